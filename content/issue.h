@@ -1,0 +1,105 @@
+// issue.h - the issue's content as the program sees it: constant tables
+// generated at build time from the source files in this folder by
+// tools/contentc (see README.md). The program reads no file for them.
+//
+// Every text is a string of single bytes in the program's encoding: the 18
+// Polish letters at their Mazovia codes, everything else code page 437.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+// ---- The article catalogue ------------------------------------------------
+
+struct TextRun {
+    uint8_t colour;          // foreground 0-15; page text is always on black
+    std::string_view text;
+};
+
+struct TextLine {
+    uint8_t row;             // 5-21
+    uint8_t column;          // first column of the line
+    std::span<const TextRun> runs;   // written left to right
+};
+
+struct Page {
+    std::string_view heading;        // row 2, colour 15
+    uint8_t headingColumn;           // 3 or 5
+    std::span<const TextLine> lines; // top to bottom, at most one per row
+    bool offersPicture;              // answers the picture keys
+};
+
+struct Article {
+    std::string_view title;          // 8-54 characters, leading blank
+    std::string_view author;         // the menu's author cell
+    std::array<std::string_view, 7> summary;   // 7 lines of 18
+    std::string_view credit;         // end of every status line, 3-6 characters
+    uint8_t hintColumn;              // where the status line's key hint starts
+    std::span<const Page> pages;     // 1-9, in reading order
+};
+
+// Read-only access; k and n count from 1 and callers keep them in range.
+int ArticleCount();                                  // 15
+const Article& CatalogueArticle(int k);
+int PageCount(const Article& article);
+const Page& ArticlePage(const Article& article, int n);
+
+// ---- The menu and its ticker ----------------------------------------------
+
+extern const std::string_view MenuHeaderText;       // 29 characters, four leading blanks
+extern const std::string_view MenuWelcomeLine;      // 34 characters = start of ticker text 1
+
+struct TickerText {
+    std::string_view text;           // 1-255 characters
+    uint8_t shownLength;             // how many leading characters the ticker shows
+};
+extern const std::array<TickerText, 5> MenuTickerTexts;
+
+// ---- The intro --------------------------------------------------------------
+
+extern const std::string_view IntroTickerText;      // 57: 34 blanks, 254, " Podaj Hasło do zina: "
+extern const std::array<std::string_view, 4> LogoUpper;   // rows 2-5, 70 characters each
+extern const std::array<std::string_view, 6> LogoLower;   // rows 19-24 from column 20
+extern const std::string_view WebAddress;           // 26 characters, row 25 from column 25
+extern const std::string_view ShortTitle;           // 14 characters, in the box at row 24
+extern const std::string_view CreditsTitle;         // 26 characters, ends in " by "
+
+// The names of the credits rows, in the order they appear on screen.
+struct CreditsNames {
+    std::string_view intro;          // row 1, 5 characters
+    std::string_view passwordBy;     // row 2, 5
+    std::string_view passwordAnd;    // row 2, 3
+    std::string_view disabledBy;     // row 2, 5
+    std::string_view logoBy;         // row 3, 5
+    std::string_view fadeBy;         // row 4, 3
+    std::string_view scrollBy;       // row 5, 3
+    std::string_view scrollAnd;      // row 5, 5
+};
+extern const CreditsNames IntroCredits;
+
+// ---- The outro ----------------------------------------------------------------
+
+extern const std::string_view OutroBanner;          // 31 characters
+
+// ---- Fonts ------------------------------------------------------------------
+
+// One 8x16 character bitmap, top row first, bit 7 the leftmost pixel.
+using Glyph = std::array<uint8_t, 16>;
+
+// The issue's own screen font, 256 glyphs in code order (glyph 255 blank).
+extern const std::array<Glyph, 256> ScreenFont;
+
+// The 18 national letters for the built-in font, in this order of codes:
+inline constexpr std::array<uint8_t, 18> kNationalCodes = {
+    0x8F, 0x86, 0x8D, 0x95, 0x90, 0x91, 0x9C, 0x92, 0xA4,
+    0xA5, 0xA2, 0xA3, 0x98, 0x9E, 0xA1, 0xA7, 0xA0, 0xA6,
+};
+extern const std::array<Glyph, 18> NationalGlyphs;
+
+// ---- The picture ----------------------------------------------------------------
+
+// The picture is not compiled in: the build appends it, a complete BMP file
+// of this size, to the end of the executable.
+inline constexpr int64_t kPictureBlockSize = 65'078;

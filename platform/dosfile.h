@@ -1,0 +1,44 @@
+// dosfile.h - DOS-style file access with byte-sized records.
+//
+// Every operation checks itself at once: a failure ends the program through
+// the console's runtime-error stop with the number DOS would report.
+//   open of a missing file              2
+//   a missing directory on the path     3
+//   access denied, a read-only file system or a directory   5
+//   reading past the end                100
+//   a write that stores fewer bytes (full disk)             101
+//   any other failure: the system's error number
+// Used by the picture viewer and the picture extraction.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct DosFile {
+    int fd = -1;
+    std::string name;
+};
+
+// Maps a system errno to the DOS number above (for opens and creates).
+int DosErrorFor(int errnoValue);
+
+void DosOpenRead(DosFile& file, const std::string& name);   // an existing file, read only
+void DosCreate(DosFile& file, const std::string& name);     // create or truncate, write only
+// Creates a new, unique file "<prefix>XXXXXX" (O_EXCL), for writing a file
+// under a temporary name and renaming it into place when complete.
+void DosCreateTemp(DosFile& file, const std::string& prefix);
+int64_t DosFileSize(DosFile& file);
+void DosSeek(DosFile& file, int64_t position);
+uint8_t DosReadByte(DosFile& file);
+// Reads `count` bytes into `out`; a short read is the 100 stop.
+void DosRead(DosFile& file, uint8_t* out, int64_t count);
+void DosWriteByte(DosFile& file, uint8_t value);
+bool DosEof(DosFile& file);
+void DosClose(DosFile& file);
+// Replaces `to` by `from` in one step (a symbolic link named `to` is
+// replaced, not followed).
+void DosRename(const std::string& from, const std::string& to);
+// Removes a file, ignoring failure: used to drop a temporary file on the way out.
+void DosEraseQuietly(const std::string& name);
+// Closes a file without the failure check, for clean-up on a failure path.
+void DosCloseQuietly(DosFile& file);

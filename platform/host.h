@@ -1,0 +1,55 @@
+// host.h - what the emulated PC asks of the front end that shows it.
+//
+// The magazine runs on one thread and waits a lot: for a key, for a number
+// of milliseconds, for the next vertical retrace. Each of those waits ends up
+// here, so the front end can present frames and read the host's keyboard
+// while the program sleeps. The headless front end runs a virtual clock and
+// returns from every wait at once; the terminal and the window sleep on the
+// real monotonic clock and wake for input and for each 70 Hz frame.
+#pragma once
+
+#include <cstdint>
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // Nanoseconds since power-on. Called by every wait and by the retrace model.
+    virtual int64_t NowNs() = 0;
+
+    // Sleeps until NowNs() >= deadlineNs. Called by Pause and the retrace waits.
+    // Front ends present frames and push host keys into the keyboard meanwhile.
+    virtual void WaitUntil(int64_t deadlineNs) = 0;
+
+    // Sleeps until the keyboard buffer holds a key or Ctrl+Break was pressed.
+    // Called by GetKey when the buffer is empty.
+    virtual void WaitForKey() = 0;
+
+    // Called by every GetKey and KeyWaiting before it looks at the buffer.
+    // `empty` tells whether no code is there; `afterGetKey` is true for the
+    // KeyWaiting that directly follows a GetKey (the menu's drain loop). The
+    // headless front end takes its snapshots and ends its runs here.
+    virtual void KeyLook(bool empty, bool afterGetKey) { (void)empty; (void)afterGetKey; }
+
+    // Called now and then while the program writes to the screen without
+    // waiting (the picture extraction copies 65,078 bytes this way), so frames
+    // still show and Ctrl+Break still arrives.
+    virtual void DuringOutput() {}
+};
+
+// The host every platform wait goes to. A null host (the default) runs a
+// virtual clock with an empty keyboard, which is what unit tests want.
+void SetHost(Host* host);
+Host& CurrentHost();
+
+// A host with a virtual clock: waits return at once, time jumps to the
+// deadline. WaitForKey with an empty buffer ends the program (exit 124),
+// since nobody will ever type. Unit tests and the headless runner use it.
+class VirtualClockHost : public Host {
+public:
+    int64_t NowNs() override { return nowNs; }
+    void WaitUntil(int64_t deadlineNs) override;
+    void WaitForKey() override;
+
+    int64_t nowNs = 0;
+};
