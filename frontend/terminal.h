@@ -1,0 +1,9 @@
+// terminal.h - the terminal front end: the text screen in a terminal.
+#pragma once
+
+#include "frontend/run.h"
+
+// Runs the program in the controlling terminal (raw mode, alternate screen)
+// and returns its exit code. Standard input or output not a terminal: a
+// message on standard error and exit code 2.
+int RunInTerminal(ProgramFn program);
