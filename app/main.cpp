@@ -1,0 +1,100 @@
+// main.cpp - the vox1 program: chooses a front end and runs the magazine.
+//
+//   vox1                    the window where there is a display, else the terminal
+//   vox1 --window [--aspect-43] [--fullscreen]
+//   vox1 --terminal
+//   vox1 --headless --keys SCRIPT [--dump FILE] [--screenshots DIR] [--snap-at MS,...]
+//
+// Options only choose how the PC is shown; the magazine runs the same.
+// Bad options: a one-line message on standard error and exit code 2.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/program.h"
+#include "frontend/headless.h"
+#include "frontend/terminal.h"
+#include "frontend/window.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+int Fail(const std::string& message)
+{
+    std::cerr << "vox1: " << message << '\n';
+    return kUsageError;
+}
+
+int RunHeadlessFromOptions(HeadlessOptions& options, const std::string& keysFile)
+{
+    if (!keysFile.empty()) {
+        std::ifstream in(keysFile);
+        if (!in) return Fail("cannot read the key script file '" + keysFile + "'");
+        std::ostringstream text;
+        text << in.rdbuf();
+        options.script += ' ' + text.str();
+    }
+    const HeadlessResult result = RunHeadless(options, RunMagazine);
+    if (result.exitStatus == kUsageError && result.records.empty()) return Fail(result.error);
+    std::fwrite(result.stdoutText.data(), 1, result.stdoutText.size(), stdout);
+    if (!result.error.empty()) std::cerr << "vox1: " << result.error << '\n';
+    return result.exitStatus;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    CLI::App app{"vox1 - the disk magazine VOX, issue 1, on an emulated PC"};
+    app.set_version_flag("--version", std::string("vox1 ") + VOX1_VERSION);
+
+    bool window = false, terminal = false, headless = false;
+    WindowOptions windowOptions;
+    HeadlessOptions headlessOptions;
+    std::string keysFile;
+    std::vector<int64_t> snapAt;
+
+    auto* windowFlag = app.add_flag("--window", window, "show the PC in a window (SDL2)");
+    auto* terminalFlag = app.add_flag("--terminal", terminal, "show the PC in this terminal");
+    auto* headlessFlag = app.add_flag("--headless", headless, "run on a virtual clock with a key script, for tests");
+    windowFlag->excludes(terminalFlag)->excludes(headlessFlag);
+    terminalFlag->excludes(headlessFlag);
+
+    app.add_flag("--aspect-43", windowOptions.aspect43, "window: stretch to 4:3 as on a CRT instead of integer scaling");
+    app.add_flag("--fullscreen", windowOptions.fullscreen, "window: start in fullscreen (Alt+Enter, F11 toggle)");
+
+    auto* keys = app.add_option("--keys", headlessOptions.script, "headless: the key script")->needs(headlessFlag);
+    app.add_option("--keys-file", keysFile, "headless: read the key script from FILE")->needs(headlessFlag);
+    app.add_option("--dump", headlessOptions.dumpPath, "headless: write every snapshot as a JSON line to FILE")
+        ->needs(headlessFlag);
+    app.add_option("--screenshots", headlessOptions.screenshotDir, "headless: write every snapshot as DIR/NNNN.png")
+        ->needs(headlessFlag);
+    app.add_option("--snap-at", snapAt, "headless: also snapshot at these virtual milliseconds")
+        ->delimiter(',')
+        ->check(CLI::NonNegativeNumber)
+        ->needs(headlessFlag);
+    (void)keys;
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::string what = e.what();
+        if (const auto nl = what.find('\n'); nl != std::string::npos) what.resize(nl);
+        return Fail(what + " (see vox1 --help)");
+    }
+
+    if (headless) {
+        headlessOptions.snapAtMs = snapAt;
+        return RunHeadlessFromOptions(headlessOptions, keysFile);
+    }
+    if (terminal || (!window && !WindowAvailable())) return RunInTerminal(RunMagazine);
+    return RunInWindow(RunMagazine, windowOptions);
+}

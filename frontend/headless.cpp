@@ -1,0 +1,416 @@
+// headless.cpp - the key script, the virtual clock and the recorded screens.
+#include "frontend/headless.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include "frontend/render.h"
+#include "platform/adapter.h"
+#include "platform/bios.h"
+#include "platform/codepage.h"
+#include "platform/console.h"
+#include "platform/display.h"
+#include "platform/memory.h"
+
+namespace {
+
+constexpr int64_t kNsPerMs = 1'000'000;
+constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
+
+struct NamedKey {
+    const char* name;
+    PcKey key;
+};
+constexpr NamedKey kNamedKeys[] = {
+    {"Enter", PcKey::Enter}, {"Esc", PcKey::Esc}, {"Backspace", PcKey::Backspace}, {"Tab", PcKey::Tab},
+    {"Space", PcKey::Space}, {"Up", PcKey::Up}, {"Down", PcKey::Down}, {"Left", PcKey::Left},
+    {"Right", PcKey::Right}, {"Home", PcKey::Home}, {"End", PcKey::End}, {"PgUp", PcKey::PgUp},
+    {"PgDn", PcKey::PgDn}, {"Ins", PcKey::Ins}, {"Del", PcKey::Del}, {"F1", PcKey::F1},
+    {"F2", PcKey::F2}, {"F3", PcKey::F3}, {"F4", PcKey::F4}, {"F5", PcKey::F5}, {"F6", PcKey::F6},
+    {"F7", PcKey::F7}, {"F8", PcKey::F8}, {"F9", PcKey::F9}, {"F10", PcKey::F10}, {"F11", PcKey::F11},
+    {"F12", PcKey::F12},
+};
+
+// Decodes a UTF-8 string into code points; false when it is not valid UTF-8.
+bool DecodeUtf8(const std::string& s, std::u32string& out)
+{
+    for (size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+        if (extra < 0 || i + static_cast<size_t>(extra) >= s.size() + (extra == 0 ? 1 : 0)) return false;
+        char32_t c = extra == 0 ? b : b & (0x3F >> extra);
+        for (int k = 1; k <= extra; ++k) {
+            const auto cont = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+            if ((cont & 0xC0) != 0x80) return false;
+            c = c << 6 | (cont & 0x3F);
+        }
+        out.push_back(c);
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return true;
+}
+
+// The key a typed character gives, or nothing when the PC has no such key.
+std::optional<KeyCode> CharacterKey(char32_t c)
+{
+    const auto code = CodeForUnicode(c);
+    if (!code) return std::nullopt;
+    return PcCharKey(*code);
+}
+
+std::optional<ScriptToken> KeyToken(const std::string& word)
+{
+    Modifiers mods;
+    std::string rest = word;
+    for (;;) {
+        if (rest.rfind("Ctrl+", 0) == 0 && rest.size() > 5) { mods.ctrl = true; rest.erase(0, 5); }
+        else if (rest.rfind("Alt+", 0) == 0 && rest.size() > 4) { mods.alt = true; rest.erase(0, 4); }
+        else if (rest.rfind("Shift+", 0) == 0 && rest.size() > 6) { mods.shift = true; rest.erase(0, 6); }
+        else break;
+    }
+    ScriptToken token;
+    if (rest == "Break" && mods.ctrl && !mods.alt && !mods.shift) {
+        token.kind = ScriptToken::Break;
+        return token;
+    }
+    for (const NamedKey& named : kNamedKeys) {
+        if (rest == named.name) {
+            const auto code = PcKeyFor(named.key, mods);
+            // A key the BIOS reports nothing for is still a valid token.
+            token.kind = code ? ScriptToken::Key : ScriptToken::Nothing;
+            if (code) token.key = *code;
+            return token;
+        }
+    }
+    std::u32string chars;
+    if (!DecodeUtf8(rest, chars) || chars.size() != 1) return std::nullopt;
+    const char32_t c = chars[0];
+    std::optional<KeyCode> code;
+    if (mods.alt && c < 0x80) code = PcAltKey(static_cast<char>(c));
+    else if (mods.ctrl && c < 0x80) code = PcCtrlLetter(static_cast<char>(c));
+    else if (!mods.alt && !mods.ctrl) code = CharacterKey(c);
+    if (!code) return std::nullopt;
+    token.key = *code;
+    return token;
+}
+
+std::string Hex(const uint8_t* bytes, size_t count)
+{
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out(count * 2, '0');
+    for (size_t i = 0; i < count; ++i) {
+        out[i * 2] = kDigits[bytes[i] >> 4];
+        out[i * 2 + 1] = kDigits[bytes[i] & 15];
+    }
+    return out;
+}
+
+std::string JsonString(const std::string& s)
+{
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+Snapshot Capture(const std::string& why, int64_t nowNs)
+{
+    Snapshot s;
+    s.why = why;
+    s.tNs = nowNs;
+    s.mode = PeekB(0x40, kBdaVideoMode);
+    s.cursorColumn = PeekB(0x40, kBdaCursorPos) + 1;
+    s.cursorRow = PeekB(0x40, kBdaCursorPos + 1) + 1;
+    s.cursorStart = PeekB(0x40, kBdaCursorStart);
+    s.cursorEnd = PeekB(0x40, kBdaCursorEnd);
+    s.textAttr = TextAttr;
+    if (!ShowsGraphics()) {
+        s.codes.resize(kTextColumns * kTextRows);
+        s.attrs.resize(kTextColumns * kTextRows);
+        for (int row = 0; row < kTextRows; ++row) {
+            for (int column = 0; column < kTextColumns; ++column) {
+                const TextCell cell = CellAt(column, row);
+                s.codes[static_cast<size_t>(row * kTextColumns + column)] = cell.character;
+                s.attrs[static_cast<size_t>(row * kTextColumns + column)] = cell.attribute;
+                s.rows[static_cast<size_t>(row)] += CodePageUtf8(cell.character);
+            }
+        }
+    } else {
+        s.pixels.resize(kGraphicsWidth * kGraphicsHeight);
+        for (int y = 0; y < kGraphicsHeight; ++y) {
+            for (int x = 0; x < kGraphicsWidth; ++x) s.pixels[static_cast<size_t>(y * kGraphicsWidth + x)] = PixelAt(x, y);
+        }
+    }
+    s.dac.assign(vga.dac.begin(), vga.dac.end());
+    s.font.resize(256 * 16);
+    for (int code = 0; code < 256; ++code) {
+        std::copy_n(GlyphRows(static_cast<uint8_t>(code)), 16, s.font.begin() + code * 16);
+    }
+    return s;
+}
+
+class HeadlessHost final : public Host {
+public:
+    HeadlessHost(std::vector<ScriptToken> tokens, const HeadlessOptions& options, std::ofstream* dump)
+        : tokens_(std::move(tokens)), snapAt_(options.snapAtMs), options_(options), dump_(dump)
+    {
+        std::sort(snapAt_.begin(), snapAt_.end());
+    }
+
+    int64_t NowNs() override { return now_; }
+
+    void WaitUntil(int64_t deadlineNs) override
+    {
+        RecordDueSnapAt();
+        AdvanceTo(deadlineNs);
+    }
+
+    void WaitForKey() override
+    {
+        for (;;) {
+            Feed();
+            if (BiosKeyAvailable() || BreakPending()) return;
+            if (TryRecordSnap()) continue;
+            const int64_t next = NextTokenNs();
+            if (next == kNever) throw ProgramExit{kScriptEndExitCode, {}, true};
+            AdvanceTo(next);
+        }
+    }
+
+    void KeyLook(bool empty, bool afterGetKey) override
+    {
+        RecordDueSnapAt();
+        Feed();
+        if (!empty || afterGetKey || BiosKeyAvailable()) return;
+        if (TryRecordSnap()) return;
+        if (index_ == tokens_.size()) throw ProgramExit{kScriptEndExitCode, {}, true};
+    }
+
+    void Record(const std::string& why, int exitCode = 0)
+    {
+        Snapshot s = Capture(why, now_);
+        s.exitCode = exitCode;
+        s.seq = static_cast<int>(records.size()) + 1;
+        if (dump_ != nullptr) *dump_ << SnapshotJson(s) << '\n';
+        if (!options_.screenshotDir.empty()) {
+            Image image;
+            RenderScreen(image, now_ / kFrameNs);
+            char name[32];
+            std::snprintf(name, sizeof name, "/%04d.png", s.seq);
+            std::string error;
+            if (!WritePng(options_.screenshotDir + name, image, error)) screenshotError = error;
+        }
+        records.push_back(std::move(s));
+    }
+
+    std::vector<Snapshot> records;
+    std::string screenshotError;
+
+private:
+    // Takes every token whose time has come, in order, until a snap, a full
+    // keyboard buffer or a token still in the future.
+    bool Feed()
+    {
+        bool progress = false;
+        while (index_ < tokens_.size()) {
+            const ScriptToken& token = tokens_[index_];
+            if (token.kind == ScriptToken::Wait) {
+                baseNs_ += token.waitMs * kNsPerMs;
+                ++index_;
+                continue;
+            }
+            if (baseNs_ > now_) break;
+            if (token.kind == ScriptToken::Snap) {
+                snapPending_ = true;
+                break;
+            }
+            if (token.kind == ScriptToken::Key && !PushKey(token.key)) break;
+            if (token.kind == ScriptToken::Break) PressCtrlBreak();
+            baseNs_ = std::max(baseNs_, now_);
+            ++index_;
+            progress = true;
+        }
+        return progress;
+    }
+
+    bool TryRecordSnap()
+    {
+        if (!snapPending_ || BiosKeyAvailable()) return false;
+        Record("snap");
+        snapPending_ = false;
+        ++index_;
+        baseNs_ = now_;
+        Feed();
+        return true;
+    }
+
+    // When the next token takes effect, counting the waits before it.
+    int64_t NextTokenNs() const
+    {
+        int64_t at = baseNs_;
+        for (size_t i = index_; i < tokens_.size(); ++i) {
+            if (tokens_[i].kind != ScriptToken::Wait) return std::max(at, now_);
+            at += tokens_[i].waitMs * kNsPerMs;
+        }
+        return kNever;
+    }
+
+    void RecordDueSnapAt()
+    {
+        while (nextSnapAt_ < snapAt_.size() && snapAt_[nextSnapAt_] * kNsPerMs <= now_) {
+            Record("time");
+            ++nextSnapAt_;
+        }
+    }
+
+    // Moves the clock to `deadline`, letting timed tokens take effect and
+    // snapshots at fixed times be recorded on the way.
+    void AdvanceTo(int64_t deadline)
+    {
+        for (;;) {
+            const int64_t snapAt = nextSnapAt_ < snapAt_.size() ? snapAt_[nextSnapAt_] * kNsPerMs : kNever;
+            const int64_t token = (snapPending_ || KeysBuffered() == kKeyBufferSize) ? kNever : NextTokenNs();
+            const int64_t event = std::min(snapAt, token);
+            if (event > deadline) break;
+            now_ = std::max(now_, event);
+            if (event == snapAt) {
+                Record("time");
+                ++nextSnapAt_;
+            } else if (!Feed()) {
+                break;
+            }
+        }
+        now_ = std::max(now_, deadline);
+    }
+
+    std::vector<ScriptToken> tokens_;
+    std::vector<int64_t> snapAt_;
+    const HeadlessOptions& options_;
+    std::ofstream* dump_;
+    size_t index_ = 0;
+    size_t nextSnapAt_ = 0;
+    int64_t now_ = 0;
+    int64_t baseNs_ = 0;
+    bool snapPending_ = false;
+};
+
+}  // namespace
+
+std::string Snapshot::Text(int column, int row, int length) const
+{
+    std::string out;
+    for (int i = 0; i < length; ++i) out += static_cast<char>(Code(column + i, row));
+    return out;
+}
+
+std::optional<std::vector<ScriptToken>> ParseScript(const std::string& script, std::string& error)
+{
+    std::vector<ScriptToken> tokens;
+    std::istringstream words(script);
+    std::string word;
+    while (words >> word) {
+        if (word == "snap") {
+            tokens.push_back({ScriptToken::Snap, {}, 0});
+        } else if (word.rfind("wait:", 0) == 0) {
+            const std::string ms = word.substr(5);
+            if (ms.empty() || ms.size() > 9 || ms.find_first_not_of("0123456789") != std::string::npos) {
+                error = "bad wait in key script: '" + word + "' (wait:MS takes a whole number of milliseconds)";
+                return std::nullopt;
+            }
+            tokens.push_back({ScriptToken::Wait, {}, std::stoll(ms)});
+        } else if (word.rfind("type:", 0) == 0 && word.size() > 5) {
+            std::u32string chars;
+            if (!DecodeUtf8(word.substr(5), chars)) {
+                error = "key script token is not valid UTF-8: '" + word + "'";
+                return std::nullopt;
+            }
+            for (char32_t c : chars) {
+                const auto code = CharacterKey(c);
+                if (!code) {
+                    error = "no PC key types a character of '" + word + "'";
+                    return std::nullopt;
+                }
+                tokens.push_back({ScriptToken::Key, *code, 0});
+            }
+        } else if (auto token = KeyToken(word)) {
+            tokens.push_back(*token);
+        } else {
+            error = "unknown key script token '" + word + "'";
+            return std::nullopt;
+        }
+    }
+    return tokens;
+}
+
+std::string SnapshotJson(const Snapshot& s)
+{
+    std::ostringstream out;
+    char time[32];
+    std::snprintf(time, sizeof time, "%.3f", static_cast<double>(s.tNs) / kNsPerMs);
+    out << "{\"seq\":" << s.seq << ",\"why\":\"" << s.why << "\",\"t_ms\":" << time;
+    if (s.why == "exit") out << ",\"exit_code\":" << s.exitCode;
+    out << ",\"mode\":" << s.mode << ",\"cursor\":{\"col\":" << s.cursorColumn << ",\"row\":" << s.cursorRow
+        << ",\"start\":" << s.cursorStart << ",\"end\":" << s.cursorEnd << "},\"text_attr\":" << int{s.textAttr};
+    if (!s.codes.empty()) {
+        out << ",\"rows\":[";
+        for (size_t r = 0; r < s.rows.size(); ++r) out << (r ? "," : "") << JsonString(s.rows[r]);
+        out << "],\"codes\":[";
+        for (int r = 0; r < kTextRows; ++r) out << (r ? "," : "") << '"' << Hex(&s.codes[static_cast<size_t>(r * 80)], 80) << '"';
+        out << "],\"attrs\":[";
+        for (int r = 0; r < kTextRows; ++r) out << (r ? "," : "") << '"' << Hex(&s.attrs[static_cast<size_t>(r * 80)], 80) << '"';
+        out << "]";
+    }
+    out << ",\"dac\":\"" << Hex(s.dac.data(), s.dac.size()) << "\",\"font\":\"" << Hex(s.font.data(), s.font.size()) << '"';
+    if (!s.pixels.empty()) out << ",\"pixels\":\"" << Hex(s.pixels.data(), s.pixels.size()) << '"';
+    out << "}";
+    return out.str();
+}
+
+HeadlessResult RunHeadless(const HeadlessOptions& options, ProgramFn program)
+{
+    HeadlessResult result;
+    auto tokens = ParseScript(options.script, result.error);
+    if (!tokens) {
+        result.exitStatus = 2;
+        return result;
+    }
+    std::ofstream dump;
+    if (!options.dumpPath.empty()) {
+        dump.open(options.dumpPath, std::ios::out | std::ios::trunc);
+        if (!dump) {
+            result.error = "cannot write the dump file '" + options.dumpPath + "'";
+            result.exitStatus = 2;
+            return result;
+        }
+    }
+    if (!options.screenshotDir.empty()) {
+        // Probe the folder once, so a bad one is reported before the run.
+        const std::string probe = options.screenshotDir + "/.vox1-probe";
+        std::ofstream test(probe);
+        if (!test) {
+            result.error = "cannot write screenshots into '" + options.screenshotDir + "'";
+            result.exitStatus = 2;
+            return result;
+        }
+        test.close();
+        std::remove(probe.c_str());
+    }
+
+    HeadlessHost host(std::move(*tokens), options, options.dumpPath.empty() ? nullptr : &dump);
+    const ProgramExit end = RunOnHost(host, program);
+    // RunOnHost has put the default host back; the last record reads the
+    // machine as the program left it.
+    SetHost(&host);
+    host.Record(end.scriptEnded ? "end" : "exit", end.code);
+    SetHost(nullptr);
+    result.exitStatus = end.scriptEnded ? kScriptEndExitCode : end.code;
+    result.stdoutText = end.message;
+    result.records = std::move(host.records);
+    if (!host.screenshotError.empty()) result.error = host.screenshotError;
+    return result;
+}

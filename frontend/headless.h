@@ -1,0 +1,86 @@
+// headless.h - the headless front end: a virtual clock, a key script, and
+// the screen recorded as data.
+//
+//   vox1 --headless --keys SCRIPT [--dump FILE] [--screenshots DIR] [--snap-at MS,...]
+//
+// SCRIPT is a list of tokens separated by white space, taken in order:
+//   Enter Esc Backspace Tab Space Up Down Left Right Home End PgUp PgDn Ins
+//   Del F1..F12 Ctrl+Home Alt+3 Ctrl+Break   named keys (any Ctrl+/Alt+/Shift+
+//                                            combination the PC reports)
+//   w H * ...       a single printable character (UTF-8; Polish letters too)
+//   type:TEXT       each character of TEXT
+//   wait:MS         the next token takes effect MS virtual ms after the one before
+//   snap            a snapshot once the program has read every earlier key
+//                   and asks for one that is not there (tokens after it take
+//                   effect only once it is recorded)
+// Every wait advances virtual time at once. When every token has taken
+// effect and the program asks for a key that is not there, the run ends
+// with a record "why":"end" and exit status 124.
+//
+// In-process callers (tests) use RunHeadless and read the records back;
+// the vox1 program writes them with --dump as one JSON object per line.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frontend/run.h"
+#include "platform/keyboard.h"
+
+struct HeadlessOptions {
+    std::string script;
+    std::string dumpPath;        // empty: no dump file
+    std::string screenshotDir;   // empty: no screenshots
+    std::vector<int64_t> snapAtMs;
+};
+
+// One recorded state of the PC.
+struct Snapshot {
+    int seq = 0;
+    std::string why;             // "snap", "time", "exit", "end"
+    int64_t tNs = 0;
+    int exitCode = 0;            // for "exit"
+    int mode = 0;
+    int cursorColumn = 0, cursorRow = 0;   // from 1
+    int cursorStart = 0, cursorEnd = 0;    // the BIOS shape
+    uint8_t textAttr = 0;
+    std::array<std::string, 25> rows;      // text modes: UTF-8, 80 characters each
+    std::vector<uint8_t> codes;            // text modes: 2000 character bytes
+    std::vector<uint8_t> attrs;            // text modes: 2000 attribute bytes
+    std::vector<uint8_t> dac;              // 768 bytes
+    std::vector<uint8_t> font;             // 256 x 16 bytes, plane 2
+    std::vector<uint8_t> pixels;           // mode 13h: 64,000 bytes
+
+    // Helpers for tests; column and row count from 1.
+    uint8_t Code(int column, int row) const { return codes[(row - 1) * 80 + column - 1]; }
+    uint8_t Attr(int column, int row) const { return attrs[(row - 1) * 80 + column - 1]; }
+    std::string Text(int column, int row, int length) const;   // raw bytes
+};
+
+struct HeadlessResult {
+    int exitStatus = 0;          // the process's status: the program's code, 124, or 2
+    std::string error;           // a one-line message when exitStatus is 2 before the run
+    std::string stdoutText;      // what the program printed (the runtime-error line)
+    std::vector<Snapshot> records;
+};
+
+// One script token turned into what it does.
+struct ScriptToken {
+    enum Kind { Key, Nothing, Wait, Snap, Break } kind = Key;   // Nothing: a key the PC reports nothing for
+    KeyCode key{};
+    int64_t waitMs = 0;
+};
+
+// Parses SCRIPT; on an unknown token gives nothing and a message naming it.
+std::optional<std::vector<ScriptToken>> ParseScript(const std::string& script, std::string& error);
+
+// Runs `program` headless. Errors in the options (a bad token, a dump file or
+// screenshot folder that cannot be written) give exit status 2 and `error`
+// before anything runs.
+HeadlessResult RunHeadless(const HeadlessOptions& options, ProgramFn program);
+
+// The dump line of one record.
+std::string SnapshotJson(const Snapshot& snapshot);

@@ -1,0 +1,205 @@
+// adapter.cpp - the VGA adapter's ports, memory decode and frame model.
+#include "platform/adapter.h"
+
+#include "platform/host.h"
+#include "platform/keyboard_internal.h"
+
+Adapter vga;
+
+namespace {
+
+// Memory map select, graphics controller register 6 bits 2-3.
+struct Window {
+    uint32_t base;
+    uint32_t size;
+};
+
+Window MappedWindow()
+{
+    switch ((vga.gc[6] >> 2) & 3) {
+    case 0: return {0xA0000, 0x20000};
+    case 1: return {0xA0000, 0x10000};
+    case 2: return {0xB0000, 0x8000};
+    default: return {0xB8000, 0x8000};
+    }
+}
+
+bool Chain4() { return (vga.seq[4] & 0x08) != 0; }
+bool OddEven() { return (vga.seq[4] & 0x04) == 0; }
+
+uint8_t ReadDacData()
+{
+    const uint8_t value = vga.dac[vga.dacReadIndex * 3 + vga.dacReadComponent];
+    if (++vga.dacReadComponent == 3) {
+        vga.dacReadComponent = 0;
+        ++vga.dacReadIndex;   // wraps from 255 to 0 like the hardware
+    }
+    return value;
+}
+
+void WriteDacData(uint8_t value)
+{
+    vga.dac[vga.dacWriteIndex * 3 + vga.dacWriteComponent] = value & 0x3F;
+    ++vga.changes;
+    if (++vga.dacWriteComponent == 3) {
+        vga.dacWriteComponent = 0;
+        ++vga.dacWriteIndex;
+    }
+}
+
+void WriteAttribute(uint8_t value)
+{
+    if (!vga.attrExpectData) {
+        vga.attrIndex = value & 0x1F;
+    } else if (vga.attrIndex < vga.attr.size()) {
+        vga.attr[vga.attrIndex] = value;
+        ++vga.changes;
+    }
+    vga.attrExpectData = !vga.attrExpectData;
+}
+
+}  // namespace
+
+void OutB(uint16_t port, uint8_t value)
+{
+    switch (port) {
+    case kPortAttribute: WriteAttribute(value); break;
+    case kPortMiscWrite: vga.miscOutput = value; break;
+    case kPortSequencer: vga.seqIndex = value; break;
+    case kPortSequencer + 1:
+        if (vga.seqIndex < vga.seq.size()) vga.seq[vga.seqIndex] = value;
+        break;
+    case kPortDacReadIndex:
+        vga.dacReadIndex = value;
+        vga.dacReadComponent = 0;
+        vga.dacLastWasRead = true;
+        break;
+    case kPortDacWriteIndex:
+        vga.dacWriteIndex = value;
+        vga.dacWriteComponent = 0;
+        vga.dacLastWasRead = false;
+        break;
+    case kPortDacData: WriteDacData(value); break;
+    case kPortGraphics: vga.gcIndex = value; break;
+    case kPortGraphics + 1:
+        if (vga.gcIndex < vga.gc.size()) {
+            vga.gc[vga.gcIndex] = value;
+            ++vga.changes;
+        }
+        break;
+    case kPortCrtc: vga.crtcIndex = value; break;
+    case kPortCrtc + 1:
+        if (vga.crtcIndex < vga.crtc.size()) {
+            vga.crtc[vga.crtcIndex] = value;
+            ++vga.changes;
+        }
+        break;
+    default: break;   // nothing else is on this bus
+    }
+}
+
+void OutW(uint16_t port, uint16_t value)
+{
+    OutB(port, static_cast<uint8_t>(value & 0xFF));
+    OutB(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
+}
+
+uint8_t InB(uint16_t port)
+{
+    switch (port) {
+    case kPortAttribute: return vga.attrIndex;
+    case kPortAttribute + 1: return vga.attrIndex < vga.attr.size() ? vga.attr[vga.attrIndex] : 0;
+    case kPortMiscRead: return vga.miscOutput;
+    case kPortSequencer: return vga.seqIndex;
+    case kPortSequencer + 1: return vga.seqIndex < vga.seq.size() ? vga.seq[vga.seqIndex] : 0;
+    case kPortDacReadIndex: return vga.dacLastWasRead ? 0x03 : 0x00;   // DAC state
+    case kPortDacWriteIndex: return vga.dacWriteIndex;
+    case kPortDacData: return ReadDacData();
+    case kPortGraphics: return vga.gcIndex;
+    case kPortGraphics + 1: return vga.gcIndex < vga.gc.size() ? vga.gc[vga.gcIndex] : 0;
+    case kPortCrtc: return vga.crtcIndex;
+    case kPortCrtc + 1: return vga.crtcIndex < vga.crtc.size() ? vga.crtc[vga.crtcIndex] : 0;
+    case kPortInputStatus: {
+        // Reading input status also resets the attribute controller's flip-flop.
+        vga.attrExpectData = false;
+        const int64_t now = CurrentHost().NowNs();
+        const int64_t inFrame = now % kFrameNs;
+        const int64_t line = inFrame / kLineNs;
+        const int64_t inLine = inFrame % kLineNs;
+        uint8_t status = 0;
+        if (InVerticalRetrace(now)) status |= 0x08;
+        // Display disabled: vertical blanking, and each line's horizontal
+        // blanking (about the last fifth of a line).
+        if (line >= 400 || inLine >= kLineNs * 4 / 5) status |= 0x01;
+        return status;
+    }
+    default: return 0xFF;
+    }
+}
+
+uint8_t VramRead(uint32_t linear)
+{
+    const Window w = MappedWindow();
+    if (linear < w.base || linear >= w.base + w.size) return 0xFF;
+    const uint32_t offset = (linear - w.base) & 0xFFFF;
+    if (Chain4()) return vga.planes[offset & 3][offset & ~3u];
+    if ((vga.gc[5] & 0x10) != 0 || OddEven()) {
+        // Odd/even reads: bit 0 of the address picks plane 0 or 1 (2 or 3
+        // when the read map select points at the upper pair).
+        const uint32_t plane = (offset & 1) | (vga.gc[4] & 2);
+        return vga.planes[plane][offset & ~1u];
+    }
+    return vga.planes[vga.gc[4] & 3][offset];
+}
+
+void VramWrite(uint32_t linear, uint8_t value)
+{
+    const Window w = MappedWindow();
+    if (linear < w.base || linear >= w.base + w.size) return;
+    const uint32_t offset = (linear - w.base) & 0xFFFF;
+    const uint8_t mask = vga.seq[2];
+    ++vga.changes;
+    if (Chain4()) {
+        const uint32_t plane = offset & 3;
+        if (mask & (1u << plane)) vga.planes[plane][offset & ~3u] = value;
+        return;
+    }
+    if (OddEven()) {
+        const uint32_t plane = offset & 1;
+        if (mask & (1u << plane)) vga.planes[plane][offset & ~1u] = value;
+        if (mask & (4u << plane)) vga.planes[plane + 2][offset & ~1u] = value;
+        return;
+    }
+    for (int plane = 0; plane < 4; ++plane) {
+        if (mask & (1u << plane)) vga.planes[plane][offset] = value;
+    }
+}
+
+bool InVerticalRetrace(int64_t ns)
+{
+    const int64_t inFrame = ns % kFrameNs;
+    return inFrame >= kRetraceStartNs && inFrame < kRetraceEndNs;
+}
+
+int64_t NextRetraceStart(int64_t ns)
+{
+    const int64_t frameStart = ns - ns % kFrameNs;
+    const int64_t start = frameStart + kRetraceStartNs;
+    return start >= ns ? start : start + kFrameNs;
+}
+
+void WaitWhileRetrace()
+{
+    keyLookFollowsGetKey = false;
+    Host& host = CurrentHost();
+    const int64_t now = host.NowNs();
+    if (InVerticalRetrace(now)) host.WaitUntil(now - now % kFrameNs + kRetraceEndNs);
+}
+
+void WaitUntilRetrace()
+{
+    keyLookFollowsGetKey = false;
+    Host& host = CurrentHost();
+    const int64_t now = host.NowNs();
+    if (!InVerticalRetrace(now)) host.WaitUntil(NextRetraceStart(now));
+}

@@ -1,0 +1,230 @@
+// console.cpp - the text console: cursor, attributes, output, keys, delay.
+//
+// The cursor position lives where the BIOS keeps it (0040h:0050h) and is
+// moved through INT 10h, so a mode reset, which homes the BIOS cursor, homes
+// the console's too. Characters go straight into text memory at B800h.
+#include "platform/console.h"
+
+#include <cstdio>
+
+#include "platform/adapter.h"
+#include "platform/bios.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "platform/keyboard_internal.h"
+#include "platform/machine.h"
+#include "platform/memory.h"
+
+uint8_t TextAttr = 0x07;
+uint8_t StartAttr = 0x07;
+uint8_t StartMode = 3;
+
+namespace {
+
+constexpr uint16_t kBdaSegment = 0x40;
+constexpr int kColumns = 80;
+constexpr int kRows = 25;
+
+// A scan code an extended key left for the next GetKey, 0 for none.
+uint8_t pendingScan = 0;
+
+int Column0() { return PeekB(kBdaSegment, kBdaCursorPos); }
+int Row0() { return PeekB(kBdaSegment, kBdaCursorPos + 1); }
+
+void SetCursor0(int column, int row)
+{
+    Regs r;
+    r.ah = 0x02;
+    r.dl = static_cast<uint8_t>(column);
+    r.dh = static_cast<uint8_t>(row);
+    Int10(r);
+}
+
+uint16_t CellOffset(int column, int row) { return static_cast<uint16_t>((row * kColumns + column) * 2); }
+
+void ScrollUp()
+{
+    for (int row = 1; row < kRows; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            PokeW(kSegmentColourText, CellOffset(column, row - 1), PeekW(kSegmentColourText, CellOffset(column, row)));
+        }
+    }
+    const uint16_t blank = static_cast<uint16_t>(TextAttr << 8 | ' ');
+    for (int column = 0; column < kColumns; ++column) PokeW(kSegmentColourText, CellOffset(column, kRows - 1), blank);
+}
+
+// Writes one byte at (column, row), moving them on; returns nothing, the
+// caller puts the BIOS cursor where the text ended.
+void Emit(uint8_t ch, int& column, int& row)
+{
+    switch (ch) {
+    case 7: return;   // the bell: this PC has no speaker
+    case 8:
+        if (column > 0) --column;
+        return;
+    case 10:
+        if (++row == kRows) {
+            ScrollUp();
+            row = kRows - 1;
+        }
+        return;
+    case 13: column = 0; return;
+    default: break;
+    }
+    PokeW(kSegmentColourText, CellOffset(column, row), static_cast<uint16_t>(TextAttr << 8 | ch));
+    if (++column == kColumns) {
+        column = 0;
+        if (++row == kRows) {
+            ScrollUp();
+            row = kRows - 1;
+        }
+    }
+}
+
+void WriteBytes(std::string_view text)
+{
+    int column = Column0();
+    int row = Row0();
+    for (char c : text) Emit(static_cast<uint8_t>(c), column, row);
+    SetCursor0(column, row);
+}
+
+// Ctrl+Break is noticed here, at every output and every key read.
+void CheckBreak()
+{
+    if (!BreakPending()) return;
+    ClearBreak();
+    WriteBytes("^C\r\n");
+    Terminate(255);
+}
+
+void BeginOutput()
+{
+    keyLookFollowsGetKey = false;
+    CurrentHost().DuringOutput();
+    CheckBreak();
+}
+
+}  // namespace
+
+void ConsoleStart()
+{
+    Regs r;
+    r.ah = 0x0F;
+    Int10(r);
+    const uint8_t mode = r.al & 0x7F;
+    if (mode > 3 && mode != 7) {
+        r = Regs{};
+        r.ah = 0x00;
+        r.al = 3;
+        Int10(r);
+    }
+    r = Regs{};
+    r.ah = 0x0F;
+    Int10(r);
+    StartMode = r.al & 0x7F;
+    const uint8_t under = PeekB(kSegmentColourText, static_cast<uint16_t>(CellOffset(Column0(), Row0()) + 1));
+    StartAttr = under & 0x7F;
+    TextAttr = StartAttr;
+    pendingScan = 0;
+}
+
+void MoveCursor(int column, int row)
+{
+    if (column < 1 || column > kColumns || row < 1 || row > kRows) return;
+    SetCursor0(column - 1, row - 1);
+}
+
+int CursorColumn() { return Column0() + 1; }
+int CursorRow() { return Row0() + 1; }
+
+void SetForeground(uint8_t colour) { TextAttr = static_cast<uint8_t>((TextAttr & 0x70) | colour); }
+void SetBackground(uint8_t colour)
+{
+    TextAttr = static_cast<uint8_t>((TextAttr & 0x8F) | (colour & 7) << 4);
+}
+
+void PutText(std::string_view text)
+{
+    BeginOutput();
+    WriteBytes(text);
+}
+
+void PutChar(uint8_t character)
+{
+    const char c = static_cast<char>(character);
+    PutText(std::string_view(&c, 1));
+}
+
+void NewLine() { PutText("\r\n"); }
+
+void ClearScreen()
+{
+    BeginOutput();
+    const uint16_t blank = static_cast<uint16_t>(TextAttr << 8 | ' ');
+    for (int i = 0; i < kColumns * kRows; ++i) PokeW(kSegmentColourText, static_cast<uint16_t>(i * 2), blank);
+    SetCursor0(0, 0);
+}
+
+uint8_t GetKey()
+{
+    CheckBreak();
+    Host& host = CurrentHost();
+    if (pendingScan != 0) {
+        host.KeyLook(false, false);
+        const uint8_t scan = pendingScan;
+        pendingScan = 0;
+        keyLookFollowsGetKey = true;
+        return scan;
+    }
+    host.KeyLook(!BiosKeyAvailable(), false);
+    while (!BiosKeyAvailable()) {
+        host.WaitForKey();
+        CheckBreak();
+    }
+    CheckBreak();
+    const KeyCode key = BiosReadKey();
+    if (key.character == 0) pendingScan = key.scan;
+    keyLookFollowsGetKey = true;
+    return key.character;
+}
+
+bool KeyWaiting()
+{
+    const bool afterGetKey = keyLookFollowsGetKey;
+    keyLookFollowsGetKey = false;
+    const bool waiting = pendingScan != 0 || BiosKeyAvailable();
+    CurrentHost().KeyLook(!waiting, afterGetKey);
+    return pendingScan != 0 || BiosKeyAvailable();
+}
+
+void Pause(int ms)
+{
+    keyLookFollowsGetKey = false;
+    Host& host = CurrentHost();
+    host.WaitUntil(host.NowNs() + static_cast<int64_t>(ms) * 1'000'000);
+}
+
+void SetTextMode(uint8_t mode)
+{
+    Regs r;
+    r.ah = 0x00;
+    r.al = mode;
+    Int10(r);
+    TextAttr = StartAttr;
+}
+
+void Terminate(int code) { throw ProgramExit{code, {}, false}; }
+
+std::string RuntimeErrorLine(int code, uint32_t place)
+{
+    char line[64];
+    std::snprintf(line, sizeof line, "Runtime error %03d at %04X:%04X.", code, (place >> 16) & 0xFFFF,
+                  place & 0xFFFF);
+    return line;
+}
+
+void RuntimeError(int code, uint32_t place)
+{
+    throw ProgramExit{code, RuntimeErrorLine(code, place) + "\n", false};
+}

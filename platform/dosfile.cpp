@@ -1,0 +1,172 @@
+// dosfile.cpp - byte-record file access with DOS's failure numbers.
+#include "platform/dosfile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/console.h"
+
+namespace {
+
+// Where each kind of operation stops the program; printed as SSSS:OOOO.
+enum Place : uint32_t {
+    kPlaceOpen = 0x0001'0010,
+    kPlaceCreate = 0x0001'0020,
+    kPlaceSize = 0x0001'0030,
+    kPlaceSeek = 0x0001'0040,
+    kPlaceRead = 0x0001'0050,
+    kPlaceWrite = 0x0001'0060,
+    kPlaceEof = 0x0001'0070,
+    kPlaceClose = 0x0001'0080,
+    kPlaceRename = 0x0001'0090,
+};
+
+[[noreturn]] void Fail(int errnoValue, uint32_t place) { RuntimeError(DosErrorFor(errnoValue), place); }
+
+// DOS has no file number for a file that is not open: 103 "file not open".
+void RequireOpen(const DosFile& file, uint32_t place)
+{
+    if (file.fd < 0) RuntimeError(103, place);
+}
+
+}  // namespace
+
+int DosErrorFor(int errnoValue)
+{
+    switch (errnoValue) {
+    case ENOENT: return 2;
+    case ENOTDIR: return 3;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: return 5;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return 101;
+    default: return errnoValue;
+    }
+}
+
+void DosOpenRead(DosFile& file, const std::string& name)
+{
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) Fail(errno, kPlaceOpen);
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        Fail(EISDIR, kPlaceOpen);
+    }
+    file.fd = fd;
+    file.name = name;
+}
+
+void DosCreate(DosFile& file, const std::string& name)
+{
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) Fail(errno, kPlaceCreate);
+    file.fd = fd;
+    file.name = name;
+}
+
+void DosCreateTemp(DosFile& file, const std::string& prefix)
+{
+    std::vector<char> pattern(prefix.begin(), prefix.end());
+    for (char c : std::string_view("XXXXXX")) pattern.push_back(c);
+    pattern.push_back('\0');
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) Fail(errno, kPlaceCreate);
+    // mkostemp makes the file 0600; give it the mode an ordinary create would.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    file.fd = fd;
+    file.name = pattern.data();
+}
+
+int64_t DosFileSize(DosFile& file)
+{
+    RequireOpen(file, kPlaceSize);
+    struct stat st {};
+    if (::fstat(file.fd, &st) != 0) Fail(errno, kPlaceSize);
+    return st.st_size;
+}
+
+void DosSeek(DosFile& file, int64_t position)
+{
+    RequireOpen(file, kPlaceSeek);
+    // DOS lets a seek land anywhere; the read that follows finds no data.
+    // A negative position lands before the start: the same stop as reading
+    // past the end, since nothing can be read there.
+    if (position < 0) RuntimeError(100, kPlaceSeek);
+    if (::lseek(file.fd, position, SEEK_SET) < 0) Fail(errno, kPlaceSeek);
+}
+
+uint8_t DosReadByte(DosFile& file)
+{
+    uint8_t value = 0;
+    DosRead(file, &value, 1);
+    return value;
+}
+
+void DosRead(DosFile& file, uint8_t* out, int64_t count)
+{
+    RequireOpen(file, kPlaceRead);
+    while (count > 0) {
+        const ssize_t got = ::read(file.fd, out, static_cast<size_t>(count));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            Fail(errno, kPlaceRead);
+        }
+        if (got == 0) RuntimeError(100, kPlaceRead);
+        out += got;
+        count -= got;
+    }
+}
+
+void DosWriteByte(DosFile& file, uint8_t value)
+{
+    RequireOpen(file, kPlaceWrite);
+    for (;;) {
+        const ssize_t put = ::write(file.fd, &value, 1);
+        if (put == 1) return;
+        if (put < 0 && errno == EINTR) continue;
+        // A write that stores fewer bytes than asked is DOS's "disk full".
+        RuntimeError(put == 0 ? 101 : DosErrorFor(errno) == 5 ? 5 : 101, kPlaceWrite);
+    }
+}
+
+bool DosEof(DosFile& file)
+{
+    RequireOpen(file, kPlaceEof);
+    const off_t here = ::lseek(file.fd, 0, SEEK_CUR);
+    if (here < 0) Fail(errno, kPlaceEof);
+    return here >= DosFileSize(file);
+}
+
+void DosClose(DosFile& file)
+{
+    RequireOpen(file, kPlaceClose);
+    const int fd = file.fd;
+    file.fd = -1;
+    // close() reports a delayed write failure (a full disk on some file
+    // systems): that is the incomplete write of DOS.
+    if (::close(fd) != 0 && errno != EINTR) RuntimeError(errno == ENOSPC || errno == EDQUOT ? 101 : DosErrorFor(errno), kPlaceClose);
+}
+
+void DosRename(const std::string& from, const std::string& to)
+{
+    if (::rename(from.c_str(), to.c_str()) != 0) Fail(errno, kPlaceRename);
+}
+
+void DosEraseQuietly(const std::string& name) { ::unlink(name.c_str()); }
+
+void DosCloseQuietly(DosFile& file)
+{
+    if (file.fd >= 0) ::close(file.fd);
+    file.fd = -1;
+}
