@@ -1,0 +1,224 @@
+// menu.cpp - the table of contents: 15 entries, the highlight bar, the
+// author cell and the summary box, and the key loop with the ticker.
+#include "menu/menu.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "content/issue.h"
+#include "effects/font.h"
+#include "effects/textfx.h"
+#include "effects/video_mode.h"
+#include "menu/ticker.h"
+#include "platform/console.h"
+
+namespace {
+
+constexpr int kEntries = 15;
+constexpr int kFirstEntryRow = 8;       // entry k on row 7 + k
+constexpr int kEntryColumn = 3;
+constexpr size_t kBarWidth = 55;        // columns 3-57
+constexpr int kAuthorColumn = 66;
+constexpr int kAuthorRow = 8;
+constexpr int kSummaryColumn = 62;
+constexpr int kSummaryRow = 10;         // summary line i on row 9 + i
+constexpr size_t kSummaryWidth = 18;
+
+// Code page 437 box characters.
+constexpr uint8_t kTopLeft = 0xDA;
+constexpr uint8_t kTopRight = 0xBF;
+constexpr uint8_t kBottomLeft = 0xC0;
+constexpr uint8_t kBottomRight = 0xD9;
+constexpr uint8_t kHorizontal = 0xC4;
+constexpr uint8_t kVertical = 0xB3;
+
+constexpr uint8_t kEscape = 27;
+constexpr uint8_t kEnter = 13;
+constexpr uint8_t kUp = 72;     // the Up arrow's scan code, and "H"
+constexpr uint8_t kDown = 80;   // the Down arrow's scan code, and "P"
+
+// The highlighted entry, 1-15.
+int selected = 1;
+
+void SetAttribute(uint8_t attribute)
+{
+    SetBackground(static_cast<uint8_t>(attribute >> 4));
+    SetForeground(static_cast<uint8_t>(attribute & 0x0F));
+}
+
+void PutRun(uint8_t character, size_t count) { PutText(std::string(count, static_cast<char>(character))); }
+
+// One horizontal frame line: corner, `inner` lines, corner.
+void FrameLine(int column, int row, uint8_t left, size_t inner, uint8_t right)
+{
+    MoveCursor(column, row);
+    PutChar(left);
+    PutRun(kHorizontal, inner);
+    PutChar(right);
+}
+
+void PutAt(int column, int row, uint8_t character)
+{
+    MoveCursor(column, row);
+    PutChar(character);
+}
+
+// Entry k's previous and next neighbours; entries 15 and 1 are next to each other.
+int Previous(int k) { return k == 1 ? kEntries : k - 1; }
+int Next(int k) { return k == kEntries ? 1 : k + 1; }
+
+int EntryRow(int k) { return kFirstEntryRow + k - 1; }
+
+// A title as the bar and its neighbours show it: filled out with blanks to
+// the bar's width, never past it.
+std::string BarText(int k)
+{
+    std::string text(CatalogueArticle(k).title.substr(0, kBarWidth));
+    text.resize(kBarWidth, ' ');
+    return text;
+}
+
+void DrawHeader()
+{
+    SetAttribute(0x02);
+    FrameLine(22, 1, kTopLeft, 35, kTopRight);
+    MoveCursor(22, 2);
+    PutChar(kVertical);
+    PutRun(' ', 35);
+    PutChar(kVertical);
+    FrameLine(22, 3, kBottomLeft, 35, kBottomRight);
+
+    SetAttribute(0x0A);
+    MoveCursor(24, 2);
+    PutText(MenuHeaderText);
+}
+
+void DrawMainFrame()
+{
+    SetAttribute(0x09);
+    FrameLine(1, 7, kTopLeft, 57, kTopRight);
+    for (int row = 8; row <= 22; ++row) {
+        PutAt(1, row, kVertical);
+        PutAt(59, row, kVertical);
+    }
+    FrameLine(1, 23, kBottomLeft, 57, kBottomRight);
+}
+
+void DrawRightBox()
+{
+    SetAttribute(0x04);
+    FrameLine(61, 7, kTopLeft, 18, kTopRight);
+    MoveCursor(61, 8);
+    PutChar(kVertical);
+    PutText(" by ");
+    FrameLine(61, 9, kVertical, 18, kVertical);
+    for (int row = 10; row <= 16; ++row) PutAt(61, row, kVertical);
+    for (int row = 8; row <= 16; ++row) PutAt(80, row, kVertical);
+    FrameLine(61, 17, kBottomLeft, 18, kBottomRight);
+}
+
+void DrawWelcomeLine()
+{
+    SetAttribute(0x0F);
+    MoveCursor(47, 24);
+    PutText(MenuWelcomeLine);
+}
+
+// Every title in white, its own characters only: over a bar they leave the
+// bar's colour standing beyond the title's end until the neighbour repaint.
+void DrawEntryLines()
+{
+    SetAttribute(0x0F);
+    for (int k = 1; k <= kEntries; ++k) {
+        MoveCursor(kEntryColumn, EntryRow(k));
+        PutText(CatalogueArticle(k).title.substr(0, kBarWidth));
+    }
+}
+
+// The author cell is not blanked first: a shorter name leaves the end of a
+// longer one standing.
+void DrawAuthorAndSummary(int k)
+{
+    const Article& article = CatalogueArticle(k);
+    SetAttribute(0x60);
+    MoveCursor(kAuthorColumn, kAuthorRow);
+    PutText(article.author);
+
+    SetAttribute(0x08);
+    for (int i = 0; i < 7; ++i) {
+        MoveCursor(kSummaryColumn, kSummaryRow + i);
+        PutRun(' ', kSummaryWidth);
+    }
+    SetAttribute(0x07);
+    for (int i = 0; i < 7; ++i) {
+        MoveCursor(kSummaryColumn, kSummaryRow + i);
+        PutText(article.summary[static_cast<size_t>(i)].substr(0, kSummaryWidth));
+    }
+}
+
+void DrawBar(int k)
+{
+    SetAttribute(0x5F);
+    MoveCursor(kEntryColumn, EntryRow(k));
+    PutText(BarText(k));
+}
+
+// Drawing brought back the adapter's built-in font and its cursor.
+void FinishDraw()
+{
+    LoadNationalGlyphs();
+    HideCursor();
+}
+
+// Waits for keys, running the ticker while none is there, and gives the
+// last code read: keys pressed during one ticker step count only as the
+// last of them.
+uint8_t ReadCommand()
+{
+    while (!KeyWaiting()) MenuTickerStep();
+    uint8_t command = GetKey();
+    while (KeyWaiting()) command = GetKey();
+    return command;
+}
+
+}  // namespace
+
+int ShowMenu()
+{
+    ResetVideoMode();
+    selected = 1;
+    SetBackground(0);
+    DrawHeader();
+    DrawMainFrame();
+    DrawRightBox();
+    DrawWelcomeLine();
+    DrawEntryLines();
+    DrawAuthorAndSummary(selected);
+    DrawBar(selected);
+    FinishDraw();
+
+    for (;;) {
+        switch (ReadCommand()) {
+        case kEscape: return 0;
+        case kEnter: return selected;
+        case kUp: DrawSelection(Previous(selected)); break;
+        case kDown: DrawSelection(Next(selected)); break;
+        default: break;
+        }
+    }
+}
+
+void DrawSelection(int k)
+{
+    selected = std::clamp(k, 1, kEntries);
+    DrawEntryLines();
+    DrawAuthorAndSummary(selected);
+    SetAttribute(0x0F);
+    for (int neighbour : {Previous(selected), Next(selected)}) {
+        MoveCursor(kEntryColumn, EntryRow(neighbour));
+        PutText(BarText(neighbour));
+    }
+    DrawBar(selected);
+    FinishDraw();
+}

@@ -1,0 +1,75 @@
+// navigation.cpp - turning the pages of one article.
+//
+// Each key that leaves a page leaves it for good: Down and Up draw the next
+// page from this same loop, Escape returns to the loop of screens, which
+// shows the menu again. Nothing waits on an earlier page, so paging back and
+// forth builds up no call depth.
+#include "reader/navigation.h"
+
+#include <algorithm>
+
+#include "content/issue.h"
+#include "picture/picture.h"
+#include "platform/console.h"
+#include "reader/page.h"
+
+namespace {
+
+constexpr uint8_t kEscape = 27;
+constexpr uint8_t kUp = 72;       // the Up arrow's scan code, and "H"
+constexpr uint8_t kDown = 80;     // the Down arrow's scan code, and "P"
+constexpr uint8_t kShowPicture = 119;    // w
+constexpr uint8_t kWritePicture = 122;   // z
+
+// The codes page n of m accepts. Up and Down only where there is a page to
+// go to; the picture page answers its own two keys instead.
+uint8_t WaitForPageCommand(const Page& page, int n, int m)
+{
+    if (page.offersPicture) return WaitPageKey({kEscape, kShowPicture, kWritePicture});
+    if (m == 1) return WaitPageKey({kEscape});
+    if (n == 1) return WaitPageKey({kEscape, kDown});
+    if (n == m) return WaitPageKey({kEscape, kUp});
+    return WaitPageKey({kEscape, kUp, kDown});
+}
+
+}  // namespace
+
+uint8_t WaitPageKey(std::initializer_list<uint8_t> accepted)
+{
+    for (;;) {
+        const uint8_t code = GetKey();
+        if (std::find(accepted.begin(), accepted.end(), code) != accepted.end()) return code;
+    }
+}
+
+void OpenArticle(int k)
+{
+    const Article& article = CatalogueArticle(k);
+    const int m = PageCount(article);
+    if (m < 1) return;
+    int n = 1;
+    for (;;) {
+        DrawPage(article, n);
+        bool samePage = true;
+        while (samePage) {
+            switch (WaitForPageCommand(ArticlePage(article, n), n, m)) {
+            case kEscape: return;
+            case kDown: n = std::min(n + 1, m); samePage = false; break;
+            case kUp: n = std::max(n - 1, 1); samePage = false; break;
+            case kShowPicture:
+                // The viewer has read its key and set the text mode again:
+                // the page is drawn again from the start.
+                ShowPicture();
+                samePage = false;
+                break;
+            case kWritePicture:
+                // The extraction blanks its own box; painting the page over
+                // it brings the page back without clearing the screen.
+                ExtractPicture();
+                RepaintPage(article, n);
+                break;
+            default: break;
+            }
+        }
+    }
+}

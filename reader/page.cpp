@@ -1,0 +1,147 @@
+// page.cpp - the page screen: side borders, the two frame lines, the
+// heading, the page's text and the status line.
+#include "reader/page.h"
+
+#include <algorithm>
+#include <string>
+
+#include "effects/font.h"
+#include "effects/textfx.h"
+#include "effects/video_mode.h"
+#include "platform/console.h"
+
+namespace {
+
+// Code page 437 box characters.
+constexpr uint8_t kTopLeft = 218;
+constexpr uint8_t kTopRight = 191;
+constexpr uint8_t kBottomLeft = 192;
+constexpr uint8_t kBottomRight = 217;
+constexpr uint8_t kHorizontal = 196;
+constexpr uint8_t kVertical = 179;
+
+constexpr int kLeftBorder = 1;
+constexpr int kRightBorder = 79;
+constexpr int kTopFrameRow = 4;
+constexpr int kBottomFrameRow = 22;
+constexpr int kStatusRow = 25;
+constexpr size_t kStatusWidth = 79;     // column 80 of row 25 is never written: that would scroll
+
+constexpr uint8_t kLightGrey = 7;
+constexpr uint8_t kDarkGrey = 8;
+constexpr uint8_t kWhite = 15;
+constexpr uint8_t kRed = 4;
+
+// "DÓŁ/ESCAPE/GÓRA" with Ó and Ł at their Mazovia codes.
+constexpr std::string_view kKeyHint = "D\xA3\x9C/ESCAPE/G\xA3RA";
+
+// Rows 5-7 and 19-21 of a border are light grey, rows 8-18 dark grey.
+void DrawSideBorder(int column)
+{
+    SetForeground(kLightGrey);
+    for (int row = kTopFrameRow + 1; row < kBottomFrameRow; ++row) {
+        if (row == 8) SetForeground(kDarkGrey);
+        if (row == 19) SetForeground(kLightGrey);
+        MoveCursor(column, row);
+        PutChar(kVertical);
+    }
+}
+
+void DrawSideBorders()
+{
+    DrawSideBorder(kLeftBorder);
+    DrawSideBorder(kRightBorder);
+}
+
+void PutRun(uint8_t colour, uint8_t character, size_t count)
+{
+    SetForeground(colour);
+    PutText(std::string(count, static_cast<char>(character)));
+}
+
+// White corners, light grey outer stretches of 10, a dark grey middle of 57.
+void FrameLine(int row, uint8_t left, uint8_t right)
+{
+    MoveCursor(1, row);
+    PutRun(kWhite, left, 1);
+    PutRun(kLightGrey, kHorizontal, 10);
+    PutRun(kDarkGrey, kHorizontal, 57);
+    PutRun(kLightGrey, kHorizontal, 10);
+    PutRun(kWhite, right, 1);
+}
+
+void DrawFrameLines()
+{
+    FrameLine(kTopFrameRow, kTopLeft, kTopRight);
+    FrameLine(kBottomFrameRow, kBottomLeft, kBottomRight);
+}
+
+// Everything but the mode reset and the side borders: the part that goes
+// over whatever the screen shows when the picture page is repainted.
+void DrawOverScreen(const Article& article, int n)
+{
+    const Page& page = ArticlePage(article, n);
+    SetBackground(0);
+    DrawFrameLines();
+
+    MoveCursor(page.headingColumn, 2);
+    SetForeground(kWhite);
+    PutText(page.heading);
+
+    for (const TextLine& line : page.lines) {
+        MoveCursor(line.column, line.row);
+        for (const TextRun& run : line.runs) {
+            SetForeground(run.colour);
+            PutText(run.text);
+        }
+    }
+
+    MoveCursor(1, kStatusRow);
+    SetBackground(kRed);
+    SetForeground(kWhite);
+    PutText(StatusText(n, PageCount(article), article.hintColumn, article.credit));
+
+    // The mode reset brought back the built-in font and a visible cursor.
+    LoadNationalGlyphs();
+    HideCursor();
+}
+
+// Writes `text` into `line` from column `column` (from 1), cut at the line's end.
+void Place(std::string& line, int column, std::string_view text)
+{
+    if (column < 1) {
+        const size_t cut = static_cast<size_t>(1 - column);
+        if (cut >= text.size()) return;
+        text.remove_prefix(cut);
+        column = 1;
+    }
+    const size_t start = static_cast<size_t>(column - 1);
+    if (start >= line.size()) return;
+    line.replace(start, std::min(text.size(), line.size() - start), text.substr(0, line.size() - start));
+}
+
+}  // namespace
+
+void DrawPage(const Article& article, int n)
+{
+    ResetVideoMode();
+    SetBackground(0);
+    DrawSideBorders();
+    DrawOverScreen(article, n);
+}
+
+void RepaintPage(const Article& article, int n) { DrawOverScreen(article, n); }
+
+// " STRONA: n/m" from column 1, the key hint from hintColumn, and "TEXT: "
+// with the credit so that the credit ends in column 79; blanks between.
+// Pieces that would not fit are cut, so the line is always 79 characters
+// and never reaches column 80, where a write on the last row scrolls.
+std::string StatusText(int n, int m, int hintColumn, std::string_view credit)
+{
+    std::string line(kStatusWidth, ' ');
+    Place(line, 1, " STRONA: " + std::to_string(n) + "/" + std::to_string(m));
+    Place(line, hintColumn, kKeyHint);
+    const std::string creditPart = "TEXT: " + std::string(credit);
+    Place(line, static_cast<int>(kStatusWidth) + 1 - static_cast<int>(creditPart.size()), creditPart);
+    return line;
+}
