@@ -1,0 +1,204 @@
+// check.cpp - the shapes every issue of the magazine keeps, whatever its
+// words: the menu, the page screen and the intro draw their texts at fixed
+// places and widths, and rely on these limits instead of clipping.
+#include "contentc.h"
+
+#include <cstdio>
+
+namespace contentc {
+namespace {
+
+[[noreturn]] void Fail(const std::string& file, int line, const std::string& message) {
+    throw ContentError(file, line, message);
+}
+
+int Len(const std::string& bytes) { return static_cast<int>(bytes.size()); }
+
+std::string Chars(int n) { return std::to_string(n) + (n == 1 ? " character" : " characters"); }
+
+// A text that must be there, with a length in [lo, hi].
+const Text& Need(const std::optional<Text>& text, const std::string& file, const std::string& key) {
+    if (!text) Fail(file, 1, "no '" + key + ":' line");
+    return *text;
+}
+
+void Length(const Text& text, const std::string& file, const std::string& what, int lo, int hi) {
+    int n = Len(text.bytes);
+    if (n >= lo && n <= hi) return;
+    std::string want = lo == hi ? std::to_string(lo) : std::to_string(lo) + " to " + std::to_string(hi);
+    Fail(file, text.line, what + " is " + Chars(n) + "; it must be " + want);
+}
+
+// The status line is " STRONA: n/m" in columns 1-12, the 15-character key
+// hint from hintColumn, and "TEXT: " plus the credit ending in column 79.
+void CheckStatusLine(const ArticleSource& a, int creditLength) {
+    int line = a.hintColumnLine ? a.hintColumnLine : a.credit->line;
+    int hintEnd = a.hintColumn + 14;
+    int labelColumn = 74 - creditLength;
+    if (a.hintColumn < 13)
+        Fail(a.file, line, "hint-column " + std::to_string(a.hintColumn) +
+                               ": the status line's page number fills columns 1-12");
+    if (hintEnd >= labelColumn)
+        Fail(a.file, line, "hint-column " + std::to_string(a.hintColumn) + ": the key hint would end in column " +
+                               std::to_string(hintEnd) + ", not before the credit label in column " +
+                               std::to_string(labelColumn));
+}
+
+void CheckPage(const ArticleSource& a, const PageSource& page) {
+    int previous = 0, previousLine = 0;
+    for (const Line& l : page.lines) {
+        if (l.row < 5 || l.row > 21)
+            Fail(a.file, l.sourceLine, "row " + std::to_string(l.row) + ": page text stands on rows 5 to 21");
+        if (l.row == previous)
+            Fail(a.file, l.sourceLine, "two lines on row " + std::to_string(l.row) + " (the other is on line " +
+                                           std::to_string(previousLine) + ")");
+        if (l.row < previous)
+            Fail(a.file, l.sourceLine, "row " + std::to_string(l.row) + " after row " + std::to_string(previous) +
+                                           ": a page's lines go in rising row order");
+        if (l.column < 3 || l.column > 78)
+            Fail(a.file, l.sourceLine, "column " + std::to_string(l.column) +
+                                           ": page text stands in columns 3 to 78");
+        if (l.runs.empty())
+            Fail(a.file, l.sourceLine, "the line is empty; leave blank rows out");
+        int end = l.column + l.Length() - 1;
+        if (end > 78)
+            Fail(a.file, l.sourceLine, "the line ends in column " + std::to_string(end) +
+                                           "; a line ends in column 78 at the latest");
+        previous = l.row;
+        previousLine = l.sourceLine;
+    }
+}
+
+void CheckArticle(const ArticleSource& a) {
+    const Text& title = Need(a.title, a.file, "title");
+    Length(title, a.file, "the title", 8, 54);
+    if (title.bytes[0] != ' ') Fail(a.file, title.line, "the title must begin with a blank");
+    Length(Need(a.author, a.file, "author"), a.file, "the author", 9, 10);
+    const Text& credit = Need(a.credit, a.file, "credit");
+    Length(credit, a.file, "the credit", 3, 6);
+    CheckStatusLine(a, Len(credit.bytes));
+
+    const Text& heading = Need(a.heading, a.file, "heading");
+    if (a.headingColumn != 3 && a.headingColumn != 5)
+        Fail(a.file, a.headingColumnLine, "heading-column is 3 or 5");
+    int headingEnd = a.headingColumn + Len(heading.bytes) - 1;
+    if (headingEnd > 78)
+        Fail(a.file, heading.line, "the heading ends in column " + std::to_string(headingEnd) +
+                                       "; it must end in column 78 at the latest");
+
+    if (!a.summaryLine) Fail(a.file, 1, "no 'summary:' block");
+    for (size_t i = 0; i < a.summary.size(); ++i) {
+        if (i == 7) Fail(a.file, a.summary[i].line, "the summary has more than 7 lines");
+        Length(a.summary[i], a.file, "summary line " + std::to_string(i + 1), 18, 18);
+    }
+    if (a.summary.size() < 7)
+        Fail(a.file, a.summaryLine, "the summary has " + std::to_string(a.summary.size()) +
+                                        " lines; it must have 7 of 18 characters");
+
+    if (a.pages.empty()) Fail(a.file, a.lastLine, "the article has no 'page:'; it needs 1 to 9 pages");
+    for (size_t i = 0; i < a.pages.size(); ++i) {
+        if (i == 9) Fail(a.file, a.pages[i].line, "a tenth page: an article has 1 to 9 pages");
+        CheckPage(a, a.pages[i]);
+    }
+}
+
+void CheckMenu(const MenuSource& m) {
+    const Text& header = Need(m.header, m.file, "header");
+    Length(header, m.file, "the header", 29, 29);
+    if (!header.bytes.starts_with("    ")) Fail(m.file, header.line, "the header must begin with four blanks");
+    for (size_t i = 0; i < m.tickers.size(); ++i) {
+        const TickerSource& t = m.tickers[i];
+        if (i == 5) Fail(m.file, t.text.line, "a sixth ticker: the menu has 5 ticker texts");
+        std::string name = "ticker text " + std::to_string(i + 1);
+        Length(t.text, m.file, name, 1, 255);
+        if (t.shown < 1 || t.shown > Len(t.text.bytes))
+            Fail(m.file, t.text.line, name + " shows " + std::to_string(t.shown) + " of " +
+                                          Chars(Len(t.text.bytes)) + "; it must show 1 to all of them");
+    }
+    if (m.tickers.size() < 5)
+        Fail(m.file, m.lastLine, "the menu has " + std::to_string(m.tickers.size()) +
+                                     " ticker texts; it must have 5");
+    if (m.tickers[0].text.bytes.size() < 34)
+        Fail(m.file, m.tickers[0].text.line, "ticker text 1 is shorter than the 34-character welcome line it begins");
+}
+
+void CheckBlock(const std::vector<Text>& lines, int keyLine, const IntroSource& in, const std::string& key,
+                const std::vector<int>& lengths) {
+    if (!keyLine) Fail(in.file, 1, "no '" + key + ":' block");
+    if (lines.size() != lengths.size())
+        Fail(in.file, keyLine, key + " has " + std::to_string(lines.size()) + " lines; it must have " +
+                                   std::to_string(lengths.size()));
+    for (size_t i = 0; i < lines.size(); ++i)
+        Length(lines[i], in.file, key + " line " + std::to_string(i + 1), lengths[i], lengths[i]);
+}
+
+void CheckIntro(const IntroSource& in) {
+    CheckBlock(in.logoUpper, in.logoUpperLine, in, "logo-upper", {70, 70, 70, 70});
+    CheckBlock(in.logoLower, in.logoLowerLine, in, "logo-lower", {41, 41, 40, 39, 41, 40});
+    Length(Need(in.webAddress, in.file, "web-address"), in.file, "the web address", 26, 26);
+    Length(Need(in.shortTitle, in.file, "short-title"), in.file, "the short title", 14, 14);
+    const Text& credits = Need(in.creditsTitle, in.file, "credits-title");
+    Length(credits, in.file, "the credits title", 26, 26);
+    if (!credits.bytes.ends_with(" by ")) Fail(in.file, credits.line, "the credits title must end in \" by \"");
+    for (size_t i = 0; i < kCreditKeys.size(); ++i)
+        Length(Need(in.credits[i], in.file, kCreditKeys[i]), in.file, kCreditKeys[i], kCreditLengths[i],
+               kCreditLengths[i]);
+    Length(Need(in.outroBanner, in.file, "outro-banner"), in.file, "the outro banner", 31, 31);
+}
+
+std::string Hex2(int code) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02X", static_cast<unsigned>(code));
+    return buf;
+}
+
+void CheckFont(const FontSource& f, const std::vector<int>& codes, const std::string& what) {
+    for (size_t i = 0; i < f.glyphs.size(); ++i) {
+        const GlyphSource& g = f.glyphs[i];
+        if (i == codes.size())
+            Fail(f.file, g.line, "glyph " + Hex2(g.code) + ": " + what + " has only " +
+                                     std::to_string(codes.size()) + " glyphs");
+        if (g.code != codes[i])
+            Fail(f.file, g.line, "glyph " + Hex2(g.code) + " where glyph " + Hex2(codes[i]) +
+                                     " comes next: " + what + " is written in the order of its codes");
+    }
+    if (f.glyphs.size() < codes.size())
+        Fail(f.file, f.lastLine, what + " has " + std::to_string(f.glyphs.size()) + " glyphs; it must have " +
+                                     std::to_string(codes.size()) + " (glyph " + Hex2(codes[f.glyphs.size()]) +
+                                     " is next)");
+}
+
+}  // namespace
+
+int Line::Length() const {
+    int n = 0;
+    for (const Run& r : runs) n += static_cast<int>(r.bytes.size());
+    return n;
+}
+
+void CheckIssue(const IssueSource& issue) {
+    const PageSource* picture = nullptr;
+    for (const ArticleSource& a : issue.articles) {
+        CheckArticle(a);
+        for (const PageSource& p : a.pages) {
+            if (!p.offersPicture) continue;
+            if (picture) Fail(a.file, p.pictureLine, "a second page with 'picture: yes'; an issue has one");
+            picture = &p;
+        }
+    }
+    if (!picture) Fail(issue.articlesDir, 0, "no page has 'picture: yes'; one page of the issue offers the picture");
+
+    CheckMenu(issue.menu);
+    CheckIntro(issue.intro);
+
+    std::vector<int> all(256);
+    for (int c = 0; c < 256; ++c) all[static_cast<size_t>(c)] = c;
+    CheckFont(issue.screenFont, all, "the screen font");
+    const GlyphSource& last = issue.screenFont.glyphs.back();
+    for (uint8_t row : last.rows)
+        if (row) Fail(issue.screenFont.file, last.line, "glyph FF of the screen font must be blank");
+    CheckFont(issue.nationalGlyphs, std::vector<int>(kNationalCodes.begin(), kNationalCodes.end()),
+              "the national set");
+}
+
+}  // namespace contentc

@@ -1,0 +1,95 @@
+// contentc - the content compiler: turns the issue's source files into the
+// constant tables that content/issue.h declares.
+//
+// USAGE
+//
+//     contentc CONTENT_DIR [OUTPUT.cpp] [--namespace NAME]
+//
+//   Reads, from CONTENT_DIR,
+//       articles/01.txt ... articles/15.txt   the articles, in menu order
+//       menu.txt                              menu header and the five ticker texts
+//       intro.txt                             logo, intro texts, credits, outro banner
+//       fonts/screen.txt, fonts/national.txt  the two glyph sets
+//   (the format is described in content/README.md), checks every shape the
+//   program relies on, and writes OUTPUT.cpp. Without OUTPUT it only checks,
+//   which is the quick way for an editor to try a change.
+//
+//   --namespace NAME puts every definition into namespace NAME, so a test can
+//   compile a second issue into a program that already links the real one.
+//
+// RESULT
+//
+//   0  the issue is well formed (and OUTPUT was written)
+//   1  the issue breaks a rule; one line on stderr, "file:line: what is wrong",
+//      for the first fault found in reading order. Nothing is written.
+//   2  wrong arguments, or OUTPUT could not be written
+//
+// The output is written to OUTPUT.tmp and renamed, so a build that fails
+// halfway never leaves a stale or partial table behind.
+//
+// PIECES
+//
+//   codepage.cpp  Unicode <-> the magazine's single-byte encoding
+//   parse.cpp     the source syntax, UTF-8 and {..} markers -> IssueSource
+//   check.cpp     the shapes of every issue (lengths, rows, columns, counts)
+//   emit.cpp      IssueSource -> C++
+#include "contentc.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+int main(int argc, char** argv) {
+    std::string contentDir, output, nameSpace;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--namespace" && i + 1 < argc) {
+            nameSpace = argv[++i];
+        } else if (!arg.starts_with("-") && contentDir.empty()) {
+            contentDir = arg;
+        } else if (!arg.starts_with("-") && output.empty()) {
+            output = arg;
+        } else {
+            contentDir.clear();
+            break;
+        }
+    }
+    if (contentDir.empty()) {
+        std::cerr << "usage: contentc CONTENT_DIR [OUTPUT.cpp] [--namespace NAME]\n";
+        return 2;
+    }
+
+    std::string code;
+    try {
+        contentc::IssueSource issue = contentc::ReadIssue(contentDir);
+        contentc::CheckIssue(issue);
+        code = contentc::EmitIssue(issue, nameSpace);
+    } catch (const contentc::ContentError& e) {
+        std::cerr << e.file;
+        if (e.line > 0) std::cerr << ':' << e.line;
+        std::cerr << ": " << e.what() << '\n';
+        return 1;
+    } catch (const std::exception& e) {   // a folder that cannot be listed, and the like
+        std::cerr << contentDir << ": " << e.what() << '\n';
+        return 1;
+    }
+    if (output.empty()) return 0;
+
+    std::string temp = output + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << code;
+        if (!out.flush()) {
+            std::cerr << temp << ": cannot write the tables\n";
+            return 2;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, output, ec);
+    if (ec) {
+        std::cerr << output << ": cannot write the tables: " << ec.message() << '\n';
+        return 2;
+    }
+    return 0;
+}
