@@ -1,0 +1,118 @@
+// extract.cpp - the z key of the picture page: the picture copied out of the
+// executable into "td.bmp", with a box that shows every byte as it passes.
+//
+// The copy is written under a new temporary name in the current directory
+// and renamed to "td.bmp" only once every byte is written and the file is
+// closed. A copy that fails half way (full disk, Ctrl+Break) therefore
+// removes its temporary file and leaves an earlier "td.bmp" as it was, and a
+// symbolic link called "td.bmp" is replaced rather than written through.
+#include <string>
+#include <string_view>
+
+#include "picture/picture.h"
+#include "picture/source.h"
+#include "platform/console.h"
+#include "platform/dosfile.h"
+
+namespace {
+
+using namespace std::string_view_literals;
+
+// Code page 437 box lines: corners DA BF C0 D9, horizontal C4, vertical B3.
+const std::string kBoxTop = "\xDA" + std::string(36, '\xC4') + "\xBF";
+const std::string kBoxBottom = "\xC0" + std::string(36, '\xC4') + "\xD9";
+constexpr std::string_view kBoxLeft = "\xB3        Trwa zgrywanie...  ["sv;
+constexpr std::string_view kBoxRight = "]      \xB3"sv;
+// "nazwą" ends in the Mazovia code of ą, 86h.
+constexpr std::string_view kSavedMessage = " Plik zapisany pod nazw\x86 \"TD.BMP\""sv;
+const std::string kWipe(43, ' ');
+
+constexpr int kBoxColumn = 21;
+constexpr int kBoxFirstRow = 17;
+constexpr int kMessageColumn = 23;
+constexpr int kMessageRow = 18;
+
+constexpr const char* kCopyName = "td.bmp";
+constexpr const char* kTempPrefix = "td.bmp.";
+
+// The box of one pass, light grey on black, with the byte in column 50. The
+// byte goes out like any other character, so 7, 8, 10 and 13 move the cursor
+// instead of showing; the rest of the row follows from wherever it is then.
+void DrawCopyBox(uint8_t copiedByte) {
+    SetForeground(7);
+    SetBackground(0);
+    MoveCursor(kBoxColumn, kBoxFirstRow);
+    PutText(kBoxTop);
+    MoveCursor(kBoxColumn, kBoxFirstRow + 1);
+    PutText(kBoxLeft);
+    PutChar(copiedByte);
+    PutText(kBoxRight);
+    MoveCursor(kBoxColumn, kBoxFirstRow + 2);
+    PutText(kBoxBottom);
+}
+
+// Owns both files while the copy runs. When the program ends on the way
+// (a failed check, Ctrl+Break), the files are closed without checks and the
+// unfinished temporary file is removed.
+struct CopyFiles {
+    DosFile source;
+    DosFile copy;
+    bool copyPending = false;
+
+    ~CopyFiles() {
+        if (source.fd >= 0) {
+            DosCloseQuietly(source);
+        }
+        if (copy.fd >= 0) {
+            DosCloseQuietly(copy);
+        }
+        if (copyPending) {
+            DosEraseQuietly(copy.name);
+        }
+    }
+};
+
+}  // namespace
+
+void ExtractPicture() {
+    CopyFiles files;
+    DosOpenRead(files.source, PictureSourcePath());
+    const int64_t size = DosFileSize(files.source);
+    CheckPictureBlock(files.source, size);
+    DosSeek(files.source, size - kPictureBlockBytes);
+
+    DosCreateTemp(files.copy, kTempPrefix);
+    files.copyPending = true;
+    for (;;) {
+        const uint8_t copiedByte = DosReadByte(files.source);
+        DrawCopyBox(copiedByte);
+        DosWriteByte(files.copy, copiedByte);
+        if (DosEof(files.source)) {
+            break;
+        }
+    }
+    MoveCursor(kMessageColumn, kMessageRow);
+    PutText(kSavedMessage);
+
+    DosClose(files.source);
+    DosClose(files.copy);
+    DosRename(files.copy.name, kCopyName);
+    files.copyPending = false;
+
+    // The confirmation blinks white and grey, nine times, ending white.
+    for (int blink = 1; blink <= 9; ++blink) {
+        Pause(100);
+        SetForeground(blink % 2 == 1 ? 15 : 7);
+        MoveCursor(kMessageColumn, kMessageRow);
+        PutText(kSavedMessage);
+    }
+    Pause(500);
+
+    // The box and five cells to its right go black.
+    SetForeground(0);
+    SetBackground(0);
+    for (int row = kBoxFirstRow; row < kBoxFirstRow + 3; ++row) {
+        MoveCursor(kBoxColumn, row);
+        PutText(kWipe);
+    }
+}
