@@ -1,0 +1,218 @@
+// The adapter through its ports and memory windows, and the video BIOS.
+#include <gtest/gtest.h>
+
+#include "platform/adapter.h"
+#include "platform/bios.h"
+#include "platform/display.h"
+#include "platform/host.h"
+#include "platform/machine.h"
+#include "platform/memory.h"
+
+namespace {
+
+class AdapterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetHost(&clock);
+        PowerOn();
+    }
+    void TearDown() override { SetHost(nullptr); }
+    VirtualClockHost clock;
+};
+
+void SetMode(uint8_t mode)
+{
+    Regs r;
+    r.ah = 0x00;
+    r.al = mode;
+    Int10(r);
+}
+
+TEST_F(AdapterTest, DacWriteIndexAdvancesAfterEveryThirdByte)
+{
+    OutB(kPortDacWriteIndex, 10);
+    for (uint8_t v = 1; v <= 7; ++v) OutB(kPortDacData, v);
+    EXPECT_EQ(vga.dac[30], 1);
+    EXPECT_EQ(vga.dac[32], 3);
+    EXPECT_EQ(vga.dac[33], 4);   // entry 11 without writing the index again
+    EXPECT_EQ(vga.dac[36], 7);   // entry 12, red only so far
+    EXPECT_EQ(vga.dac[37], 0);
+}
+
+TEST_F(AdapterTest, DacReadIndexAdvancesAndKeepsSixBits)
+{
+    OutB(kPortDacWriteIndex, 255);
+    for (int v : {0xFF, 0x40, 0x3F}) OutB(kPortDacData, static_cast<uint8_t>(v));
+    OutB(kPortDacReadIndex, 255);
+    EXPECT_EQ(InB(kPortDacData), 0x3F);
+    EXPECT_EQ(InB(kPortDacData), 0x00);
+    EXPECT_EQ(InB(kPortDacData), 0x3F);
+    // The index wraps from 255 to 0: entry 0 of the text DAC is black.
+    EXPECT_EQ(InB(kPortDacData), 0);
+}
+
+TEST_F(AdapterTest, TextMemoryIsOddEvenOnPlanesZeroAndOne)
+{
+    PokeW(kSegmentColourText, 2 * 81, 0x1E41);   // cell (2, 2)
+    EXPECT_EQ(vga.planes[0][162], 0x41);
+    EXPECT_EQ(vga.planes[1][162], 0x1E);
+    EXPECT_EQ(CellAt(1, 1).character, 0x41);
+    EXPECT_EQ(CellAt(1, 1).attribute, 0x1E);
+    EXPECT_EQ(PeekW(kSegmentColourText, 162), 0x1E41);
+}
+
+TEST_F(AdapterTest, MonochromeWindowIsAbsent)
+{
+    PokeW(kSegmentMonoText, 0, 0x0741);
+    EXPECT_EQ(PeekW(kSegmentMonoText, 0), 0xFFFF);
+    EXPECT_EQ(PeekW(kSegmentColourText, 0), 0x0720);
+}
+
+TEST_F(AdapterTest, FontRegistersMapPlaneTwoAtA000)
+{
+    // The register values a font loader uses to reach the character generator.
+    OutW(kPortSequencer, 0x0402);
+    OutW(kPortSequencer, 0x0704);
+    OutW(kPortGraphics, 0x0204);
+    OutW(kPortGraphics, 0x0005);
+    OutW(kPortGraphics, 0x0406);
+    PokeB(kSegmentGraphics, 65 * 32 + 3, 0xAA);
+    EXPECT_EQ(PeekB(kSegmentGraphics, 65 * 32 + 3), 0xAA);
+    EXPECT_EQ(PeekB(kSegmentColourText, 0), 0xFF);   // text memory is not mapped now
+    OutW(kPortSequencer, 0x0302);
+    OutW(kPortSequencer, 0x0304);
+    OutW(kPortGraphics, 0x0004);
+    OutW(kPortGraphics, 0x1005);
+    OutW(kPortGraphics, 0x0E06);
+    EXPECT_EQ(GlyphRows(65)[3], 0xAA);
+    EXPECT_EQ(PeekW(kSegmentColourText, 0), 0x0720);   // and the text is untouched
+}
+
+TEST_F(AdapterTest, ModeResetRestoresScreenPaletteFontAndCursor)
+{
+    PokeW(kSegmentColourText, 100, 0x4F58);
+    OutB(kPortDacWriteIndex, 7);
+    for (int i = 0; i < 3; ++i) OutB(kPortDacData, 0);
+    vga.planes[2][65 * 32] = 0xFF;
+    Regs r;
+    r.ah = 0x01; r.ch = 0x20; r.cl = 0;
+    Int10(r);
+    r = Regs{};
+    r.ah = 0x02; r.dh = 10; r.dl = 10;
+    Int10(r);
+
+    r = Regs{};
+    r.ah = 0x0F;
+    Int10(r);
+    SetMode(r.al);
+
+    for (int cell = 0; cell < 2000; ++cell) ASSERT_EQ(PeekW(kSegmentColourText, static_cast<uint16_t>(cell * 2)), 0x0720);
+    for (int i = 0; i < 768; ++i) ASSERT_EQ(vga.dac[static_cast<size_t>(i)], DefaultTextDac()[i]) << i;
+    for (int i = 0; i < 4096; ++i) ASSERT_EQ(vga.planes[2][static_cast<size_t>(i / 16 * 32 + i % 16)], kBuiltinFont8x16[i]);
+    r = Regs{};
+    r.ah = 0x03;
+    Int10(r);
+    EXPECT_EQ(r.dh, 0);
+    EXPECT_EQ(r.dl, 0);
+    EXPECT_EQ(r.ch, 6);
+    EXPECT_EQ(r.cl, 7);
+    EXPECT_TRUE(Cursor().visible);
+    EXPECT_EQ(Cursor().firstLine, 13);
+    EXPECT_EQ(Cursor().lastLine, 14);
+}
+
+TEST_F(AdapterTest, TextModeColoursAndDefaultDac)
+{
+    EXPECT_EQ(TextColourToDac(6), 20);
+    EXPECT_EQ(TextColourToDac(7), 7);
+    EXPECT_EQ(TextColourToDac(8), 56);
+    EXPECT_EQ(TextColourToDac(15), 63);
+    const Rgb expected[16] = {
+        {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+        {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+        {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+        {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+    };
+    for (uint8_t c = 0; c < 16; ++c) EXPECT_EQ(DacColour(TextColourToDac(c)), expected[c]) << int{c};
+    EXPECT_TRUE(BlinkEnabled());
+    for (int i = 64 * 3; i < 768; ++i) ASSERT_EQ(vga.dac[static_cast<size_t>(i)], 0);
+}
+
+TEST_F(AdapterTest, SixToEightBitScaleIsTheRoundedFormula)
+{
+    for (int v = 0; v < 64; ++v) EXPECT_EQ(Scale6To8(static_cast<uint8_t>(v)), (v * 255 + 31) / 63);
+    EXPECT_EQ(Scale6To8(42), 0xAA);
+    EXPECT_EQ(Scale6To8(21), 0x55);
+}
+
+TEST_F(AdapterTest, Mode13IsLinearAndClearedWithItsPalette)
+{
+    PokeB(kSegmentColourText, 0, 'X');
+    SetMode(0x13);
+    EXPECT_TRUE(ShowsGraphics());
+    EXPECT_EQ(PeekB(0x40, kBdaVideoMode), 0x13);
+    for (int i = 0; i < 64000; ++i) ASSERT_EQ(PeekB(kSegmentGraphics, static_cast<uint16_t>(i)), 0);
+    PokeB(kSegmentGraphics, 320 * 199 + 319, 0x9C);
+    PokeB(kSegmentGraphics, 1, 5);
+    EXPECT_EQ(PixelAt(319, 199), 0x9C);
+    EXPECT_EQ(PixelAt(1, 0), 5);
+    EXPECT_EQ(PeekB(kSegmentGraphics, 320 * 199 + 319), 0x9C);
+    // Default palette: grey ramp from 16, the hue blocks from 32, black at the end.
+    EXPECT_EQ(vga.dac[16 * 3], 0);
+    EXPECT_EQ(vga.dac[31 * 3], 0x3F);
+    EXPECT_EQ(vga.dac[32 * 3 + 2], 0x3F);   // entry 32: blue
+    EXPECT_EQ(vga.dac[40 * 3], 0x3F);       // entry 40: red
+    EXPECT_EQ(vga.dac[247 * 3 + 2], 0x10);
+    EXPECT_EQ(vga.dac[255 * 3], 0);
+    EXPECT_FALSE(Cursor().visible);
+}
+
+TEST_F(AdapterTest, CursorShapesAndHiding)
+{
+    struct Case { uint8_t start, end; bool visible; int first, last; };
+    const Case cases[] = {
+        {6, 7, true, 13, 14}, {0, 7, true, 0, 15}, {0x20, 0, false, 0, 0}, {12, 13, true, 12, 13},
+    };
+    for (const Case& c : cases) {
+        Regs r;
+        r.ah = 0x01; r.ch = c.start; r.cl = c.end;
+        Int10(r);
+        EXPECT_EQ(Cursor().visible, c.visible) << int{c.start};
+        if (c.visible) {
+            EXPECT_EQ(Cursor().firstLine, c.first);
+            EXPECT_EQ(Cursor().lastLine, c.last);
+        }
+        r = Regs{};
+        r.ah = 0x03;
+        Int10(r);
+        EXPECT_EQ(r.ch, c.start);   // the BIOS answers the shape as it was set
+        EXPECT_EQ(r.cl, c.end);
+    }
+}
+
+TEST(RetraceTest, FrameModelAndWaits)
+{
+    EXPECT_EQ(kFrameNs, 14'267'873);
+    EXPECT_FALSE(InVerticalRetrace(0));
+    EXPECT_TRUE(InVerticalRetrace(kRetraceStartNs));
+    EXPECT_FALSE(InVerticalRetrace(kRetraceEndNs));
+    EXPECT_EQ(NextRetraceStart(0), kRetraceStartNs);
+    EXPECT_EQ(NextRetraceStart(kRetraceStartNs + 1), kRetraceStartNs + kFrameNs);
+
+    VirtualClockHost clock;
+    SetHost(&clock);
+    WaitUntilRetrace();
+    EXPECT_EQ(clock.nowNs, kRetraceStartNs);
+    EXPECT_TRUE(InB(kPortInputStatus) & 0x08);
+    WaitUntilRetrace();   // already in one: returns at once
+    EXPECT_EQ(clock.nowNs, kRetraceStartNs);
+    WaitWhileRetrace();
+    EXPECT_EQ(clock.nowNs, kRetraceEndNs);
+    EXPECT_FALSE(InB(kPortInputStatus) & 0x08);
+    WaitUntilRetrace();
+    EXPECT_EQ(clock.nowNs, kRetraceStartNs + kFrameNs);
+    SetHost(nullptr);
+}
+
+}  // namespace

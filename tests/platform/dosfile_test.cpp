@@ -1,0 +1,81 @@
+// File access: each failure stops the program with the number DOS reports.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "platform/dosfile.h"
+#include "platform/machine.h"
+
+namespace {
+
+int StopCode(void (*operation)(const std::string&), const std::string& dir)
+{
+    try {
+        operation(dir);
+    } catch (const ProgramExit& e) {
+        return e.code;
+    }
+    return 0;
+}
+
+TEST(DosFile, FailuresGiveDosNumbers)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("vox1-dos-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "three.bin") << "abc";
+
+    struct Case { const char* what; void (*operation)(const std::string&); int code; };
+    const Case cases[] = {
+        {"missing file", [](const std::string& d) { DosFile f; DosOpenRead(f, d + "/none.exe"); }, 2},
+        {"missing folder", [](const std::string& d) { DosFile f; DosOpenRead(f, d + "/three.bin/x"); }, 3},
+        {"a directory", [](const std::string& d) { DosFile f; DosOpenRead(f, d); }, 5},
+        {"create in a missing folder", [](const std::string& d) { DosFile f; DosCreate(f, d + "/no/td.bmp"); }, 2},
+        {"read past the end",
+         [](const std::string& d) {
+             DosFile f;
+             DosOpenRead(f, d + "/three.bin");
+             DosSeek(f, 2);
+             DosReadByte(f);
+             DosReadByte(f);
+         },
+         100},
+        {"seek before the start",
+         [](const std::string& d) {
+             DosFile f;
+             DosOpenRead(f, d + "/three.bin");
+             DosSeek(f, DosFileSize(f) - 65'078);
+         },
+         100},
+        {"full disk", [](const std::string&) { DosFile f; DosCreate(f, "/dev/full"); DosWriteByte(f, 1); }, 101},
+        {"success",
+         [](const std::string& d) {
+             DosFile f;
+             DosOpenRead(f, d + "/three.bin");
+             EXPECT_EQ(DosFileSize(f), 3);
+             EXPECT_EQ(DosReadByte(f), 'a');
+             EXPECT_FALSE(DosEof(f));
+             DosSeek(f, 2);
+             EXPECT_EQ(DosReadByte(f), 'c');
+             EXPECT_TRUE(DosEof(f));
+             DosClose(f);
+         },
+         0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(StopCode(c.operation, dir.string()), c.code) << c.what;
+    std::filesystem::remove_all(dir);
+}
+
+TEST(DosFile, ErrnoMapping)
+{
+    EXPECT_EQ(DosErrorFor(ENOENT), 2);
+    EXPECT_EQ(DosErrorFor(ENOTDIR), 3);
+    EXPECT_EQ(DosErrorFor(EACCES), 5);
+    EXPECT_EQ(DosErrorFor(EROFS), 5);
+    EXPECT_EQ(DosErrorFor(EISDIR), 5);
+    EXPECT_EQ(DosErrorFor(ENOSPC), 101);
+    EXPECT_EQ(DosErrorFor(EMFILE), EMFILE);
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+// The headless front end: the key script, snapshots and the end of a run.
+#include <gtest/gtest.h>
+
+#include "frontend/headless.h"
+#include "platform/console.h"
+
+namespace {
+
+std::vector<ScriptToken> Parse(const std::string& script)
+{
+    std::string error;
+    auto tokens = ParseScript(script, error);
+    EXPECT_TRUE(tokens.has_value()) << error;
+    return tokens.value_or(std::vector<ScriptToken>{});
+}
+
+TEST(KeyScript, TokensGiveThePcsCodes)
+{
+    struct Case { const char* token; KeyCode code; };
+    const Case cases[] = {
+        {"Enter", {0x0D, 0x1C}}, {"Esc", {0x1B, 0x01}}, {"Backspace", {0x08, 0x0E}}, {"Tab", {0x09, 0x0F}},
+        {"Space", {0x20, 0x39}}, {"Up", {0, 72}}, {"Down", {0, 80}}, {"Left", {0, 0x4B}}, {"Right", {0, 0x4D}},
+        {"Home", {0, 0x47}}, {"End", {0, 0x4F}}, {"PgUp", {0, 0x49}}, {"PgDn", {0, 0x51}}, {"Ins", {0, 0x52}},
+        {"Del", {0, 0x53}}, {"F1", {0, 0x3B}}, {"F10", {0, 0x44}}, {"Ctrl+Home", {0, 119}}, {"Alt+3", {0, 122}},
+        {"w", {'w', 0x11}}, {"H", {'H', 0x23}}, {"*", {'*', 0x09}}, {"ż", {0xA7, 0}}, {"Alt+x", {0, 0x2D}},
+        {"Ctrl+c", {3, 0x2E}}, {"Shift+Tab", {0, 0x0F}},
+    };
+    for (const Case& c : cases) {
+        const auto tokens = Parse(c.token);
+        ASSERT_EQ(tokens.size(), 1u) << c.token;
+        EXPECT_EQ(tokens[0].kind, ScriptToken::Key) << c.token;
+        EXPECT_EQ(tokens[0].key, c.code) << c.token;
+    }
+    EXPECT_EQ(Parse("F11")[0].kind, ScriptToken::Nothing);
+    EXPECT_EQ(Parse("Ctrl+Break")[0].kind, ScriptToken::Break);
+    const auto typed = Parse("type:Hasło");
+    ASSERT_EQ(typed.size(), 5u);
+    EXPECT_EQ(typed[3].key.character, 0x92);
+    const auto timed = Parse("  wait:250\n snap ");
+    ASSERT_EQ(timed.size(), 2u);
+    EXPECT_EQ(timed[0].waitMs, 250);
+    EXPECT_EQ(timed[1].kind, ScriptToken::Snap);
+    EXPECT_TRUE(Parse("").empty());
+}
+
+TEST(KeyScript, BadTokensAreNamed)
+{
+    for (const char* bad : {"Enterr", "wait:", "wait:x1", "ab", "Ctrl+Up+", "type:€", "Hyper+a", "é"}) {
+        std::string error;
+        EXPECT_FALSE(ParseScript(std::string("Esc ") + bad, error).has_value()) << bad;
+        EXPECT_NE(error.find(bad), std::string::npos) << error;
+    }
+}
+
+// A small program: echoes keys, idles 100 ms between looks, 'q' ends it with 3.
+void EchoProgram()
+{
+    ConsoleStart();
+    for (;;) {
+        if (!KeyWaiting()) {
+            Pause(100);
+            continue;
+        }
+        const uint8_t key = GetKey();
+        if (key == 'q') Terminate(3);
+        PutChar(key);
+    }
+}
+
+TEST(Headless, SnapshotsAfterEveryEarlierKeyIsRead)
+{
+    HeadlessOptions options;
+    options.script = "a b snap c snap wait:1000 d snap";
+    const HeadlessResult result = RunHeadless(options, EchoProgram);
+    EXPECT_EQ(result.exitStatus, kScriptEndExitCode);
+    ASSERT_EQ(result.records.size(), 4u);
+    EXPECT_EQ(result.records[0].why, "snap");
+    EXPECT_EQ(result.records[0].Text(1, 1, 3), "ab ");
+    EXPECT_EQ(result.records[1].Text(1, 1, 3), "abc");
+    EXPECT_EQ(result.records[2].Text(1, 1, 4), "abcd");
+    EXPECT_GE(result.records[2].tNs, result.records[1].tNs + 1'000'000'000);
+    EXPECT_EQ(result.records[3].why, "end");
+    EXPECT_EQ(result.records[3].seq, 4);
+}
+
+TEST(Headless, ExitRecordCarriesTheCodeAndSnapAtFires)
+{
+    HeadlessOptions options;
+    options.script = "x wait:2000 q";
+    options.snapAtMs = {500, 1500};
+    const HeadlessResult result = RunHeadless(options, EchoProgram);
+    EXPECT_EQ(result.exitStatus, 3);
+    ASSERT_EQ(result.records.size(), 3u);
+    EXPECT_EQ(result.records[0].why, "time");
+    EXPECT_GE(result.records[0].tNs, 500'000'000);
+    EXPECT_LT(result.records[0].tNs, 600'000'000);
+    EXPECT_EQ(result.records[1].why, "time");
+    EXPECT_EQ(result.records[2].why, "exit");
+    EXPECT_EQ(result.records[2].exitCode, 3);
+    EXPECT_EQ(result.records[2].Text(1, 1, 1), "x");
+    const std::string json = SnapshotJson(result.records[2]);
+    for (const char* field : {"\"seq\":3", "\"why\":\"exit\"", "\"exit_code\":3", "\"mode\":3", "\"cursor\":{\"col\":2,\"row\":1,\"start\":6,\"end\":7}",
+                              "\"text_attr\":7", "\"rows\":[\"x ", "\"codes\":[\"7820", "\"attrs\":[\"0707", "\"dac\":\"000000", "\"font\":\""}) {
+        EXPECT_NE(json.find(field), std::string::npos) << field;
+    }
+    EXPECT_EQ(json.find("pixels"), std::string::npos);
+}
+
+TEST(Headless, EmptyScriptEndsAtTheFirstIdleLook)
+{
+    const HeadlessResult result = RunHeadless({}, EchoProgram);
+    EXPECT_EQ(result.exitStatus, kScriptEndExitCode);
+    ASSERT_EQ(result.records.size(), 1u);
+    EXPECT_EQ(result.records[0].tNs, 0);
+}
+
+TEST(Headless, BadOptionsStopBeforeTheRun)
+{
+    HeadlessOptions options;
+    options.script = "Esc Bogus";
+    HeadlessResult result = RunHeadless(options, EchoProgram);
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_TRUE(result.records.empty());
+    EXPECT_NE(result.error.find("Bogus"), std::string::npos);
+
+    options.script = "Esc";
+    options.dumpPath = "/nonexistent-dir/d.jsonl";
+    result = RunHeadless(options, EchoProgram);
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_NE(result.error.find("/nonexistent-dir/d.jsonl"), std::string::npos);
+}
+
+TEST(Headless, ManyKeysAtOnceWaitForRoomInTheBuffer)
+{
+    HeadlessOptions options;
+    options.script = "type:abcdefghijklmnoprstuvwxyz0123 snap";
+    const HeadlessResult result = RunHeadless(options, EchoProgram);
+    ASSERT_GE(result.records.size(), 1u);
+    EXPECT_EQ(result.records[0].Text(1, 1, 29), "abcdefghijklmnoprstuvwxyz0123");
+}
+
+}  // namespace
