@@ -1,0 +1,68 @@
+// append.cpp - appends the picture to the finished executable.
+//
+// Usage:
+//     vox1_append EXECUTABLE PICTURE.bmp
+//
+// The picture viewer reads the last 65,078 bytes of its own executable, so
+// the build appends the BMP file to the program right after each link (a
+// relink writes a fresh executable without it). If the executable already
+// ends with exactly these bytes, it is left alone, so running the step
+// twice does not append a second copy.
+//
+// Exit codes: 0 done (appended or already there), 1 a file could not be
+// read or written, 2 bad arguments or a picture of the wrong size.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr size_t kPictureBlockSize = 65'078;
+
+bool ReadAll(const char* path, std::vector<char>& data) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: vox1_append EXECUTABLE PICTURE.bmp\n");
+        return 2;
+    }
+    std::vector<char> exe;
+    std::vector<char> picture;
+    if (!ReadAll(argv[1], exe)) {
+        std::fprintf(stderr, "vox1_append: cannot read %s\n", argv[1]);
+        return 1;
+    }
+    if (!ReadAll(argv[2], picture)) {
+        std::fprintf(stderr, "vox1_append: cannot read %s\n", argv[2]);
+        return 1;
+    }
+    if (picture.size() != kPictureBlockSize || picture[0] != 'B' || picture[1] != 'M') {
+        std::fprintf(stderr, "vox1_append: %s is not a BMP file of %zu bytes\n", argv[2], kPictureBlockSize);
+        return 2;
+    }
+    if (exe.size() >= picture.size() &&
+        std::equal(picture.begin(), picture.end(), exe.end() - static_cast<std::ptrdiff_t>(picture.size())))
+        return 0;
+
+    std::ofstream out(argv[1], std::ios::binary | std::ios::app);
+    out.write(picture.data(), static_cast<std::streamsize>(picture.size()));
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "vox1_append: cannot append to %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}
