@@ -39,8 +39,8 @@ void CheckStatusLine(const ArticleSource& a, int creditLength) {
         Fail(a.file, line, "hint-column " + std::to_string(a.hintColumn) +
                                ": the status line's page number fills columns 1-12");
     if (hintEnd >= labelColumn)
-        Fail(a.file, line, "hint-column " + std::to_string(a.hintColumn) + ": the key hint would end in column " +
-                               std::to_string(hintEnd) + ", not before the credit label in column " +
+        Fail(a.file, line, "hint-column " + std::to_string(a.hintColumn) + ": the key hint would run to column " +
+                               std::to_string(hintEnd) + "; it must end before the credit label in column " +
                                std::to_string(labelColumn));
 }
 

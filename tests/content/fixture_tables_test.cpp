@@ -1,0 +1,85 @@
+// The tables the compiler writes for the fixture issue, read back as the
+// program reads them: exact bytes through every escape, runs and colours,
+// defaults, joined ticker blocks and glyph bits.
+#include "content/issue.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fixture_tables.inc"
+
+namespace {
+
+using namespace std::string_view_literals;
+
+TEST(FixtureTables, RunsColoursAndColumnsOfAPageLine) {
+    const Page& page = fixture::ArticlePage(fixture::CatalogueArticle(1), 1);
+    ASSERT_EQ(page.lines.size(), 4u);
+    const TextLine& first = page.lines[0];
+    EXPECT_EQ(first.row, 5);
+    EXPECT_EQ(first.column, 3);
+    ASSERT_EQ(first.runs.size(), 3u);   // the empty run before {9} is dropped
+    EXPECT_EQ(first.runs[0].colour, 9);
+    EXPECT_EQ(first.runs[0].text, "Niebieski "sv);
+    EXPECT_EQ(first.runs[1].colour, 15);
+    EXPECT_EQ(first.runs[1].text, "bia\x92y "sv);
+    EXPECT_EQ(first.runs[2].colour, 11);
+    EXPECT_EQ(first.runs[2].text, "jasnoniebieski"sv);
+
+    EXPECT_EQ(page.lines[1].column, 4);
+    EXPECT_EQ(page.lines[1].runs[0].text, "\xDA\xC4\xC4\xBF \xDB \xDC\xDF \xA9 \xFE"sv);
+    // Byte 0, a high byte followed by a digit, a quote, a backslash, '?' and {{.
+    EXPECT_EQ(page.lines[2].column, 6);
+    EXPECT_EQ(page.lines[2].runs[0].text, std::string_view("\0" "1" "\xC8" "9\"\\?{x}", 10));
+    EXPECT_EQ(page.lines[3].runs[0].text, "Trailing blanks go:"sv);
+    EXPECT_EQ(fixture::ArticlePage(fixture::CatalogueArticle(1), 2).lines[0].row, 21);
+}
+
+TEST(FixtureTables, ArticleFieldsAndDefaults) {
+    EXPECT_EQ(fixture::ArticleCount(), 15);
+    const Article& first = fixture::CatalogueArticle(1);
+    EXPECT_EQ(first.title, " Od redakcji"sv);
+    EXPECT_EQ(first.hintColumn, 33);
+    EXPECT_EQ(fixture::PageCount(first), 2);
+    EXPECT_EQ(first.pages[0].headingColumn, 3);
+    EXPECT_EQ(first.pages[1].heading, "S\x92owo wst\x91pne - za\xA7\xA2\x92\x8D g\x91\x9El\x86 ja\xA6\xA4"sv);
+    EXPECT_EQ(first.summary[4], "\x86\x8D\x91\x92\xA4\xA2\x9E\xA6\xA7         "sv);
+    EXPECT_EQ(first.summary[5], "\x8F\x95\x90\x9C\xA5\xA3\x98\xA0\xA1         "sv);
+    EXPECT_EQ(first.summary[6], std::string_view("                  "));
+
+    const Article& second = fixture::CatalogueArticle(2);
+    EXPECT_EQ(second.hintColumn, 32);
+    EXPECT_EQ(second.pages[0].headingColumn, 5);
+    EXPECT_EQ(second.pages[0].lines[0].column, 3);
+    EXPECT_EQ(second.credit, "Nowak"sv);
+    for (int k = 1; k <= 15; ++k)
+        EXPECT_EQ(fixture::CatalogueArticle(k).pages[0].offersPicture, k == 13) << "article " << k;
+}
+
+TEST(FixtureTables, MenuIntroAndOutroTexts) {
+    EXPECT_EQ(fixture::MenuHeaderText, "    Zin testowy, numer 1     "sv);
+    const std::string_view first = fixture::MenuTickerTexts[0].text;
+    EXPECT_EQ(first.size(), 249u);   // two block lines joined with nothing between
+    EXPECT_EQ(fixture::MenuTickerTexts[0].shownLength, 245);
+    EXPECT_EQ(fixture::MenuTickerTexts[2].shownLength, 200);
+    EXPECT_EQ(fixture::MenuWelcomeLine, first.substr(0, 34));
+    EXPECT_EQ(fixture::IntroTickerText, std::string(34, ' ') + "\xFE Podaj Has\x92o do zina: ");
+    EXPECT_EQ(fixture::LogoUpper[0].substr(11, 3), "\xDB\xDC\xDF"sv);
+    EXPECT_EQ(fixture::LogoLower[3].size(), 39u);
+    EXPECT_EQ(fixture::IntroCredits.intro, "ABCDE"sv);
+    EXPECT_EQ(fixture::IntroCredits.passwordAnd, "XYZ"sv);
+    EXPECT_EQ(fixture::IntroCredits.scrollAnd, "ABCDE"sv);
+    EXPECT_EQ(fixture::OutroBanner, "Zin testowy, numer 1, rok 1996."sv);
+}
+
+TEST(FixtureTables, GlyphRowsPutTheLeftmostPixelInBit7) {
+    const Glyph a = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01,
+                     0xFF, 0x81, 0xC3, 0xE7, 0xF7, 0x55, 0xAA, 0x00};
+    EXPECT_EQ(fixture::ScreenFont[0x41], a);
+    EXPECT_EQ(fixture::ScreenFont[0xFE], a);
+    EXPECT_EQ(fixture::ScreenFont[0x42], Glyph{});
+    for (size_t i = 0; i < 18; ++i) EXPECT_EQ(fixture::NationalGlyphs[i][i % 16], 0xFF) << i;
+}
+
+}  // namespace
