@@ -1,0 +1,139 @@
+// headless_test.cpp - the picture page's two keys run headless from the
+// page itself: what the dump shows during and after the display, and the
+// file the extraction leaves.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "content/issue.h"
+#include "frontend/headless.h"
+#include "picture/source.h"
+#include "platform/console.h"
+#include "reader/navigation.h"
+#include "tests/picture/fixture.h"
+
+namespace {
+
+int PictureArticle() {
+    for (int k = 1; k <= ArticleCount(); ++k) {
+        const Article& a = CatalogueArticle(k);
+        for (int n = 1; n <= PageCount(a); ++n)
+            if (ArticlePage(a, n).offersPicture) return k;
+    }
+    return 0;
+}
+
+// The picture page on its own: the console starts and the page loop runs.
+void PicturePageProgram() {
+    ConsoleStart();
+    OpenArticle(PictureArticle());
+}
+
+// The issue's own picture where the build made one, else the test picture.
+Bytes IssuePicture() {
+#ifdef VOX1_PICTURE_BMP_PATH
+    return ReadFile(VOX1_PICTURE_BMP_PATH);
+#else
+    return MakePictureBlock();
+#endif
+}
+
+Bytes DacOf(const Bytes& block) {
+    Bytes dac;
+    for (size_t i = 0; i < 256; ++i) {
+        const uint8_t* entry = &block[54 + 4 * i];
+        dac.push_back(static_cast<uint8_t>(entry[2] >> 2));
+        dac.push_back(static_cast<uint8_t>(entry[1] >> 2));
+        dac.push_back(static_cast<uint8_t>(entry[0] >> 2));
+    }
+    return dac;
+}
+
+Bytes TopRowFirst(const Bytes& block) {
+    Bytes pixels;
+    for (size_t y = 0; y < 200; ++y) {
+        const auto row = block.begin() + static_cast<std::ptrdiff_t>(1'078 + (199 - y) * 320);
+        pixels.insert(pixels.end(), row, row + 320);
+    }
+    return pixels;
+}
+
+class PicturePage : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(PictureArticle(), 0) << "no page offers the picture";
+        WriteFile(exe, MakeExecutable(block, 40'000));
+        OverridePictureSource(exe);
+    }
+    void TearDown() override { OverridePictureSource(""); }
+
+    HeadlessResult Run(const std::string& script) {
+        HeadlessOptions options;
+        options.script = script;
+        return RunHeadless(options, PicturePageProgram);
+    }
+
+    Bytes block = IssuePicture();
+    TempDir dir;
+    std::string exe = dir / "vox1";
+};
+
+// w shows the picture; an extended key ends it and leaves its scan code for
+// the page, where Ctrl+Home's 119 shows the picture again; Escape ends that,
+// and the page is back as it was first drawn.
+TEST_F(PicturePage, ShowsThePictureAndDrawsThePageAgain) {
+    HeadlessResult r = Run("snap w snap Ctrl+Home snap Esc snap");
+    ASSERT_EQ(r.records.size(), 5u) << r.stdoutText;
+    const Snapshot& page = r.records[0];
+    ASSERT_EQ(page.mode, 3);
+
+    for (size_t i : {1u, 2u}) {
+        SCOPED_TRACE("display " + std::to_string(i));
+        const Snapshot& shown = r.records[i];
+        EXPECT_EQ(shown.mode, 0x13);
+        EXPECT_EQ(shown.dac, DacOf(block));
+        EXPECT_EQ(shown.pixels, TopRowFirst(block));
+    }
+    const Snapshot& again = r.records[3];
+    EXPECT_EQ(again.mode, 3);
+    EXPECT_EQ(again.codes, page.codes);
+    EXPECT_EQ(again.attrs, page.attrs);
+    EXPECT_EQ(again.font, page.font);   // the national letters loaded again
+    EXPECT_EQ(again.dac, page.dac);
+    EXPECT_EQ(again.cursorStart, page.cursorStart);
+    EXPECT_NE(again.cursorStart & 0x20, 0);   // cursor hidden
+    EXPECT_EQ(r.records[4].why, "end");
+}
+
+// z writes the picture into "td.bmp" and the page is painted over the wiped
+// box; a second z writes the same file.
+TEST_F(PicturePage, WritesTdBmpAndRepaintsThePage) {
+    TempDir work;
+    ScopedCwd cwd(work.path);
+    HeadlessResult r = Run("snap z snap z snap");
+    ASSERT_EQ(r.records.size(), 4u) << r.stdoutText;
+    EXPECT_EQ(ReadFile("td.bmp"), block);
+    EXPECT_EQ(ListDir("."), std::vector<std::string>{"td.bmp"});
+
+    const Snapshot& page = r.records[0];
+    for (size_t i : {1u, 2u}) {
+        SCOPED_TRACE("extraction " + std::to_string(i));
+        const Snapshot& after = r.records[i];
+        ASSERT_EQ(after.mode, 3);
+        for (int row = 1; row <= 25; ++row) {
+            for (int column = 1; column <= 80; ++column) {
+                const bool samePage = after.Code(column, row) == page.Code(column, row) &&
+                                      after.Attr(column, row) == page.Attr(column, row);
+                const bool wiped = row >= 17 && row <= 19 && column >= 21 && column <= 63 &&
+                                   after.Code(column, row) == ' ' && after.Attr(column, row) == 0x00;
+                // A carriage return among the last bytes sends the end of the
+                // box row to columns 1-8 of row 18; the page may not cover it.
+                const bool leftOfBox = row == 18 && column <= 8;
+                ASSERT_TRUE(samePage || wiped || leftOfBox) << "column " << column << ", row " << row;
+            }
+        }
+    }
+}
+
+}  // namespace
