@@ -38,7 +38,8 @@ constexpr const char* kTempPrefix = "td.bmp.";
 // The box of one pass, light grey on black, with the byte in column 50. The
 // byte goes out like any other character, so 7, 8, 10 and 13 move the cursor
 // instead of showing; the rest of the row follows from wherever it is then.
-void DrawCopyBox(uint8_t copiedByte) {
+void DrawCopyBox(uint8_t copiedByte)
+{
     SetForeground(7);
     SetBackground(0);
     MoveCursor(kBoxColumn, kBoxFirstRow);
@@ -74,7 +75,8 @@ struct CopyFiles {
 
 }  // namespace
 
-void ExtractPicture() {
+void ExtractPicture()
+{
     CopyFiles files;
     DosOpenRead(files.source, PictureSourcePath());
     const int64_t size = DosFileSize(files.source);

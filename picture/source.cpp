@@ -21,12 +21,14 @@ constexpr const char* kFallbackName = "vox1.exe";
 // The place printed in the runtime-error line of a bad picture block.
 constexpr uint32_t kBadBlockPlace = 0x0006'0054;
 
-uint32_t Le32(const uint8_t* p) {
+uint32_t Le32(const uint8_t* p)
+{
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
            static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
-uint32_t Le16(const uint8_t* p) {
+uint32_t Le16(const uint8_t* p)
+{
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8;
 }
 
@@ -50,7 +52,8 @@ constexpr std::array<HeaderField, 8> kHeaderFields{{
     {30, 4, 0, "compression"},
 }};
 
-[[noreturn]] void StopForBadBlock(const std::string& sentence) {
+[[noreturn]] void StopForBadBlock(const std::string& sentence)
+{
     std::fprintf(stderr, "%s\n", sentence.c_str());
     std::fflush(stderr);
     RuntimeError(100, kBadBlockPlace);
@@ -58,7 +61,8 @@ constexpr std::array<HeaderField, 8> kHeaderFields{{
 
 }  // namespace
 
-std::string PictureSourcePath() {
+std::string PictureSourcePath()
+{
     if (!overridePath.empty()) {
         return overridePath;
     }
@@ -71,11 +75,13 @@ std::string PictureSourcePath() {
     return kFallbackName;
 }
 
-void OverridePictureSource(std::string path) {
+void OverridePictureSource(std::string path)
+{
     overridePath = std::move(path);
 }
 
-std::string PictureSourceName() {
+std::string PictureSourceName()
+{
     std::string path = PictureSourcePath();
     if (path != kSelfExe) {
         return path;
@@ -88,9 +94,10 @@ std::string PictureSourceName() {
     return std::string(target.data(), static_cast<size_t>(length));
 }
 
-std::string PictureHeaderFault(const uint8_t* header) {
+std::string PictureHeaderFault(const uint8_t* header)
+{
     if (header[0] != 'B' || header[1] != 'M') {
-        return "they do not begin with the BMP signature \"BM\"";
+        return "do not begin with the BMP signature \"BM\"";
     }
     for (const HeaderField& field : kHeaderFields) {
         const uint8_t* at = header + field.offset;
@@ -98,24 +105,25 @@ std::string PictureHeaderFault(const uint8_t* header) {
         // stored top row first), so the numbers are shown signed.
         int64_t value = field.size == 4 ? static_cast<int32_t>(Le32(at)) : static_cast<int64_t>(Le16(at));
         if (value != field.expected) {
-            return "their BMP " + std::string(field.what) + " is " + std::to_string(value) +
+            return "give the BMP " + std::string(field.what) + " as " + std::to_string(value) +
                    " instead of " + std::to_string(field.expected);
         }
     }
     return {};
 }
 
-void CheckPictureBlock(DosFile& source, int64_t fileSize) {
+void CheckPictureBlock(DosFile& source, int64_t fileSize)
+{
     const std::string name = PictureSourceName();
     if (fileSize < kPictureBlockBytes) {
         StopForBadBlock(name + " holds no picture: it is " + std::to_string(fileSize) +
-                        " bytes long, shorter than the 65078 bytes of the picture alone.");
+                        " bytes long, shorter than the picture alone (65078 bytes).");
     }
     std::array<uint8_t, kPictureHeaderBytes> header{};
     DosSeek(source, fileSize - kPictureBlockBytes);
     DosRead(source, header.data(), kPictureHeaderBytes);
     std::string fault = PictureHeaderFault(header.data());
     if (!fault.empty()) {
-        StopForBadBlock(name + " holds no intact picture: of its last 65078 bytes, " + fault + ".");
+        StopForBadBlock(name + " holds no intact picture at its end: the last 65078 bytes " + fault + ".");
     }
 }

@@ -36,7 +36,8 @@ void OverridePictureSource(std::string path);
 std::string PictureSourceName();
 
 // What is wrong with a 54-byte BMP header for the picture block, or an empty
-// text when it is the header of the picture: "the signature is ...".
+// text when it is the header of the picture. The text continues "the last
+// 65078 bytes ...": "do not begin with ...", "give the BMP width as ...".
 std::string PictureHeaderFault(const uint8_t* header);
 
 // Checks the block at the end of the open file `source`, which is `fileSize`

@@ -38,7 +38,8 @@ struct SourceGuard {
 
 }  // namespace
 
-void ShowPicture() {
+void ShowPicture()
+{
     SavedTextMode = StartMode;
     SourceGuard guard;
     DisplayPictureFile(PictureSourcePath());
@@ -47,7 +48,8 @@ void ShowPicture() {
     SetTextMode(static_cast<uint8_t>(SavedTextMode));
 }
 
-void DisplayPictureFile(const std::string& name) {
+void DisplayPictureFile(const std::string& name)
+{
     // Look at the block while the text screen can still show the stop.
     {
         DosFile probe;
@@ -68,7 +70,8 @@ void DisplayPictureFile(const std::string& name) {
     FlipPicture();
 }
 
-void LoadPicture(const std::string& name) {
+void LoadPicture(const std::string& name)
+{
     DosOpenRead(PictureSource, name);
     const int64_t size = DosFileSize(PictureSource);
     DosSeek(PictureSource, size - kColourTableBytes - kPixelBytes);
@@ -93,7 +96,8 @@ void LoadPicture(const std::string& name) {
     }
 }
 
-void FlipPicture() {
+void FlipPicture()
+{
     for (int r = 0; r < kHeight / 2; ++r) {
         const auto top = static_cast<uint16_t>(r * kWidth);
         const auto bottom = static_cast<uint16_t>((kHeight - 1 - r) * kWidth);

@@ -20,7 +20,8 @@ namespace {
 // The confirmation, with the Mazovia code of its Polish letter.
 const std::string kSaved = " Plik zapisany pod nazw\x86 \"TD.BMP\"";
 
-std::string RowText(int row, int fromColumn, int length) {
+std::string RowText(int row, int fromColumn, int length)
+{
     std::string s;
     for (int c = fromColumn; c < fromColumn + length; ++c) s.push_back(static_cast<char>(CellAt(c - 1, row - 1).character));
     return s;
@@ -29,7 +30,8 @@ std::string RowText(int row, int fromColumn, int length) {
 uint8_t AttrAt(int column, int row) { return CellAt(column - 1, row - 1).attribute; }
 
 // Rows 16-20 full of '#' in yellow on blue, standing for the page.
-void FillPageRows() {
+void FillPageRows()
+{
     for (int row = 16; row <= 20; ++row)
         for (int column = 1; column <= 80; ++column)
             PokeW(0xB800, static_cast<uint16_t>(((row - 1) * 80 + column - 1) * 2), 0x1E00 | '#');
@@ -50,7 +52,8 @@ protected:
     WatchHost host;
 };
 
-TEST_F(Extract, WritesTheBlockIntoTdBmpAndWipesTheBoxTwiceAlike) {
+TEST_F(Extract, WritesTheBlockIntoTdBmpAndWipesTheBoxTwiceAlike)
+{
     ScopedCwd cwd(workDir.path);
     const int fdsBefore = OpenFdCount();
     for (int run = 1; run <= 2; ++run) {
@@ -80,7 +83,8 @@ TEST_F(Extract, WritesTheBlockIntoTdBmpAndWipesTheBoxTwiceAlike) {
     EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);   // as an ordinary create makes it
 }
 
-TEST_F(Extract, TheConfirmationBlinksNineTimesEndingWhite) {
+TEST_F(Extract, TheConfirmationBlinksNineTimesEndingWhite)
+{
     ScopedCwd cwd(workDir.path);
     struct Seen {
         int64_t waitMs;
@@ -114,7 +118,8 @@ TEST_F(Extract, TheConfirmationBlinksNineTimesEndingWhite) {
 // closing bracket lands in column 50; after a backspace it lands in 49 and
 // column 50 is a blank; after a line feed or a carriage return the rest of
 // the row goes elsewhere and column 50 keeps the byte before.
-TEST_F(Extract, EveryByteGoesThroughTheConsoleAsACharacter) {
+TEST_F(Extract, EveryByteGoesThroughTheConsoleAsACharacter)
+{
     ScopedCwd cwd(workDir.path);
     std::vector<uint8_t> shown;
     host.onOutput = [&] {
@@ -139,7 +144,8 @@ TEST_F(Extract, EveryByteGoesThroughTheConsoleAsACharacter) {
     for (bool present : all) ASSERT_TRUE(present);   // the fixture holds every value
 }
 
-TEST_F(Extract, ACarriageReturnLastLeavesTheRowsEndInColumnsOneToEight) {
+TEST_F(Extract, ACarriageReturnLastLeavesTheRowsEndInColumnsOneToEight)
+{
     block.back() = 13;
     WriteFile(exe, MakeExecutable(block));
     ScopedCwd cwd(workDir.path);
@@ -150,7 +156,8 @@ TEST_F(Extract, ACarriageReturnLastLeavesTheRowsEndInColumnsOneToEight) {
     EXPECT_EQ(ReadFile("td.bmp"), block);
 }
 
-TEST_F(Extract, ASymbolicLinkNamedTdBmpIsReplacedNotFollowed) {
+TEST_F(Extract, ASymbolicLinkNamedTdBmpIsReplacedNotFollowed)
+{
     ScopedCwd cwd(workDir.path);
     WriteFile("other.txt", {'k', 'e', 'e', 'p'});
     ASSERT_EQ(::symlink("other.txt", "td.bmp"), 0);
@@ -165,7 +172,8 @@ TEST_F(Extract, ASymbolicLinkNamedTdBmpIsReplacedNotFollowed) {
     EXPECT_EQ(ListDir("."), (std::vector<std::string>{"other.txt", "td.bmp"}));
 }
 
-TEST_F(Extract, CtrlBreakDuringTheCopyKeepsTheEarlierFileAndLeavesNoTemporary) {
+TEST_F(Extract, CtrlBreakDuringTheCopyKeepsTheEarlierFileAndLeavesNoTemporary)
+{
     ScopedCwd cwd(workDir.path);
     WriteFile("td.bmp", {'o', 'l', 'd'});
     int outputs = 0;

@@ -21,7 +21,8 @@ namespace {
 
 const Bytes kEarlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
 
-Bytes Screen() {
+Bytes Screen()
+{
     Bytes cells;
     for (int row = 0; row < kTextRows; ++row)
         for (int column = 0; column < kTextColumns; ++column) {
@@ -32,13 +33,15 @@ Bytes Screen() {
 }
 
 // A page stand-in: something on every row, so a stray clear shows.
-void DrawSomething() {
+void DrawSomething()
+{
     for (uint16_t i = 0; i < 2000; ++i) PokeW(0xB800, static_cast<uint16_t>(i * 2), static_cast<uint16_t>(0x1F00 | ('A' + i % 26)));
 }
 
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
-Bytes WithField(Bytes block, size_t at, std::vector<uint8_t> value) {
+Bytes WithField(Bytes block, size_t at, std::vector<uint8_t> value)
+{
     for (size_t i = 0; i < value.size(); ++i) block[at + i] = value[i];
     return block;
 }
@@ -51,13 +54,14 @@ struct SourceCase {
     const char* sentence;              // a piece of the sentence on standard error; "" for none
 };
 
-const std::vector<SourceCase>& SourceCases() {
+const std::vector<SourceCase>& SourceCases()
+{
     static const std::vector<SourceCase> cases = {
         {"cut short by one byte",
          [] { Bytes e = MakeExecutable(MakePictureBlock()); e.pop_back(); return e; }, true, 100,
          "do not begin with the BMP signature \"BM\""},
         {"cut short by the whole picture", [] { return MakeExecutable({}, 3000); }, true, 100,
-         "it is 3000 bytes long, shorter than the 65078 bytes"},
+         "it is 3000 bytes long, shorter than the picture alone"},
         {"cut to ten bytes of picture",
          [] { Bytes b = MakePictureBlock(); b.resize(10); return MakeExecutable(b, 3000); }, true, 100,
          "it is 3010 bytes long"},
@@ -66,13 +70,13 @@ const std::vector<SourceCase>& SourceCases() {
          "do not begin with the BMP signature"},
         {"a picture stored top row first",
          [] { return MakeExecutable(WithField(MakePictureBlock(), 22, {0x38, 0xFF, 0xFF, 0xFF})); }, true, 100,
-         "their BMP height is -200 instead of 200"},
+         "give the BMP height as -200 instead of 200"},
         {"a picture of 16 colours",
          [] { return MakeExecutable(WithField(MakePictureBlock(), 28, {4, 0})); }, true, 100,
-         "number of bits per pixel is 4 instead of 8"},
+         "give the BMP number of bits per pixel as 4 instead of 8"},
         {"a compressed picture",
          [] { return MakeExecutable(WithField(MakePictureBlock(), 30, {1, 0, 0, 0})); }, true, 100,
-         "compression is 1 instead of 0"},
+         "give the BMP compression as 1 instead of 0"},
         {"no file at all", [] { return Bytes{}; }, false, 2, ""},
     };
     return cases;
@@ -81,7 +85,8 @@ const std::vector<SourceCase>& SourceCases() {
 // Both picture keys on each damaged or missing source: the stop with its
 // code, one sentence naming the file, the text screen untouched, nothing
 // written, an earlier "td.bmp" kept, no file left open.
-TEST(PictureFaults, AMissingOrDamagedPictureStopsInTextModeWithASentence) {
+TEST(PictureFaults, AMissingOrDamagedPictureStopsInTextModeWithASentence)
+{
     for (const SourceCase& c : SourceCases()) {
         SCOPED_TRACE(c.name);
         TempDir programDir;
@@ -126,7 +131,8 @@ TEST(PictureFaults, AMissingOrDamagedPictureStopsInTextModeWithASentence) {
 // Without a test's file the picture comes from the running program itself,
 // wherever it was started from; this test program carries no picture, so the
 // stop names its real path.
-TEST(PictureFaults, ThePictureIsReadFromTheRunningExecutable) {
+TEST(PictureFaults, ThePictureIsReadFromTheRunningExecutable)
+{
     TempDir workDir;
     ScopedCwd cwd(workDir.path);
     WriteFile("vox1.exe", MakeExecutable(MakePictureBlock()));   // not looked at
@@ -175,7 +181,8 @@ struct ModeBack {
 // new file (5, the system's code for a file that cannot be created) and a
 // disk that fills up half way (101). An earlier "td.bmp" survives and no
 // temporary file is left behind.
-TEST_P(DiskFault, TheEarlierFileSurvivesAndNoTemporaryIsLeft) {
+TEST_P(DiskFault, TheEarlierFileSurvivesAndNoTemporaryIsLeft)
+{
     const DiskCase c = GetParam();
     TempDir programDir;
     const std::string exe = programDir / "reader.bin";
@@ -220,7 +227,8 @@ INSTANTIATE_TEST_SUITE_P(PictureFaults, DiskFault,
 
 // The header check looks at the fields that fix the picture's shape and at
 // nothing else.
-TEST(PictureFaults, TheHeaderCheckCoversTheShapeFieldsOnly) {
+TEST(PictureFaults, TheHeaderCheckCoversTheShapeFieldsOnly)
+{
     const Bytes good = MakePictureBlock();
     EXPECT_EQ(PictureHeaderFault(good.data()), "");
     struct Field {

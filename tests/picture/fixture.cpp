@@ -15,12 +15,14 @@
 
 namespace {
 
-void Put16(Bytes& b, size_t at, uint32_t v) {
+void Put16(Bytes& b, size_t at, uint32_t v)
+{
     b[at] = static_cast<uint8_t>(v);
     b[at + 1] = static_cast<uint8_t>(v >> 8);
 }
 
-void Put32(Bytes& b, size_t at, uint32_t v) {
+void Put32(Bytes& b, size_t at, uint32_t v)
+{
     Put16(b, at, v & 0xFFFF);
     Put16(b, at + 2, v >> 16);
 }
@@ -29,7 +31,8 @@ void Put32(Bytes& b, size_t at, uint32_t v) {
 
 uint8_t PixelOf(int x, int y) { return static_cast<uint8_t>(x * 3 + y * 7 + (x * y) / 11); }
 
-Bytes MakePictureBlock() {
+Bytes MakePictureBlock()
+{
     Bytes b(65'078, 0);
     b[0] = 'B';
     b[1] = 'M';
@@ -59,7 +62,8 @@ Bytes MakePictureBlock() {
     return b;
 }
 
-Bytes ExpectedDac() {
+Bytes ExpectedDac()
+{
     Bytes dac(768);
     for (int i = 0; i < 256; ++i) {
         dac[3 * static_cast<size_t>(i)] = static_cast<uint8_t>(static_cast<uint8_t>(7 * i + 3) >> 2);
@@ -69,7 +73,8 @@ Bytes ExpectedDac() {
     return dac;
 }
 
-Bytes MakeExecutable(const Bytes& block, size_t prefixBytes) {
+Bytes MakeExecutable(const Bytes& block, size_t prefixBytes)
+{
     // Something that looks like code, with no "BM" in it.
     Bytes exe(prefixBytes);
     for (size_t i = 0; i < prefixBytes; ++i) exe[i] = static_cast<uint8_t>(0x90 + (i * 13) % 31);
@@ -77,19 +82,22 @@ Bytes MakeExecutable(const Bytes& block, size_t prefixBytes) {
     return exe;
 }
 
-void WriteFile(const std::string& path, const Bytes& bytes) {
+void WriteFile(const std::string& path, const Bytes& bytes)
+{
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-Bytes ReadFile(const std::string& path) {
+Bytes ReadFile(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + path);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::vector<std::string> ListDir(const std::string& path) {
+std::vector<std::string> ListDir(const std::string& path)
+{
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(path)) {
         names.push_back(entry.path().filename().string());
@@ -98,48 +106,57 @@ std::vector<std::string> ListDir(const std::string& path) {
     return names;
 }
 
-int OpenFdCount() {
+int OpenFdCount()
+{
     int count = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
     return count;
 }
 
-TempDir::TempDir() {
+TempDir::TempDir()
+{
     std::string pattern = (std::filesystem::temp_directory_path() / "vox1-picture-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path = pattern;
 }
 
-TempDir::~TempDir() {
+TempDir::~TempDir()
+{
     std::error_code ignored;
     std::filesystem::remove_all(path, ignored);
 }
 
-ScopedCwd::ScopedCwd(const std::string& path) {
+ScopedCwd::ScopedCwd(const std::string& path)
+{
     previous = std::filesystem::current_path().string();
     std::filesystem::current_path(path);
 }
 
-ScopedCwd::~ScopedCwd() {
+ScopedCwd::~ScopedCwd()
+{
     std::error_code ignored;
     std::filesystem::current_path(previous, ignored);
 }
 
-void WatchHost::WaitForKey() {
+void WatchHost::WaitForKey()
+{
     if (onWaitForKey) onWaitForKey();
     VirtualClockHost::WaitForKey();
 }
 
-void WatchHost::WaitUntil(int64_t deadlineNs) {
+void WatchHost::WaitUntil(int64_t deadlineNs)
+{
     if (onPause) onPause(deadlineNs - nowNs);
     VirtualClockHost::WaitUntil(deadlineNs);
 }
 
-void WatchHost::DuringOutput() {
+void WatchHost::DuringOutput()
+{
     if (onOutput) onOutput();
 }
 
-RunEnd RunOnPc(Host& host, const std::function<void()>& body) {
+RunEnd RunOnPc(Host& host, const std::function<void()>& body)
+{
     RunEnd end;
     PowerOn();
     SetHost(&host);

@@ -15,7 +15,8 @@
 
 namespace {
 
-int PictureArticle() {
+int PictureArticle()
+{
     for (int k = 1; k <= ArticleCount(); ++k) {
         const Article& a = CatalogueArticle(k);
         for (int n = 1; n <= PageCount(a); ++n)
@@ -25,13 +26,15 @@ int PictureArticle() {
 }
 
 // The picture page on its own: the console starts and the page loop runs.
-void PicturePageProgram() {
+void PicturePageProgram()
+{
     ConsoleStart();
     OpenArticle(PictureArticle());
 }
 
 // The issue's own picture where the build made one, else the test picture.
-Bytes IssuePicture() {
+Bytes IssuePicture()
+{
 #ifdef VOX1_PICTURE_BMP_PATH
     return ReadFile(VOX1_PICTURE_BMP_PATH);
 #else
@@ -39,7 +42,8 @@ Bytes IssuePicture() {
 #endif
 }
 
-Bytes DacOf(const Bytes& block) {
+Bytes DacOf(const Bytes& block)
+{
     Bytes dac;
     for (size_t i = 0; i < 256; ++i) {
         const uint8_t* entry = &block[54 + 4 * i];
@@ -50,7 +54,8 @@ Bytes DacOf(const Bytes& block) {
     return dac;
 }
 
-Bytes TopRowFirst(const Bytes& block) {
+Bytes TopRowFirst(const Bytes& block)
+{
     Bytes pixels;
     for (size_t y = 0; y < 200; ++y) {
         const auto row = block.begin() + static_cast<std::ptrdiff_t>(1'078 + (199 - y) * 320);
@@ -82,7 +87,8 @@ protected:
 // w shows the picture; an extended key ends it and leaves its scan code for
 // the page, where Ctrl+Home's 119 shows the picture again; Escape ends that,
 // and the page is back as it was first drawn.
-TEST_F(PicturePage, ShowsThePictureAndDrawsThePageAgain) {
+TEST_F(PicturePage, ShowsThePictureAndDrawsThePageAgain)
+{
     HeadlessResult r = Run("snap w snap Ctrl+Home snap Esc snap");
     ASSERT_EQ(r.records.size(), 5u) << r.stdoutText;
     const Snapshot& page = r.records[0];
@@ -108,7 +114,8 @@ TEST_F(PicturePage, ShowsThePictureAndDrawsThePageAgain) {
 
 // z writes the picture into "td.bmp" and the page is painted over the wiped
 // box; a second z writes the same file.
-TEST_F(PicturePage, WritesTdBmpAndRepaintsThePage) {
+TEST_F(PicturePage, WritesTdBmpAndRepaintsThePage)
+{
     TempDir work;
     ScopedCwd cwd(work.path);
     HeadlessResult r = Run("snap z snap z snap");

@@ -18,7 +18,8 @@ struct Shown {
     Bytes pixels;   // top screen row first
 };
 
-Shown Capture() {
+Shown Capture()
+{
     Shown s;
     s.graphics = ShowsGraphics();
     s.dac.assign(vga.dac.begin(), vga.dac.end());
@@ -27,7 +28,8 @@ Shown Capture() {
     return s;
 }
 
-Bytes UprightPixels() {
+Bytes UprightPixels()
+{
     Bytes p;
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) p.push_back(PixelOf(x, y));
@@ -47,7 +49,8 @@ protected:
     WatchHost host;
 };
 
-TEST_F(Viewer, ShowsThePictureUprightInItsColoursUntilAKeyThenTextAgain) {
+TEST_F(Viewer, ShowsThePictureUprightInItsColoursUntilAKeyThenTextAgain)
+{
     Shown atKey;
     host.onWaitForKey = [&] {
         atKey = Capture();
@@ -76,7 +79,8 @@ TEST_F(Viewer, ShowsThePictureUprightInItsColoursUntilAKeyThenTextAgain) {
     EXPECT_EQ(end.stderrText, "");
 }
 
-TEST_F(Viewer, AnExtendedKeyEndsTheDisplayAndLeavesItsScanCodeForThePage) {
+TEST_F(Viewer, AnExtendedKeyEndsTheDisplayAndLeavesItsScanCodeForThePage)
+{
     for (KeyCode key : {KeyCode{0, 72}, KeyCode{0, 122}}) {
         host.onWaitForKey = [&] { PushKey(key); };
         uint8_t next = 0;
@@ -90,7 +94,8 @@ TEST_F(Viewer, AnExtendedKeyEndsTheDisplayAndLeavesItsScanCodeForThePage) {
     }
 }
 
-TEST_F(Viewer, ShowingAgainReadsTheFileAgain) {
+TEST_F(Viewer, ShowingAgainReadsTheFileAgain)
+{
     host.onWaitForKey = [] { PushKey({' ', 0x39}); };
     Bytes second = MakePictureBlock();
     for (size_t i = 54; i < 54 + 1024; ++i) second[i] = static_cast<uint8_t>(~second[i]);
@@ -109,7 +114,8 @@ TEST_F(Viewer, ShowingAgainReadsTheFileAgain) {
     EXPECT_NE(dacSeen, ExpectedDac());
 }
 
-TEST_F(Viewer, CtrlBreakAtTheKeyWaitEndsTheProgramWithTheFileClosed) {
+TEST_F(Viewer, CtrlBreakAtTheKeyWaitEndsTheProgramWithTheFileClosed)
+{
     host.onWaitForKey = [] { PressCtrlBreak(); };
     const int fdsBefore = OpenFdCount();
     RunEnd end = RunOnPc(host, [] { ShowPicture(); });
