@@ -159,6 +159,8 @@ TEST_F(Issue, PlainPagesAreOneWhiteRunFromColumn3) {
 }
 
 TEST_F(Issue, TheParticularPages) {
+    ASSERT_GE(PageCount(CatalogueArticle(7)), 2);
+    ASSERT_GE(PageCount(CatalogueArticle(8)), 4);
     // Article 7 page 2: three lines begin with code 9, shown as its glyph.
     const Page& tabs = ArticlePage(CatalogueArticle(7), 2);
     EXPECT_EQ(std::count_if(tabs.lines.begin(), tabs.lines.end(),
