@@ -1,5 +1,200 @@
-// intro.cpp - the first screen. (Being written; for now the program goes
-// straight on to the menu.)
+// intro.cpp - the first screen.
+//
+// The logo screen is drawn while every DAC entry is black, so it appears
+// only as the palette fades in; meanwhile the intro ticker brings the
+// password prompt in along row 12. The prompt is then typed over in colour,
+// a password is read (echoed as stars, compared with nothing), the letters
+// of the screen fall to the bottom rows and the credits show.
+//
+// Colours are set with SetForeground only, so the background stays the one
+// the console started with; on a coloured background no cell is empty and
+// the letters stay where they are.
 #include "app/intro.h"
 
-void RunIntro() {}
+#include <iterator>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "content/issue.h"
+#include "effects/font.h"
+#include "effects/palette.h"
+#include "effects/textfx.h"
+#include "menu/ticker.h"
+#include "platform/console.h"
+
+namespace {
+
+constexpr int kPromptRow = 12;
+constexpr uint8_t kSquare = 254;
+constexpr int kFadeSteps = 90;
+constexpr size_t kInputLimit = 255;
+constexpr int kTypePauseMs = 20;
+constexpr int kSquarePauseMs = 50;
+constexpr int kCreditsPauseMs = 1500;
+
+constexpr uint8_t kKeyBackspace = 8;
+constexpr uint8_t kKeyEnter = 13;
+
+// After 91 ticker steps character c of the intro text stands in column
+// c - 11 of row 12: the square (character 35) in column 24.
+constexpr int kTextToColumn = 11;
+
+// The prompt's letters and the colour each is typed again in.
+struct PromptWord {
+    int firstColumn, lastColumn;
+    uint8_t colour;
+};
+constexpr PromptWord kPromptWords[] = {
+    {26, 30, 15},   // Podaj
+    {32, 36, 4},    // Hasło
+    {38, 39, 7},    // do
+    {41, 45, 7},    // zina:
+};
+
+struct Piece {
+    uint8_t colour;
+    std::string_view text;
+};
+
+void PutAt(int column, int row, uint8_t colour, std::string_view text)
+{
+    MoveCursor(column, row);
+    SetForeground(colour);
+    PutText(text);
+}
+
+void DrawLogoScreen()
+{
+    MoveCursor(1, 2);
+    constexpr uint8_t upperColours[] = {6, 4, 12, 2};
+    for (size_t line = 0; line < LogoUpper.size(); ++line) {
+        SetForeground(upperColours[line]);
+        PutText(LogoUpper[line]);
+        NewLine();
+    }
+
+    constexpr uint8_t lowerColours[] = {15, 15, 15, 4, 4, 4};
+    for (size_t line = 0; line < LogoLower.size(); ++line) {
+        MoveCursor(20, 19 + static_cast<int>(line));
+        SetForeground(lowerColours[line]);
+        PutText(LogoLower[line]);
+        NewLine();
+    }
+
+    // Nothing on row 25 reaches column 80, so nothing here scrolls.
+    PutAt(25, 25, 14, WebAddress);
+    const std::string horizontal(16, '\xC4');
+    PutAt(62, 23, 1, "\xDA" + horizontal + "\xBF");
+    PutAt(62, 24, 1, "\xB3" + std::string(16, ' ') + "\xB3");
+    PutAt(62, 25, 1, "\xC0" + horizontal + "\xD9");
+    PutAt(64, 24, 5, ShortTitle);
+}
+
+// The scrolled-in prompt, typed over letter by letter in its three colours.
+void RetypePrompt()
+{
+    SetForeground(9);
+    MoveCursor(24, kPromptRow);
+    PutChar(kSquare);
+    Pause(kSquarePauseMs);
+
+    for (const PromptWord& word : kPromptWords) {
+        SetForeground(word.colour);
+        for (int column = word.firstColumn; column <= word.lastColumn; ++column) {
+            const size_t index = static_cast<size_t>(column + kTextToColumn - 1);
+            MoveCursor(column, kPromptRow);
+            PutChar(index < IntroTickerText.size() ? static_cast<uint8_t>(IntroTickerText[index]) : ' ');
+            Pause(kTypePauseMs);
+        }
+    }
+
+    SetForeground(15);
+    MoveCursor(45, kPromptRow);
+    PutText(": ");
+}
+
+// Reads keys up to Enter. What is typed is kept only so Backspace cannot
+// take back more stars than there are characters; nothing compares it.
+void ReadPassword()
+{
+    std::string input;
+    for (;;) {
+        const uint8_t key = GetKey();
+        if (key == kKeyBackspace && !input.empty()) {
+            input.pop_back();
+            // In column 1 the step left is off the screen and ignored, so
+            // the blank goes into column 1 and the cursor comes back to it.
+            MoveCursor(CursorColumn() - 1, CursorRow());
+            PutChar(' ');
+            MoveCursor(CursorColumn() - 1, CursorRow());
+        }
+        // Every key from 32 up shows a star, also once the input is full;
+        // an extended key's 0 does nothing, its scan code that follows does.
+        if (key >= 32) {
+            if (input.size() < kInputLimit) input.push_back(static_cast<char>(key));
+            PutChar('*');
+        }
+        if (key == kKeyEnter) return;
+    }
+}
+
+void ShowCredits()
+{
+    const CreditsNames& names = IntroCredits;
+    const Piece row1[] = {{14, "*** "}, {15, CreditsTitle}, {10, names.intro}};
+    const Piece row2[] = {{9, "*** "}, {15, "PASSWORD CHECKING by "}, {10, names.passwordBy},
+                          {5, " & "}, {5, names.passwordAnd}, {7, " ( Disabled by "},
+                          {10, names.disabledBy}, {7, " )"}};
+    const Piece row3[] = {{9, "*** "}, {15, "LOGO & POLISH LETTERS by "}, {5, names.logoBy}};
+    const Piece row4[] = {{9, "*** "}, {15, "TEXT FADE OUT by "}, {5, names.fadeBy}};
+    const Piece row5[] = {{9, "*** "}, {15, "SCROOL TEXT by "}, {5, names.scrollBy},
+                          {5, " & "}, {10, names.scrollAnd}};
+    const std::span<const Piece> rows[] = {row1, row2, row3, row4, row5};
+
+    for (size_t row = 0; row < std::size(rows); ++row) {
+        MoveCursor(1, static_cast<int>(row) + 1);
+        for (const Piece& piece : rows[row]) {
+            SetForeground(piece.colour);
+            PutText(piece.text);
+        }
+    }
+}
+
+}  // namespace
+
+void RunIntro()
+{
+    HideCursorKeepShape();
+    ClearScreen();
+    tickerPosition = 1;
+
+    // The issue's own font over codes 0-254; 255 keeps the adapter's glyph.
+    LoadGlyphs(ScreenFont.data()->data(), 0, 255, sizeof(Glyph));
+
+    Palette saved{};
+    GetPaletteRange(saved, 0, 255);
+    BlackOutRange(0, 255);
+
+    DrawLogoScreen();
+
+    // 91 passes, each followed by one step of the intro ticker, which waits
+    // for the next retrace: the prompt scrolls in as the colours come up.
+    FadeInRange(saved, 0, 255, kFadeSteps, IntroTickerStep);
+
+    RetypePrompt();
+    ReadPassword();
+
+    NewLine();
+    SetForeground(7);
+    MoveCursor(1, 1);
+    DropLetters();
+    ShowCursorKeepShape();
+
+    ShowCredits();
+
+    MoveCursor(1, 1);
+    SetCursorShape('C', 'O');
+    Pause(kCreditsPauseMs);
+    ClearScreen();
+}
