@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -180,7 +179,7 @@ public:
         KeyCode key{};
     };
 
-    std::deque<Step> steps;
+    std::vector<Step> steps;   // kept whole, so taking a step frees nothing
     std::function<void()> onWait;   // at each wait, before the next step is taken
     int stepsTaken = 0;
 
@@ -200,9 +199,8 @@ private:
     void TakeStep()
     {
         if (onWait) onWait();
-        if (steps.empty()) throw ProgramExit{kScriptEndExitCode, {}, true};
-        const Step step = steps.front();
-        steps.pop_front();
+        if (static_cast<size_t>(stepsTaken) == steps.size()) throw ProgramExit{kScriptEndExitCode, {}, true};
+        const Step step = steps[static_cast<size_t>(stepsTaken)];
         ++stepsTaken;
         if (!step.idle) PushKey(step.key);
     }
