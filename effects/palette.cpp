@@ -61,7 +61,7 @@ void FadeInRange(const Palette& target, uint8_t first, uint8_t last, uint8_t ste
     const unsigned n = steps == 0 ? 1U : steps;
 
     for (unsigned step = 0; step <= n; ++step) {
-        for (size_t i = first * 3U; first <= last && i < (last + 1U) * 3U; ++i) {
+        for (size_t i = first * 3U; i < (last + 1U) * 3U; ++i) {
             working[i] = static_cast<uint8_t>(goal[i] * step / n);
         }
         SetPaletteRange(working, first, last);
