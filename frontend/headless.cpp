@@ -177,7 +177,7 @@ public:
             if (BiosKeyAvailable() || BreakPending()) return;
             if (TryRecordSnap()) continue;
             const int64_t next = NextTokenNs();
-            if (next == kNever) throw ProgramExit{kScriptEndExitCode, {}, true};
+            if (next == kNever) throw ProgramExit{kScriptEndExitCode, {}, true, {}};
             AdvanceTo(next);
         }
     }
@@ -188,7 +188,7 @@ public:
         Feed();
         if (!empty || afterGetKey || BiosKeyAvailable()) return;
         if (TryRecordSnap()) return;
-        if (index_ == tokens_.size()) throw ProgramExit{kScriptEndExitCode, {}, true};
+        if (index_ == tokens_.size()) throw ProgramExit{kScriptEndExitCode, {}, true, {}};
     }
 
     void Record(const std::string& why, int exitCode = 0)
@@ -410,6 +410,7 @@ HeadlessResult RunHeadless(const HeadlessOptions& options, ProgramFn program)
     SetHost(nullptr);
     result.exitStatus = end.scriptEnded ? kScriptEndExitCode : end.code;
     result.stdoutText = end.message;
+    result.stderrText = end.errorText;
     result.records = std::move(host.records);
     if (!host.screenshotError.empty()) result.error = host.screenshotError;
     return result;

@@ -64,6 +64,7 @@ struct HeadlessResult {
     int exitStatus = 0;          // the process's status: the program's code, 124, or 2
     std::string error;           // a one-line message when exitStatus is 2 before the run
     std::string stdoutText;      // what the program printed (the runtime-error line)
+    std::string stderrText;      // the sentence that explains a stop, if any
     std::vector<Snapshot> records;
 };
 

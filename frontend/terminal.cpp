@@ -1,0 +1,439 @@
+// terminal.cpp - the PC in the controlling terminal.
+//
+// Raw mode and the alternate screen are entered in one place (EnterScreen)
+// and left in one place (LeaveScreen), whichever way the program ends: the
+// regular exit and the runtime-error stop come back as a ProgramExit, Ctrl+C
+// is the PC's Ctrl+Break, SIGTERM, SIGHUP and SIGQUIT end the program at its
+// next wait with exit code 128 + the signal, a crash restores the terminal
+// from its signal handler before dying. SIGTSTP (Ctrl+Z) leaves the screen,
+// stops, and draws everything again on SIGCONT; SIGWINCH redraws at the new
+// size.
+//
+// Signal handlers only set flags and wake the poll() through a pipe; the
+// host acts on them at its next wait.
+#include "frontend/terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <vector>
+
+#include "frontend/terminal_keys.h"
+#include "frontend/terminal_screen.h"
+#include "platform/adapter.h"
+#include "platform/display.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
+constexpr int kExitNotATerminal = 2;
+
+// Entering: alternate screen, no autowrap (the last cell of the last row
+// must not scroll), colours reset, screen cleared, cursor hidden.
+constexpr char kEnterSequence[] = "\x1b[?1049h\x1b[?7l\x1b[0m\x1b[H\x1b[2J\x1b[?25l";
+// Leaving: colours and cursor shape back to the terminal's, cursor shown,
+// autowrap on, main screen back.
+constexpr char kLeaveSequence[] = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l";
+
+// State the signal handlers may touch.
+termios savedTermios;
+volatile sig_atomic_t screenEntered = 0;
+volatile sig_atomic_t endSignal = 0;       // SIGTERM, SIGHUP or SIGQUIT
+volatile sig_atomic_t breakSignal = 0;     // SIGINT sent from outside
+volatile sig_atomic_t suspendSignal = 0;
+volatile sig_atomic_t continueSignal = 0;
+volatile sig_atomic_t resizeSignal = 0;
+int wakePipe[2] = {-1, -1};
+
+void WriteAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN) {
+                pollfd p{fd, POLLOUT, 0};
+                poll(&p, 1, 100);
+                continue;
+            }
+            return;   // the terminal is gone (EIO after a hang-up): nothing to restore on it
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+}
+
+// Async-signal-safe: only write() and tcsetattr().
+void LeaveScreen()
+{
+    if (!screenEntered) return;
+    screenEntered = 0;
+    WriteAll(STDOUT_FILENO, kLeaveSequence, sizeof kLeaveSequence - 1);
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &savedTermios);
+}
+
+bool EnterScreen()
+{
+    termios raw = savedTermios;
+    cfmakeraw(&raw);
+    // Keep the terminal's signals for Ctrl+Z, but let Ctrl+C and Ctrl+Backslash
+    // arrive as bytes: Ctrl+C is the PC's Ctrl+Break.
+    raw.c_lflag |= ISIG;
+    raw.c_cc[VINTR] = _POSIX_VDISABLE;
+    raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+    raw.c_cc[VMIN] = 0;    // read() returns at once with what is there
+    raw.c_cc[VTIME] = 0;
+    if (tcsetattr(STDIN_FILENO, TCSADRAIN, &raw) != 0) return false;
+    screenEntered = 1;
+    WriteAll(STDOUT_FILENO, kEnterSequence, sizeof kEnterSequence - 1);
+    return true;
+}
+
+void Wake()
+{
+    const int saved = errno;
+    const char byte = 0;
+    if (wakePipe[1] >= 0) (void)!write(wakePipe[1], &byte, 1);
+    errno = saved;
+}
+
+void OnSignal(int sig)
+{
+    switch (sig) {
+    case SIGTERM:
+    case SIGHUP:
+    case SIGQUIT: endSignal = sig; break;
+    case SIGINT: breakSignal = 1; break;
+    case SIGTSTP: suspendSignal = 1; break;
+    case SIGCONT: continueSignal = 1; break;
+    case SIGWINCH: resizeSignal = 1; break;
+    default: break;
+    }
+    Wake();
+}
+
+// A crash: give the terminal back, then die of the same signal.
+void OnFatalSignal(int sig)
+{
+    LeaveScreen();
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+constexpr int kHandledSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGTSTP, SIGCONT, SIGWINCH};
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+void InstallHandler(int sig, void (*handler)(int))
+{
+    struct sigaction action{};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;   // no SA_RESTART: a signal cuts a poll() short
+    sigaction(sig, &action, nullptr);
+}
+
+void InstallHandlers()
+{
+    for (int sig : kHandledSignals) InstallHandler(sig, OnSignal);
+    for (int sig : kFatalSignals) InstallHandler(sig, OnFatalSignal);
+    signal(SIGPIPE, SIG_IGN);
+}
+
+void RemoveHandlers()
+{
+    for (int sig : kHandledSignals) signal(sig, SIG_DFL);
+    for (int sig : kFatalSignals) signal(sig, SIG_DFL);
+}
+
+// An exception nobody catches would end in abort(); the terminal comes back first.
+std::terminate_handler previousTerminate = nullptr;
+[[noreturn]] void OnTerminate()
+{
+    LeaveScreen();
+    if (previousTerminate != nullptr) previousTerminate();
+    std::abort();
+}
+
+void TerminalSize(int& columns, int& rows)
+{
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+        columns = size.ws_col;
+        rows = size.ws_row;
+    } else {
+        columns = kTextColumns;
+        rows = kTextRows;
+    }
+}
+
+bool AnnouncesTrueColour()
+{
+    const char* colourTerm = std::getenv("COLORTERM");
+    return colourTerm != nullptr && (std::strcmp(colourTerm, "truecolor") == 0 || std::strcmp(colourTerm, "24bit") == 0);
+}
+
+int64_t MonotonicNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
+}
+
+class TerminalHost final : public Host {
+public:
+    explicit TerminalHost(bool trueColour) : painter_(trueColour), startNs_(MonotonicNs())
+    {
+        TerminalSize(columns_, rows_);
+    }
+
+    int64_t NowNs() override { return MonotonicNs() - startNs_; }
+
+    void WaitUntil(int64_t deadlineNs) override
+    {
+        for (;;) {
+            Service();
+            // After Ctrl+Break the program is on its way out: let it reach
+            // its next output at once instead of sleeping.
+            if (BreakPending()) return;
+            const int64_t now = NowNs();
+            if (now >= deadlineNs) return;
+            Sleep(std::min(deadlineNs, NextWake()) - now);
+        }
+    }
+
+    void WaitForKey() override
+    {
+        for (;;) {
+            Service();
+            if (BiosKeyAvailable() || BreakPending()) return;
+            const int64_t wake = NextWake();
+            Sleep(wake == kNever ? -1 : wake - NowNs());
+        }
+    }
+
+    void DuringOutput() override
+    {
+        // Called for every byte of a long copy: look at the clock only now and then.
+        constexpr unsigned kCallsBetweenLooks = 4096;
+        if (++outputCalls_ % kCallsBetweenLooks != 0) return;
+        if (NowNs() >= nextFrameNs_ || endSignal || breakSignal || suspendSignal) Service();
+    }
+
+    // The last text screen shown, for the main screen after the end.
+    TerminalFrame LastTextScreen()
+    {
+        if (!ShowsGraphics()) BuildTerminalFrame(lastText_, kTextColumns, kTextRows, 0);
+        return lastText_;
+    }
+
+private:
+    // Handles signals, reads keys, and presents a frame when one is due.
+    void Service()
+    {
+        if (endSignal) throw ProgramExit{128 + endSignal, {}, false};
+        if (breakSignal) {
+            breakSignal = 0;
+            PressCtrlBreak();
+        }
+        if (suspendSignal) Suspend();
+        if (continueSignal) {
+            // Stopped and continued from outside (SIGSTOP): someone may have
+            // used the terminal meanwhile.
+            continueSignal = 0;
+            EnterScreen();
+            painter_.Invalidate();
+            forcePresent_ = true;
+        }
+        if (resizeSignal) {
+            resizeSignal = 0;
+            TerminalSize(columns_, rows_);
+            painter_.Invalidate();
+            WriteAll(STDOUT_FILENO, "\x1b[0m\x1b[2J", 8);
+            forcePresent_ = true;
+        }
+        DrainWakePipe();
+        ReadKeys();
+        PresentIfDue();
+    }
+
+    void Suspend()
+    {
+        suspendSignal = 0;
+        LeaveScreen();
+        signal(SIGTSTP, SIG_DFL);
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGTSTP);
+        sigprocmask(SIG_UNBLOCK, &set, nullptr);
+        raise(SIGTSTP);   // stops here until SIGCONT
+        InstallHandler(SIGTSTP, OnSignal);
+        continueSignal = 0;
+        EnterScreen();
+        painter_.Invalidate();
+        forcePresent_ = true;
+    }
+
+    void DrainWakePipe()
+    {
+        char buffer[64];
+        while (read(wakePipe[0], buffer, sizeof buffer) > 0) {}
+    }
+
+    void ReadKeys()
+    {
+        uint8_t buffer[256];
+        for (;;) {
+            const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && errno == EAGAIN) break;
+            if (n < 0) throw ProgramExit{128 + SIGHUP, {}, false};   // the terminal went away
+            if (n == 0) break;   // nothing there (VMIN 0)
+            for (ssize_t i = 0; i < n; ++i) decoder_.Feed(buffer[i], keys_);
+            escapeSinceNs_ = NowNs();
+            if (n < static_cast<ssize_t>(sizeof buffer)) break;
+        }
+        if (decoder_.Pending() && NowNs() - escapeSinceNs_ >= kLoneEscapeNs) decoder_.Timeout(keys_);
+        for (const TerminalKey& key : keys_) {
+            if (key.kind == TerminalKey::Break) PressCtrlBreak();
+            else PushKey(key.code);   // a full buffer loses the key, as on a PC
+        }
+        keys_.clear();
+    }
+
+    int64_t FrameOf(int64_t ns) const { return ns / kFrameNs; }
+
+    void PresentIfDue()
+    {
+        const int64_t now = NowNs();
+        const int64_t frame = FrameOf(now);
+        const bool blinkMoved = usesBlink_ && (frame / 16) % 2 != blinkPhase_;
+        dirty_ = dirty_ || forcePresent_ || vga.changes != shownChanges_ || blinkMoved;
+        if (!dirty_) return;
+        // At most one frame per retrace period.
+        if (frame == lastPresentFrame_) {
+            nextFrameNs_ = (frame + 1) * kFrameNs;
+            return;
+        }
+        Present(frame);
+    }
+
+    void Present(int64_t frame)
+    {
+        shownChanges_ = vga.changes;
+        usesBlink_ = BuildTerminalFrame(frame_, columns_, rows_, frame);
+        blinkPhase_ = static_cast<int>((frame / 16) % 2);
+        const std::string bytes = painter_.Update(frame_);
+        WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
+        lastPresentFrame_ = frame;
+        nextFrameNs_ = (frame + 1) * kFrameNs;
+        dirty_ = false;
+        forcePresent_ = false;
+        if (ShowsGraphics()) return;
+        BuildTerminalFrame(lastText_, kTextColumns, kTextRows, 0);
+    }
+
+    // When the next thing is due: a held-back frame, a blink step, or the
+    // end of the lone-Escape wait.
+    int64_t NextWake()
+    {
+        int64_t wake = kNever;
+        if (dirty_) wake = nextFrameNs_;
+        if (usesBlink_) wake = std::min(wake, (FrameOf(NowNs()) / 16 + 1) * 16 * kFrameNs);
+        if (decoder_.Pending()) wake = std::min(wake, escapeSinceNs_ + kLoneEscapeNs);
+        return wake;
+    }
+
+    void Sleep(int64_t ns)
+    {
+        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
+        // Round up, so the wait does not wake a little early and spin.
+        const int ms = ns < 0 ? -1 : static_cast<int>(std::min<int64_t>((ns + 999'999) / 1'000'000, 1'000'000));
+        poll(fds, 2, ms);
+    }
+
+    TerminalPainter painter_;
+    TerminalKeyDecoder decoder_;
+    std::vector<TerminalKey> keys_;
+    TerminalFrame frame_;
+    TerminalFrame lastText_;
+    int64_t startNs_;
+    int columns_ = kTextColumns, rows_ = kTextRows;
+    uint64_t shownChanges_ = 0;
+    int64_t lastPresentFrame_ = -1;
+    int64_t nextFrameNs_ = 0;
+    int64_t escapeSinceNs_ = 0;
+    int blinkPhase_ = 0;
+    bool usesBlink_ = false;
+    bool dirty_ = true;
+    bool forcePresent_ = true;
+    unsigned outputCalls_ = 0;
+};
+
+}  // namespace
+
+int RunInTerminal(ProgramFn program)
+{
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        std::fprintf(stderr, "vox1: --terminal needs a terminal on standard input and output (try --headless)\n");
+        return kExitNotATerminal;
+    }
+    if (tcgetattr(STDIN_FILENO, &savedTermios) != 0 || pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+        std::fprintf(stderr, "vox1: cannot set up the terminal: %s\n", std::strerror(errno));
+        return kExitNotATerminal;
+    }
+    InstallHandlers();
+    previousTerminate = std::set_terminate(OnTerminate);
+    const bool trueColour = AnnouncesTrueColour();
+    if (!EnterScreen()) {
+        RemoveHandlers();
+        std::fprintf(stderr, "vox1: cannot put the terminal into raw mode: %s\n", std::strerror(errno));
+        return kExitNotATerminal;
+    }
+
+    ProgramExit end;
+    TerminalFrame lastText;
+    {
+        TerminalHost host(trueColour);
+        end = RunOnHost(host, program);
+        lastText = host.LastTextScreen();
+    }
+
+    LeaveScreen();
+    RemoveHandlers();
+    std::set_terminate(previousTerminate);
+    close(wakePipe[0]);
+    close(wakePipe[1]);
+    wakePipe[0] = wakePipe[1] = -1;
+    endSignal = 0;
+    breakSignal = 0;
+    suspendSignal = 0;
+    continueSignal = 0;
+    resizeSignal = 0;
+
+    // The main screen as a DOS prompt would leave it, then what the program
+    // printed (the runtime-error line).
+    std::string after = "\x1b[0m\r\x1b[J" + TextScreenForShell(lastText, trueColour);
+    WriteAll(STDOUT_FILENO, after.data(), after.size());
+    if (!end.message.empty()) {
+        std::string message;
+        for (char c : end.message) {
+            if (c == '\n') message += '\r';
+            message += c;
+        }
+        WriteAll(STDOUT_FILENO, message.data(), message.size());
+    }
+    return end.code;
+}
