@@ -41,6 +41,7 @@ int RunHeadlessFromOptions(HeadlessOptions& options, const std::string& keysFile
     const HeadlessResult result = RunHeadless(options, RunMagazine);
     if (result.exitStatus == kUsageError && result.records.empty()) return Fail(result.error);
     std::fwrite(result.stdoutText.data(), 1, result.stdoutText.size(), stdout);
+    std::fwrite(result.stderrText.data(), 1, result.stderrText.size(), stderr);
     if (!result.error.empty()) std::cerr << "vox1: " << result.error << '\n';
     return result.exitStatus;
 }

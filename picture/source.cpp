@@ -54,9 +54,7 @@ constexpr std::array<HeaderField, 8> kHeaderFields{{
 
 [[noreturn]] void StopForBadBlock(const std::string& sentence)
 {
-    std::fprintf(stderr, "%s\n", sentence.c_str());
-    std::fflush(stderr);
-    RuntimeError(100, kBadBlockPlace);
+    RuntimeErrorWithReason(100, kBadBlockPlace, sentence);
 }
 
 }  // namespace

@@ -214,7 +214,7 @@ void SetTextMode(uint8_t mode)
     TextAttr = StartAttr;
 }
 
-void Terminate(int code) { throw ProgramExit{code, {}, false}; }
+void Terminate(int code) { throw ProgramExit{code, {}, false, {}}; }
 
 std::string RuntimeErrorLine(int code, uint32_t place)
 {
@@ -226,5 +226,10 @@ std::string RuntimeErrorLine(int code, uint32_t place)
 
 void RuntimeError(int code, uint32_t place)
 {
-    throw ProgramExit{code, RuntimeErrorLine(code, place) + "\n", false};
+    throw ProgramExit{code, RuntimeErrorLine(code, place) + "\n", false, {}};
+}
+
+void RuntimeErrorWithReason(int code, uint32_t place, const std::string& reason)
+{
+    throw ProgramExit{code, RuntimeErrorLine(code, place) + "\n", false, reason + "\n"};
 }

@@ -59,5 +59,9 @@ void SetTextMode(uint8_t mode);
 // four hexadecimal digits.
 [[noreturn]] void RuntimeError(int code, uint32_t place);
 
+// The same stop with one sentence for standard error that says what is
+// wrong (written after the front end has put the terminal back).
+[[noreturn]] void RuntimeErrorWithReason(int code, uint32_t place, const std::string& reason);
+
 // The line RuntimeError prints, without its line end.
 std::string RuntimeErrorLine(int code, uint32_t place);

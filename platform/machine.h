@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 // Resets every part of the emulated PC. Called by main before the program
 // starts and by tests before each case.
@@ -16,9 +17,16 @@ void PowerOn();
 // host terminal or window back, prints `message` to standard output and
 // exits with `code`. Nothing deep inside the program calls exit().
 struct ProgramExit {
+    ProgramExit() = default;
+    explicit ProgramExit(int exitCode, std::string out = {}, bool ended = false, std::string err = {})
+        : code(exitCode), message(std::move(out)), scriptEnded(ended), errorText(std::move(err))
+    {
+    }
+
     int code = 0;
     std::string message;   // text for standard output, written after the front end closes
     bool scriptEnded = false;  // the headless script ran out while the program waited for a key
+    std::string errorText; // text for standard error, written after the front end closes
 };
 
 // Exit code of a headless run whose script ran out.

@@ -168,8 +168,9 @@ RunEnd RunOnPc(Host& host, const std::function<void()>& body)
         end.exited = true;
         end.code = exit.code;
         end.message = exit.message;
+        end.errorText = exit.errorText;
     }
-    end.stderrText = testing::internal::GetCapturedStderr();
+    end.stderrText = testing::internal::GetCapturedStderr() + end.errorText;
     SetHost(nullptr);
     return end;
 }

@@ -64,6 +64,7 @@ struct RunEnd {
     int code = 0;
     std::string message;   // standard output
     std::string stderrText;
+    std::string errorText;   // the reason the program gave with its stop
 };
 
 // Powers the PC on with `host`, starts the console, runs `body` and catches
