@@ -99,11 +99,11 @@ TEST(Menu, LongerAuthorLeavesItsEndUntilTheNextFullDraw)
     const std::string_view thirteen = CatalogueArticle(13).author;
     if (twelve.size() <= thirteen.size()) GTEST_SKIP() << "this issue's author 12 is not the longer name";
 
-    const auto snaps = Snaps(RunScript(Repeat("Up snap", 4) + "Down snap Enter Esc snap"));
-    ASSERT_EQ(snaps.size(), 6U);
+    const auto snaps = Snaps(RunScript(Repeat("Up snap", 4) + "Down snap Enter snap Esc snap"));
+    ASSERT_EQ(snaps.size(), 7U);
     const Snapshot& onTwelve = snaps[3];
     const Snapshot& onThirteen = snaps[4];
-    const Snapshot& again = snaps[5];
+    const Snapshot& again = snaps[6];
     ASSERT_EQ(HighlightedEntry(onTwelve), 12);
     ASSERT_EQ(HighlightedEntry(onThirteen), 13);
 
