@@ -13,13 +13,6 @@
 
 namespace {
 
-class Issue : public testing::Test {
-protected:
-    void SetUp() override {
-        if (!REAL_ISSUE) GTEST_SKIP() << "content/ is not complete; the build uses the fixture issue";
-    }
-};
-
 std::string Trim(std::string_view s) {
     size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
     return b == std::string_view::npos ? std::string() : std::string(s.substr(b, e - b + 1));
@@ -61,7 +54,7 @@ const std::vector<std::vector<PageShape>> kShapes = {
     {{6, 21, 16}, {6, 21, 16}},
 };
 
-TEST_F(Issue, FifteenArticlesOf41PagesInTheirRowsAndLineCounts) {
+TEST(Issue, FifteenArticlesOf41PagesInTheirRowsAndLineCounts) {
     ASSERT_EQ(ArticleCount(), 15);
     int pages = 0;
     for (int k = 1; k <= 15; ++k) {
@@ -83,7 +76,7 @@ TEST_F(Issue, FifteenArticlesOf41PagesInTheirRowsAndLineCounts) {
 // What the page screen relies on, on every page: rows between the frame
 // lines top to bottom, text inside columns 3-78, nothing the console would
 // act on, and the status line's pieces apart.
-TEST_F(Issue, EveryPageFitsThePageScreen) {
+TEST(Issue, EveryPageFitsThePageScreen) {
     for (int k = 1; k <= 15; ++k) {
         const Article& a = CatalogueArticle(k);
         SCOPED_TRACE("article " + std::to_string(k));
@@ -111,7 +104,7 @@ TEST_F(Issue, EveryPageFitsThePageScreen) {
     }
 }
 
-TEST_F(Issue, FirstArticleIsTheColourfulOne) {
+TEST(Issue, FirstArticleIsTheColourfulOne) {
     const Article& a = CatalogueArticle(1);
     EXPECT_EQ(a.hintColumn, 33);
     std::set<int> columns, colours;
@@ -140,7 +133,7 @@ TEST_F(Issue, FirstArticleIsTheColourfulOne) {
 
 // Articles 2-15: heading from column 5, hint from 32, and each line one run
 // from column 3 in white, except article 8's yellow rows 15-20 on page 4.
-TEST_F(Issue, PlainPagesAreOneWhiteRunFromColumn3) {
+TEST(Issue, PlainPagesAreOneWhiteRunFromColumn3) {
     for (int k = 2; k <= 15; ++k) {
         const Article& a = CatalogueArticle(k);
         EXPECT_EQ(a.hintColumn, 32) << "article " << k;
@@ -158,7 +151,7 @@ TEST_F(Issue, PlainPagesAreOneWhiteRunFromColumn3) {
     }
 }
 
-TEST_F(Issue, TheParticularPages) {
+TEST(Issue, TheParticularPages) {
     ASSERT_GE(PageCount(CatalogueArticle(7)), 2);
     ASSERT_GE(PageCount(CatalogueArticle(8)), 4);
     // Article 7 page 2: three lines begin with code 9, shown as its glyph.
@@ -188,7 +181,7 @@ TEST_F(Issue, TheParticularPages) {
             EXPECT_EQ(q.offersPicture, k == 13) << "article " << k;
 }
 
-TEST_F(Issue, MenuTextsOfTheArticles) {
+TEST(Issue, MenuTextsOfTheArticles) {
     const size_t titleLengths[] = {8, 17, 24, 34, 31, 29, 13, 44, 12, 29, 12, 21, 21, 54, 42};
     const std::map<int, std::set<int>> blankSummaryLines = {
         {3, {1, 6, 7}}, {6, {7}}, {9, {1, 3, 7}}, {11, {1, 7}}, {12, {7}}, {13, {7}},
@@ -212,7 +205,7 @@ TEST_F(Issue, MenuTextsOfTheArticles) {
     }
 }
 
-TEST_F(Issue, DrawingsUseTheBoxAndBlockCodes) {
+TEST(Issue, DrawingsUseTheBoxAndBlockCodes) {
     std::map<int, int> uses;
     for (int k = 1; k <= 15; ++k)
         for (const Page& p : CatalogueArticle(k).pages)
@@ -223,7 +216,7 @@ TEST_F(Issue, DrawingsUseTheBoxAndBlockCodes) {
     EXPECT_EQ(uses[169], 1);
 }
 
-TEST_F(Issue, MenuAndTickerTexts) {
+TEST(Issue, MenuAndTickerTexts) {
     EXPECT_EQ(MenuHeaderText.size(), 29u);
     EXPECT_EQ(MenuHeaderText.substr(0, 4), "    ");
     const size_t lengths[] = {249, 254, 253, 253, 120};
@@ -237,7 +230,7 @@ TEST_F(Issue, MenuAndTickerTexts) {
     EXPECT_EQ(IntroTickerText, std::string(34, ' ') + "\xFE Podaj Has\x92o do zina: ");
 }
 
-TEST_F(Issue, IntroOutroAndFonts) {
+TEST(Issue, IntroOutroAndFonts) {
     for (std::string_view line : LogoUpper) {
         EXPECT_EQ(line.size(), 70u);
         EXPECT_EQ(line.substr(0, 11), std::string(11, ' '));
