@@ -137,33 +137,62 @@ void SetCursorPosition(uint8_t column, uint8_t row)
     WriteIndexed(kPortCrtc, 0x0F, static_cast<uint8_t>(location & 0xFF));
 }
 
-void SetTextMode3()
+// A video mode's register set, as a ROM BIOS keeps it in its parameter table.
+struct ModeParameters {
+    uint8_t mode;
+    uint8_t misc;
+    uint8_t seq[5];
+    uint8_t gc[9];
+    uint8_t crtc[25];
+    uint8_t attr[21];
+    uint16_t columns;
+    uint16_t charHeight;
+};
+
+constexpr ModeParameters kMode3 = {
+    0x03, 0x67,
+    {0x03, 0x00, 0x03, 0x00, 0x02},
+    {0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x0E, 0x00, 0xFF},
+    {0x5F, 0x4F, 0x50, 0x82, 0x55, 0x81, 0xBF, 0x1F, 0x00, 0x4F, 0x0D, 0x0E, 0x00,
+     0x00, 0x00, 0x00, 0x9C, 0x8E, 0x8F, 0x28, 0x1F, 0x96, 0xB9, 0xA3, 0xFF},
+    {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F,
+     0x0C, 0x00, 0x0F, 0x08, 0x00},
+    80, 16,
+};
+
+constexpr ModeParameters kMode13 = {
+    0x13, 0x63,
+    {0x03, 0x01, 0x0F, 0x00, 0x0E},
+    {0x00, 0x00, 0x00, 0x00, 0x00, 0x40, 0x05, 0x0F, 0xFF},
+    {0x5F, 0x4F, 0x50, 0x82, 0x54, 0x80, 0xBF, 0x1F, 0x00, 0x41, 0x00, 0x00, 0x00,
+     0x00, 0x00, 0x00, 0x9C, 0x8E, 0x8F, 0x28, 0x40, 0x96, 0xB9, 0xA3, 0xFF},
+    {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F,
+     0x41, 0x00, 0x0F, 0x00, 0x00},
+    40, 8,
+};
+
+// Programs the registers and the DAC and fills in the BIOS data area.
+void ProgramMode(const ModeParameters& p, const std::array<uint8_t, 768>& dac)
 {
-    OutB(kPortMiscWrite, 0x67);
-    static constexpr uint8_t kSeq[5] = {0x03, 0x00, 0x03, 0x00, 0x02};
-    for (uint8_t i = 0; i < 5; ++i) WriteIndexed(kPortSequencer, i, kSeq[i]);
-    static constexpr uint8_t kGc[9] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x0E, 0x00, 0xFF};
-    for (uint8_t i = 0; i < 9; ++i) WriteIndexed(kPortGraphics, i, kGc[i]);
-    static constexpr uint8_t kCrtc[25] = {
-        0x5F, 0x4F, 0x50, 0x82, 0x55, 0x81, 0xBF, 0x1F, 0x00, 0x4F, 0x0D, 0x0E, 0x00,
-        0x00, 0x00, 0x00, 0x9C, 0x8E, 0x8F, 0x28, 0x1F, 0x96, 0xB9, 0xA3, 0xFF,
-    };
-    for (uint8_t i = 0; i < 25; ++i) WriteIndexed(kPortCrtc, i, kCrtc[i]);
-    static constexpr uint8_t kAttr[21] = {
-        0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F,
-        0x0C, 0x00, 0x0F, 0x08, 0x00,
-    };
-    WriteAttributeRegisters(kAttr, 21);
-    LoadDac(kTextDac);
+    OutB(kPortMiscWrite, p.misc);
+    for (uint8_t i = 0; i < 5; ++i) WriteIndexed(kPortSequencer, i, p.seq[i]);
+    for (uint8_t i = 0; i < 9; ++i) WriteIndexed(kPortGraphics, i, p.gc[i]);
+    for (uint8_t i = 0; i < 25; ++i) WriteIndexed(kPortCrtc, i, p.crtc[i]);
+    WriteAttributeRegisters(p.attr, 21);
+    LoadDac(dac);
 
-    for (uint16_t offset = 0; offset < 0x8000; offset += 2) PokeW(kSegmentColourText, offset, 0x0720);
-    LoadBuiltinFont();
-
-    PokeB(kBdaSegment, kBdaVideoMode, 3);
-    PokeW(kBdaSegment, kBdaColumns, 80);
+    PokeB(kBdaSegment, kBdaVideoMode, p.mode);
+    PokeW(kBdaSegment, kBdaColumns, p.columns);
     PokeB(kBdaSegment, kBdaActivePage, 0);
     PokeB(kBdaSegment, kBdaRows, 24);
-    PokeW(kBdaSegment, kBdaCharHeight, 16);
+    PokeW(kBdaSegment, kBdaCharHeight, p.charHeight);
+}
+
+void SetTextMode3()
+{
+    ProgramMode(kMode3, kTextDac);
+    for (uint16_t offset = 0; offset < 0x8000; offset += 2) PokeW(kSegmentColourText, offset, 0x0720);
+    LoadBuiltinFont();
     PokeB(kBdaSegment, kBdaCursorStart, 6);
     PokeB(kBdaSegment, kBdaCursorEnd, 7);
     SetCrtcCursorShape(6, 7);
@@ -172,32 +201,10 @@ void SetTextMode3()
 
 void SetGraphicsMode13()
 {
-    OutB(kPortMiscWrite, 0x63);
-    static constexpr uint8_t kSeq[5] = {0x03, 0x01, 0x0F, 0x00, 0x0E};
-    for (uint8_t i = 0; i < 5; ++i) WriteIndexed(kPortSequencer, i, kSeq[i]);
-    static constexpr uint8_t kGc[9] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x40, 0x05, 0x0F, 0xFF};
-    for (uint8_t i = 0; i < 9; ++i) WriteIndexed(kPortGraphics, i, kGc[i]);
-    static constexpr uint8_t kCrtc[25] = {
-        0x5F, 0x4F, 0x50, 0x82, 0x54, 0x80, 0xBF, 0x1F, 0x00, 0x41, 0x00, 0x00, 0x00,
-        0x00, 0x00, 0x00, 0x9C, 0x8E, 0x8F, 0x28, 0x40, 0x96, 0xB9, 0xA3, 0xFF,
-    };
-    for (uint8_t i = 0; i < 25; ++i) WriteIndexed(kPortCrtc, i, kCrtc[i]);
-    static constexpr uint8_t kAttr[21] = {
-        0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F,
-        0x41, 0x00, 0x0F, 0x00, 0x00,
-    };
-    WriteAttributeRegisters(kAttr, 21);
-    LoadDac(kMode13Dac);
-
+    ProgramMode(kMode13, kMode13Dac);
     for (uint32_t offset = 0; offset < 0x10000; ++offset) {
         PokeB(kSegmentGraphics, static_cast<uint16_t>(offset), 0);
     }
-
-    PokeB(kBdaSegment, kBdaVideoMode, 0x13);
-    PokeW(kBdaSegment, kBdaColumns, 40);
-    PokeB(kBdaSegment, kBdaActivePage, 0);
-    PokeB(kBdaSegment, kBdaRows, 24);
-    PokeW(kBdaSegment, kBdaCharHeight, 8);
     PokeB(kBdaSegment, kBdaCursorPos, 0);
     PokeB(kBdaSegment, kBdaCursorPos + 1, 0);
 }
