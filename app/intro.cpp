@@ -102,9 +102,8 @@ void RetypePrompt()
     for (const PromptWord& word : kPromptWords) {
         SetForeground(word.colour);
         for (int column = word.firstColumn; column <= word.lastColumn; ++column) {
-            const size_t index = static_cast<size_t>(column + kTextToColumn - 1);
             MoveCursor(column, kPromptRow);
-            PutChar(index < IntroTickerText.size() ? static_cast<uint8_t>(IntroTickerText[index]) : ' ');
+            PutChar(static_cast<uint8_t>(IntroTickerText[static_cast<size_t>(column + kTextToColumn - 1)]));
             Pause(kTypePauseMs);
         }
     }

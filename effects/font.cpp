@@ -10,7 +10,6 @@
 // bracket keeps the register writes in this order and nothing runs between.
 #include "effects/font.h"
 
-#include <algorithm>
 #include <cstddef>
 
 #include "content/issue.h"
@@ -23,7 +22,6 @@ namespace {
 constexpr uint16_t kBiosDataSegment = 0x0040;
 constexpr uint8_t kMonochromeTextMode = 7;
 constexpr uint16_t kSlotBytes = 32;
-constexpr uint16_t kCodes = 256;
 
 // One 16-bit output to an index port: register index low, value high.
 void WriteRegister(uint16_t port, uint8_t index, uint8_t value)
@@ -55,17 +53,11 @@ void EndFontAccess()
 
 void LoadGlyphs(const uint8_t* glyphs, uint16_t firstCode, uint16_t count, uint16_t bytesPerGlyph)
 {
-    // A slot holds 32 bytes, and map 0 has 256 slots: a longer glyph is cut
-    // at its slot and a run past code 255 stops there, so a load never
-    // spills into the next slot or beyond the first character map.
-    const uint16_t copied = std::min(bytesPerGlyph, kSlotBytes);
-    const uint16_t slots = firstCode < kCodes ? std::min<uint16_t>(count, static_cast<uint16_t>(kCodes - firstCode)) : 0;
-
     BeginFontAccess();
-    for (uint16_t n = 0; n < slots; ++n) {
+    for (uint16_t n = 0; n < count; ++n) {
         const uint8_t* source = glyphs + static_cast<size_t>(n) * bytesPerGlyph;
         const auto slot = static_cast<uint16_t>((firstCode + n) * kSlotBytes);
-        for (uint16_t b = 0; b < copied; ++b) PokeB(kSegmentGraphics, static_cast<uint16_t>(slot + b), source[b]);
+        for (uint16_t b = 0; b < bytesPerGlyph; ++b) PokeB(kSegmentGraphics, static_cast<uint16_t>(slot + b), source[b]);
     }
     EndFontAccess();
 }

@@ -7,6 +7,7 @@
 // a flicker band, which is why range writes wait for a vertical retrace.
 #include "effects/palette.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "platform/adapter.h"
@@ -15,15 +16,12 @@ Palette PicturePalette{};
 
 namespace {
 
-// Entries past 255 do not exist; a range is cut at the last entry so a
-// careless caller cannot read or write outside the 768-byte buffer.
+// Entries past 255 do not exist: a range ends at the last entry at most, so
+// no caller can make a loop below read or write outside the 768-byte buffer.
+// A range with first > last then has no bytes at all.
 constexpr uint16_t kLastEntry = 255;
 
-bool ClipRange(uint16_t first, uint16_t& last)
-{
-    if (last > kLastEntry) last = kLastEntry;
-    return first <= last;
-}
+size_t RangeEnd(uint16_t last) { return (std::min(last, kLastEntry) + 1U) * 3U; }
 
 }  // namespace
 
@@ -32,16 +30,14 @@ void SetPaletteRange(const Palette& pal, uint16_t first, uint16_t last)
     // Only waits for a retrace to be under way: one that has already begun
     // is good enough, so several writes can land in the same retrace.
     WaitUntilRetrace();
-    if (!ClipRange(first, last)) return;
     OutB(kPortDacWriteIndex, static_cast<uint8_t>(first));
-    for (size_t i = first * 3U; i < (last + 1U) * 3U; ++i) OutB(kPortDacData, pal[i]);
+    for (size_t i = first * 3U; i < RangeEnd(last); ++i) OutB(kPortDacData, pal[i]);
 }
 
 void GetPaletteRange(Palette& pal, uint16_t first, uint16_t last)
 {
-    if (!ClipRange(first, last)) return;
     OutB(kPortDacReadIndex, static_cast<uint8_t>(first));
-    for (size_t i = first * 3U; i < (last + 1U) * 3U; ++i) pal[i] = InB(kPortDacData);
+    for (size_t i = first * 3U; i < RangeEnd(last); ++i) pal[i] = InB(kPortDacData);
 }
 
 void BlackOutRange(uint16_t first, uint16_t last)
@@ -56,13 +52,10 @@ void FadeInRange(const Palette& target, uint8_t first, uint8_t last, uint8_t ste
     // passes; the fade works from what the target was on entry.
     const Palette goal = target;
     Palette working{};
-    // No steps would divide by zero; it is taken as a single step, so the
-    // fade still goes from black to the target.
-    const unsigned n = steps == 0 ? 1U : steps;
 
-    for (unsigned step = 0; step <= n; ++step) {
+    for (unsigned step = 0; step <= steps; ++step) {
         for (size_t i = first * 3U; i < (last + 1U) * 3U; ++i) {
-            working[i] = static_cast<uint8_t>(goal[i] * step / n);
+            working[i] = static_cast<uint8_t>(goal[i] * step / steps);
         }
         SetPaletteRange(working, first, last);
         if (hook != nullptr) hook();

@@ -21,8 +21,9 @@ void SetPaletteRange(const Palette& pal, uint16_t first, uint16_t last);
 void GetPaletteRange(Palette& pal, uint16_t first, uint16_t last);
 // Writes black to entries first..last through SetPaletteRange.
 void BlackOutRange(uint16_t first, uint16_t last);
-// Fades first..last from black to target in steps+1 passes: compute, wait
-// for the retrace, write, then the hook. The target is copied on entry.
+// Fades first..last from black to target in steps+1 passes (steps at least
+// 1): compute, wait for the retrace, write, then the hook. The target is
+// copied on entry.
 void FadeInRange(const Palette& target, uint8_t first, uint8_t last, uint8_t steps, FadeStepHook hook);
 
 // The picture viewer's colours, all zero at start.
