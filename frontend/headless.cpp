@@ -174,7 +174,7 @@ public:
     {
         for (;;) {
             Feed();
-            if (BiosKeyAvailable() || BreakPending()) return;
+            if (KeyThere()) return;
             if (TryRecordSnap()) continue;
             const int64_t next = NextTokenNs();
             if (next == kNever) throw ProgramExit{kScriptEndExitCode, {}, true, {}};
@@ -186,7 +186,7 @@ public:
     {
         RecordDueSnapAt();
         Feed();
-        if (!empty || afterGetKey || BiosKeyAvailable()) return;
+        if (!empty || afterGetKey || KeyThere()) return;
         if (TryRecordSnap()) return;
         if (index_ == tokens_.size()) throw ProgramExit{kScriptEndExitCode, {}, true, {}};
     }
@@ -212,6 +212,9 @@ public:
     std::string screenshotError;
 
 private:
+    // What the program's look would find now: a key, or a Ctrl+Break on its way.
+    static bool KeyThere() { return BiosKeyAvailable() || BreakPending(); }
+
     // Takes every token whose time has come, in order, until a snap, a full
     // keyboard buffer or a token still in the future.
     bool Feed()

@@ -189,13 +189,16 @@ uint8_t GetKey()
     return key.character;
 }
 
+// After Ctrl+Break a PC's BIOS leaves a null word in the emptied buffer, so a
+// program that only polls for keys still goes on to GetKey, which notices the
+// break and stops. Answering no here would keep the menu idling for ever.
 bool KeyWaiting()
 {
     const bool afterGetKey = keyLookFollowsGetKey;
     keyLookFollowsGetKey = false;
-    const bool waiting = pendingScan != 0 || BiosKeyAvailable();
-    CurrentHost().KeyLook(!waiting, afterGetKey);
-    return pendingScan != 0 || BiosKeyAvailable();
+    const auto waiting = [] { return pendingScan != 0 || BiosKeyAvailable() || BreakPending(); };
+    CurrentHost().KeyLook(!waiting(), afterGetKey);
+    return waiting();
 }
 
 void Pause(int ms)

@@ -165,7 +165,10 @@ TEST_F(ConsoleTest, CtrlBreakIsNoticedAtTheNextKeyReadOrOutput)
         ConsoleStart();
         PushKey({'a', 0x1E});
         PressCtrlBreak();
-        EXPECT_FALSE(KeyWaiting());   // the buffer was emptied
+        EXPECT_EQ(KeysBuffered(), 0);   // the buffer was emptied
+        // A program that only polls must still go on to GetKey (a menu idling
+        // in its ticker would otherwise never stop).
+        EXPECT_TRUE(KeyWaiting());
         try {
             if (atOutput) PutText("x");
             else GetKey();

@@ -83,6 +83,17 @@ TEST(Headless, SnapshotsAfterEveryEarlierKeyIsRead)
     EXPECT_EQ(result.records[3].seq, 4);
 }
 
+TEST(Headless, CtrlBreakWhileTheProgramOnlyPollsEndsWith255)
+{
+    HeadlessOptions options;
+    options.script = "a snap Ctrl+Break";
+    const HeadlessResult result = RunHeadless(options, EchoProgram);
+    EXPECT_EQ(result.exitStatus, 255);
+    ASSERT_EQ(result.records.size(), 2u);
+    EXPECT_EQ(result.records[1].why, "exit");
+    EXPECT_EQ(result.records[1].Text(1, 1, 3), "a^C");
+}
+
 TEST(Headless, ExitRecordCarriesTheCodeAndSnapAtFires)
 {
     HeadlessOptions options;
