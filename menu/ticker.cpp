@@ -29,22 +29,6 @@ constexpr int kMenuTickerPauseMs = 50;
 
 uint16_t CellOffset(int column, int row) { return static_cast<uint16_t>(((row - 1) * 80 + (column - 1)) * 2); }
 
-// Character number `position` (from 1) of `text`. A position outside the
-// text, which only a broken hand-over could leave behind, starts it again.
-uint8_t CharacterAt(std::string_view text, uint8_t& position)
-{
-    if (position < 1 || position > text.size()) position = 1;
-    return static_cast<uint8_t>(text[position - 1U]);
-}
-
-// How many leading characters of a text the menu ticker shows; a count
-// outside the text would keep the ticker on that text for ever.
-size_t ShownLength(const TickerText& text)
-{
-    if (text.shownLength < 1 || text.shownLength > text.text.size()) return text.text.size();
-    return text.shownLength;
-}
-
 }  // namespace
 
 void ScrollTickerColumn(const Ticker& ticker, uint8_t character, int pauseMs)
@@ -65,16 +49,13 @@ void ScrollTickerColumn(const Ticker& ticker, uint8_t character, int pauseMs)
 
 void IntroTickerStep()
 {
-    const std::string_view text = IntroTickerText;
-    if (text.empty()) return;
-    ScrollTickerColumn(IntroTicker, CharacterAt(text, tickerPosition), 0);
-    tickerPosition = static_cast<uint8_t>(tickerPosition % text.size() + 1);
+    ScrollTickerColumn(IntroTicker, static_cast<uint8_t>(IntroTickerText[tickerPosition - 1U]), 0);
+    tickerPosition = static_cast<uint8_t>(tickerPosition % IntroTickerText.size() + 1);
 }
 
 void MenuTickerStep()
 {
     Pause(kMenuTickerPauseMs);
-    if (currentTickerText < 1 || currentTickerText > 5) currentTickerText = 1;
 
     // The tests run in order, so the change from text n to n + 1 brings in
     // the first character of n + 1 within this same step; the change from 5
@@ -82,13 +63,12 @@ void MenuTickerStep()
     for (int16_t n = 1; n <= 5; ++n) {
         if (currentTickerText != n) continue;
         const TickerText& current = MenuTickerTexts[static_cast<size_t>(n - 1)];
-        if (current.text.empty()) {
-            currentTickerText = static_cast<int16_t>(n % 5 + 1);
-            tickerPosition = 1;
-            continue;
-        }
-        ScrollTickerColumn(MenuTicker, CharacterAt(current.text, tickerPosition), kMenuTickerPauseMs);
-        if (tickerPosition == ShownLength(current)) {
+        // The intro leaves the position at 35, the character after the
+        // welcome line; a first text of only those 34 characters has none
+        // there, so it starts again.
+        if (tickerPosition > current.text.size()) tickerPosition = 1;
+        ScrollTickerColumn(MenuTicker, static_cast<uint8_t>(current.text[tickerPosition - 1U]), kMenuTickerPauseMs);
+        if (tickerPosition == current.shownLength) {
             tickerPosition = 1;
             currentTickerText = static_cast<int16_t>(n % 5 + 1);
         } else {

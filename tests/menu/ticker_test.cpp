@@ -81,6 +81,54 @@ TEST(Ticker, ColumnStepShiftsWholeCellsAndLeavesCursorAndAttribute)
     }
 }
 
+// The row moves at the start of a retrace (plus the pause): a retrace that
+// is under way when the step begins is let end, and the next one is waited
+// for; a wait in the other order would move the row at the end of the
+// current retrace instead.
+TEST(Ticker, ColumnStepWaitsForTheStartOfTheNextRetrace)
+{
+    struct Case {
+        const char* what;
+        int64_t startNs;
+        int pauseMs;
+        int64_t endNs;
+    };
+    const Case cases[] = {
+        {"before a retrace", 0, 0, kRetraceStartNs},
+        {"inside a retrace", kRetraceStartNs + kLineNs, 0, kFrameNs + kRetraceStartNs},
+        {"inside a retrace, then the pause", kRetraceStartNs + kLineNs, 50,
+         kFrameNs + kRetraceStartNs + 50'000'000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VirtualClockHost host;
+        SetHost(&host);
+        PowerOn();
+        host.nowNs = c.startNs;
+        ScrollTickerColumn(MenuTicker, 'Q', c.pauseMs);
+        EXPECT_EQ(host.nowNs, c.endNs);
+        SetHost(nullptr);
+    }
+}
+
+// The intro leaves the position at 35; were the first text only the 34
+// characters of the welcome line, the step starts that text again instead
+// of reading past its end.
+TEST(Ticker, PositionPastTheTextStartsItAgain)
+{
+    for (int n = 1; n <= 5; ++n) {
+        SCOPED_TRACE(n);
+        if (TextOf(n).size() == 255) continue;   // no position lies past it
+        PowerOn();
+        currentTickerText = static_cast<int16_t>(n);
+        tickerPosition = static_cast<uint8_t>(TextOf(n).size() + 1);
+        MenuTickerStep();
+        EXPECT_EQ(CodeAt(80, 24), static_cast<uint8_t>(TextOf(n)[0]));
+        EXPECT_EQ(currentTickerText, n);
+        EXPECT_EQ(tickerPosition, 2);
+    }
+}
+
 // 91 passes of the intro's fade, one step each, from the first character.
 TEST(Ticker, IntroTextRunsRoundAndLeavesThePositionAt35)
 {
