@@ -2,7 +2,6 @@
 // author cell and the summary box, and the key loop with the ticker.
 #include "menu/menu.h"
 
-#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -71,10 +70,10 @@ int Next(int k) { return k == kEntries ? 1 : k + 1; }
 int EntryRow(int k) { return kFirstEntryRow + k - 1; }
 
 // A title as the bar and its neighbours show it: filled out with blanks to
-// the bar's width, never past it.
+// the bar's width.
 std::string BarText(int k)
 {
-    std::string text(CatalogueArticle(k).title.substr(0, kBarWidth));
+    std::string text(CatalogueArticle(k).title);
     text.resize(kBarWidth, ' ');
     return text;
 }
@@ -132,7 +131,7 @@ void DrawEntryLines()
     SetAttribute(0x0F);
     for (int k = 1; k <= kEntries; ++k) {
         MoveCursor(kEntryColumn, EntryRow(k));
-        PutText(CatalogueArticle(k).title.substr(0, kBarWidth));
+        PutText(CatalogueArticle(k).title);
     }
 }
 
@@ -153,7 +152,7 @@ void DrawAuthorAndSummary(int k)
     SetAttribute(0x07);
     for (int i = 0; i < 7; ++i) {
         MoveCursor(kSummaryColumn, kSummaryRow + i);
-        PutText(article.summary[static_cast<size_t>(i)].substr(0, kSummaryWidth));
+        PutText(article.summary[static_cast<size_t>(i)]);
     }
 }
 
@@ -211,7 +210,7 @@ int ShowMenu()
 
 void DrawSelection(int k)
 {
-    selected = std::clamp(k, 1, kEntries);
+    selected = k;
     DrawEntryLines();
     DrawAuthorAndSummary(selected);
     SetAttribute(0x0F);
