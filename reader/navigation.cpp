@@ -46,7 +46,6 @@ void OpenArticle(int k)
 {
     const Article& article = CatalogueArticle(k);
     const int m = PageCount(article);
-    if (m < 1) return;
     int n = 1;
     for (;;) {
         DrawPage(article, n);
@@ -54,8 +53,8 @@ void OpenArticle(int k)
         while (samePage) {
             switch (WaitForPageCommand(ArticlePage(article, n), n, m)) {
             case kEscape: return;
-            case kDown: n = std::min(n + 1, m); samePage = false; break;
-            case kUp: n = std::max(n - 1, 1); samePage = false; break;
+            case kDown: ++n; samePage = false; break;
+            case kUp: --n; samePage = false; break;
             case kShowPicture:
                 // The viewer has read its key and set the text mode again:
                 // the page is drawn again from the start.

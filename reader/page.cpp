@@ -2,7 +2,6 @@
 // heading, the page's text and the status line.
 #include "reader/page.h"
 
-#include <algorithm>
 #include <string>
 
 #include "effects/font.h"
@@ -106,20 +105,6 @@ void DrawOverScreen(const Article& article, int n)
     HideCursor();
 }
 
-// Writes `text` into `line` from column `column` (from 1), cut at the line's end.
-void Place(std::string& line, int column, std::string_view text)
-{
-    if (column < 1) {
-        const size_t cut = static_cast<size_t>(1 - column);
-        if (cut >= text.size()) return;
-        text.remove_prefix(cut);
-        column = 1;
-    }
-    const size_t start = static_cast<size_t>(column - 1);
-    if (start >= line.size()) return;
-    line.replace(start, std::min(text.size(), line.size() - start), text.substr(0, line.size() - start));
-}
-
 }  // namespace
 
 void DrawPage(const Article& article, int n)
@@ -132,16 +117,16 @@ void DrawPage(const Article& article, int n)
 
 void RepaintPage(const Article& article, int n) { DrawOverScreen(article, n); }
 
-// " STRONA: n/m" from column 1, the key hint from hintColumn, and "TEXT: "
-// with the credit so that the credit ends in column 79; blanks between.
-// Pieces that would not fit are cut, so the line is always 79 characters
-// and never reaches column 80, where a write on the last row scrolls.
+// Built left to right: " STRONA: n/m", blanks up to hintColumn, the key
+// hint, blanks up to the credit label, and "TEXT: " with the credit, so the
+// credit ends in column 79 and the line never reaches column 80, where a
+// write on the last row scrolls the screen.
 std::string StatusText(int n, int m, int hintColumn, std::string_view credit)
 {
-    std::string line(kStatusWidth, ' ');
-    Place(line, 1, " STRONA: " + std::to_string(n) + "/" + std::to_string(m));
-    Place(line, hintColumn, kKeyHint);
+    std::string line = " STRONA: " + std::to_string(n) + "/" + std::to_string(m);
+    line.resize(static_cast<size_t>(hintColumn - 1), ' ');
+    line += kKeyHint;
     const std::string creditPart = "TEXT: " + std::string(credit);
-    Place(line, static_cast<int>(kStatusWidth) + 1 - static_cast<int>(creditPart.size()), creditPart);
-    return line;
+    line.resize(kStatusWidth - creditPart.size(), ' ');
+    return line + creditPart;
 }
