@@ -39,6 +39,7 @@
 namespace {
 
 constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
+constexpr int64_t kForever = -1;   // Sleep until an event, however long
 constexpr int kExitNotATerminal = 2;
 
 // Entering: alternate screen, no autowrap (the last cell of the last row
@@ -210,7 +211,7 @@ public:
             if (BreakPending()) return;
             const int64_t now = NowNs();
             if (now >= deadlineNs) return;
-            Sleep(std::min(deadlineNs, NextWake()) - now);
+            Sleep(std::max<int64_t>(0, std::min(deadlineNs, NextWake()) - now));
         }
     }
 
@@ -220,7 +221,7 @@ public:
             Service();
             if (BiosKeyAvailable() || BreakPending()) return;
             const int64_t wake = NextWake();
-            Sleep(wake == kNever ? -1 : wake - NowNs());
+            Sleep(wake == kNever ? kForever : std::max<int64_t>(0, wake - NowNs()));
         }
     }
 
@@ -435,5 +436,6 @@ int RunInTerminal(ProgramFn program)
         }
         WriteAll(STDOUT_FILENO, message.data(), message.size());
     }
+    if (!end.errorText.empty()) std::fputs(end.errorText.c_str(), stderr);
     return end.code;
 }

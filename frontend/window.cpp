@@ -16,6 +16,10 @@
 #include <limits>
 #include <sys/stat.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "frontend/window_keys.h"
 #include "frontend/window_screen.h"
 #include "platform/adapter.h"
@@ -25,6 +29,7 @@
 namespace {
 
 constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
+constexpr int64_t kForever = -1;   // Sleep until an event, however long
 constexpr int kExitNoWindow = 2;
 
 int64_t MonotonicNs()
@@ -58,7 +63,7 @@ public:
             if (BreakPending()) return;   // on its way out: no more sleeping
             const int64_t now = NowNs();
             if (now >= deadlineNs) return;
-            Sleep(std::min(deadlineNs, NextWake()) - now);
+            Sleep(std::max<int64_t>(0, std::min(deadlineNs, NextWake()) - now));
         }
     }
 
@@ -68,7 +73,7 @@ public:
             Service();
             if (BiosKeyAvailable() || BreakPending()) return;
             const int64_t wake = NextWake();
-            Sleep(wake == kNever ? -1 : wake - NowNs());
+            Sleep(wake == kNever ? kForever : std::max<int64_t>(0, wake - NowNs()));
         }
     }
 
@@ -307,6 +312,11 @@ bool WindowAvailable()
 
 int RunInWindow(ProgramFn program, const WindowOptions& options)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The display libraries SDL loads keep allocations for the life of the
+    // process; a sanitizer build should not report them as our leaks.
+    __lsan_disable();
+#endif
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "vox1: cannot open a window here (%s); try --terminal\n", SDL_GetError());
         return kExitNoWindow;
@@ -325,5 +335,6 @@ int RunInWindow(ProgramFn program, const WindowOptions& options)
     }
     SDL_Quit();
     std::fwrite(end.message.data(), 1, end.message.size(), stdout);
+    if (!end.errorText.empty()) std::fputs(end.errorText.c_str(), stderr);
     return end.code;
 }

@@ -1,0 +1,402 @@
+// The terminal cell diff: what TerminalPainter writes, played back on a small
+// model of a terminal, must give the new frame, and must stay short.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "frontend/terminal_screen.h"
+#include "platform/adapter.h"
+#include "platform/bios.h"
+#include "platform/codepage.h"
+#include "platform/display.h"
+#include "platform/machine.h"
+#include "platform/memory.h"
+
+namespace {
+
+// Enough of a VT100/xterm to play back the painter's output: cursor moves
+// (CUP, CHA, CUF, CR, LF), SGR colours, delete and insert character, clear.
+struct TestTerminal {
+    struct Cell {
+        std::string text = " ";
+        uint32_t fg = kDefaultColour, bg = kDefaultColour;
+    };
+    int columns, rows;
+    std::vector<Cell> cells;
+    int column = 0, row = 0;
+    uint32_t fg = kDefaultColour, bg = kDefaultColour;
+    bool cursorVisible = true;
+
+    TestTerminal(int c, int r) : columns(c), rows(r), cells(static_cast<size_t>(c * r)) {}
+    Cell& At(int c, int r) { return cells[static_cast<size_t>(r * columns + c)]; }
+
+    void Sgr(const std::vector<int>& p)
+    {
+        for (size_t i = 0; i < p.size(); ++i) {
+            const int v = p[i];
+            if (v == 0) fg = bg = kDefaultColour;
+            else if (v == 39) fg = kDefaultColour;
+            else if (v == 49) bg = kDefaultColour;
+            else if ((v == 38 || v == 48) && i + 1 < p.size()) {
+                uint32_t colour = 0;
+                if (p[i + 1] == 2 && i + 4 < p.size()) {
+                    colour = static_cast<uint32_t>(p[i + 2] << 16 | p[i + 3] << 8 | p[i + 4]);
+                    i += 4;
+                } else if (p[i + 1] == 5 && i + 2 < p.size()) {
+                    colour = 0x01000000u | static_cast<uint32_t>(p[i + 2]);   // palette index, marked
+                    i += 2;
+                } else {
+                    ADD_FAILURE() << "bad SGR colour";
+                }
+                (v == 38 ? fg : bg) = colour;
+            } else {
+                ADD_FAILURE() << "unexpected SGR " << v;
+            }
+        }
+    }
+
+    void Csi(const std::string& params, char intermediate, char final)
+    {
+        if (!params.empty() && params[0] == '?') return;   // modes: alternate screen, cursor, autowrap
+        if (intermediate == ' ' && final == 'q') return;   // cursor shape
+        std::vector<int> p;
+        std::string number;
+        for (char c : params + ";") {
+            if (c == ';') {
+                p.push_back(number.empty() ? -1 : std::stoi(number));
+                number.clear();
+            } else {
+                number += c;
+            }
+        }
+        const auto arg = [&](size_t i, int fallback) { return i < p.size() && p[i] >= 0 ? p[i] : fallback; };
+        switch (final) {
+        case 'H': row = arg(0, 1) - 1; column = arg(1, 1) - 1; break;
+        case 'G': column = arg(0, 1) - 1; break;
+        case 'C': column = std::min(columns - 1, column + arg(0, 1)); break;
+        case 'P':
+            for (int i = column; i < columns; ++i) At(i, row) = i + 1 < columns ? At(i + 1, row) : Cell{" ", fg, bg};
+            break;
+        case '@':
+            for (int i = columns - 1; i > column; --i) At(i, row) = At(i - 1, row);
+            At(column, row) = Cell{" ", fg, bg};
+            break;
+        case 'J':
+            for (Cell& c : cells) c = Cell{" ", fg, bg};
+            break;
+        case 'm': {
+            std::vector<int> values;
+            for (int v : p) values.push_back(v < 0 ? 0 : v);
+            Sgr(values);
+            break;
+        }
+        default: ADD_FAILURE() << "unexpected CSI final " << final;
+        }
+    }
+
+    void Play(const std::string& bytes)
+    {
+        for (size_t i = 0; i < bytes.size();) {
+            const auto b = static_cast<unsigned char>(bytes[i]);
+            if (b == 0x1B) {
+                ASSERT_LT(i + 1, bytes.size());
+                ASSERT_EQ(bytes[i + 1], '[');
+                size_t j = i + 2;
+                std::string params;
+                while (j < bytes.size() && ((bytes[j] >= '0' && bytes[j] <= '9') || bytes[j] == ';' || bytes[j] == '?')) {
+                    params += bytes[j++];
+                }
+                char intermediate = 0;
+                if (j < bytes.size() && bytes[j] == ' ') intermediate = bytes[j++];
+                ASSERT_LT(j, bytes.size());
+                Csi(params, intermediate, bytes[j]);
+                i = j + 1;
+            } else if (b == '\r') {
+                column = 0;
+                ++i;
+            } else if (b == '\n') {
+                row = std::min(rows - 1, row + 1);
+                ++i;
+            } else {
+                const size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+                ASSERT_LT(column, columns) << "wrote past the last column";
+                At(column, row) = Cell{bytes.substr(i, length), fg, bg};
+                if (column < columns - 1) ++column;   // autowrap off: stays on the last column
+                i += length;
+            }
+        }
+    }
+
+    // Whether the terminal shows `frame` (colours compared as the painter wrote them).
+    void ExpectShows(const TerminalFrame& frame, bool trueColour = true)
+    {
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < columns; ++c) {
+                const TerminalCell& want = frame.At(c, r);
+                const Cell& got = At(c, r);
+                const auto colour = [&](uint32_t v) {
+                    return trueColour || v == kDefaultColour ? v : 0x01000000u | static_cast<uint32_t>(Xterm256(v));
+                };
+                ASSERT_EQ(got.text, CodePageUtf8(want.code)) << "cell " << c << "," << r;
+                ASSERT_EQ(got.fg, colour(want.fg)) << "cell " << c << "," << r;
+                ASSERT_EQ(got.bg, colour(want.bg)) << "cell " << c << "," << r;
+            }
+        }
+    }
+};
+
+TerminalFrame Filled(int columns, int rows, uint32_t fg, uint32_t bg)
+{
+    TerminalFrame frame;
+    frame.Resize(columns, rows);
+    for (TerminalCell& cell : frame.cells) cell = {' ', fg, bg};
+    return frame;
+}
+
+int Count(const std::string& haystack, const std::string& needle)
+{
+    int n = 0;
+    for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++n;
+    return n;
+}
+
+TEST(TerminalPainter, FirstFrameDrawsEverythingAndAnUnchangedFrameNothing)
+{
+    TerminalFrame frame = Filled(80, 25, 0xAAAAAA, 0x000000);
+    frame.At(3, 2).code = 'X';
+    TerminalPainter painter(true);
+    TestTerminal terminal(80, 25);
+    terminal.Play(painter.Update(frame));
+    terminal.ExpectShows(frame);
+    EXPECT_EQ(painter.Update(frame), "");
+}
+
+TEST(TerminalPainter, ChangedCellIsTheOnlyOneWritten)
+{
+    TerminalFrame frame = Filled(80, 25, 0xAAAAAA, 0x000000);
+    TerminalPainter painter(true);
+    TestTerminal terminal(80, 25);
+    terminal.Play(painter.Update(frame));
+    frame.At(40, 12).code = 'Q';
+    const std::string bytes = painter.Update(frame);
+    EXPECT_EQ(bytes, "\x1b[13;41HQ");
+    terminal.Play(bytes);
+    terminal.ExpectShows(frame);
+}
+
+TEST(TerminalPainter, RunOfOneColourHasOneColourChange)
+{
+    TerminalFrame frame = Filled(80, 25, 0xAAAAAA, 0x000000);
+    TerminalPainter painter(true);
+    TestTerminal terminal(80, 25);
+    terminal.Play(painter.Update(frame));
+    for (int c = 10; c < 30; ++c) frame.At(c, 5) = {'#', 0xFFFF55, 0x0000AA};
+    const std::string bytes = painter.Update(frame);
+    EXPECT_EQ(Count(bytes, "\x1b["), 2) << "one move and one colour change";
+    EXPECT_EQ(Count(bytes, "38;2;255;255;85"), 1);
+    terminal.Play(bytes);
+    terminal.ExpectShows(frame);
+}
+
+TEST(TerminalPainter, NearbyChangesAreJoinedWithoutLongMoves)
+{
+    TerminalFrame frame = Filled(80, 25, 0xAAAAAA, 0x000000);
+    TerminalPainter painter(true);
+    TestTerminal terminal(80, 25);
+    terminal.Play(painter.Update(frame));
+    frame.At(10, 3).code = 'a';
+    frame.At(12, 3).code = 'b';   // one unchanged cell in between: rewritten, not jumped over
+    const std::string bytes = painter.Update(frame);
+    EXPECT_EQ(bytes, "\x1b[4;11Ha b");
+    terminal.Play(bytes);
+    terminal.ExpectShows(frame);
+}
+
+TEST(TerminalPainter, TickerStepUsesDeleteCharacter)
+{
+    // A ticker in columns 11-70 of a row with a border cell on each side.
+    const std::string text = "Witajcie w pierwszym numerze! Kolejny numer juz wkrotce, piszcie do nas... ";
+    TerminalFrame frame = Filled(80, 25, 0xAAAAAA, 0x000000);
+    frame.At(10, 23) = {'|', 0x5555FF, 0x000000};
+    frame.At(71, 23) = {'|', 0x5555FF, 0x000000};
+    TerminalPainter painter(true);
+    TestTerminal terminal(80, 25);
+    size_t total = 0;
+    for (int step = 0; step < 50; ++step) {
+        for (int c = 0; c < 60; ++c) {
+            frame.At(11 + c, 23) = {static_cast<uint8_t>(text[(step + c) % text.size()]), 0xFFFFFF, 0xAA0000};
+        }
+        const std::string bytes = painter.Update(frame);
+        terminal.Play(bytes);
+        terminal.ExpectShows(frame);
+        if (step > 0) {
+            total += bytes.size();
+            EXPECT_EQ(Count(bytes, "\x1b[P"), 1);
+        }
+    }
+    EXPECT_LT(total / 49, 40u) << "bytes per step";
+}
+
+TEST(TerminalPainter, RandomChangesAlwaysPlayBackToTheFrame)
+{
+    std::mt19937 random(7);
+    const uint32_t palette[] = {0x000000, 0xAAAAAA, 0xFF5555, 0x55FF55, kDefaultColour};
+    for (const bool trueColour : {true, false}) {
+        TerminalFrame frame = Filled(90, 30, 0xAAAAAA, 0x000000);
+        TerminalPainter painter(trueColour);
+        TestTerminal terminal(90, 30);
+        for (int round = 0; round < 40; ++round) {
+            const int changes = static_cast<int>(random() % 200);
+            for (int i = 0; i < changes; ++i) {
+                TerminalCell& cell = frame.cells[random() % frame.cells.size()];
+                cell = {static_cast<uint8_t>(random() % 256), palette[random() % 5], palette[random() % 5]};
+            }
+            if (round % 5 == 0) {   // and a shifted row now and then
+                for (int c = 5; c < 60; ++c) frame.At(c, 7) = frame.At(c + 1, 7);
+            }
+            if (round == 20) painter.Invalidate();
+            terminal.Play(painter.Update(frame));
+            terminal.ExpectShows(frame, trueColour);
+        }
+    }
+}
+
+TEST(TerminalPainter, CursorShownWhereTheFrameHasIt)
+{
+    TerminalFrame frame = Filled(80, 25, 0xAAAAAA, 0x000000);
+    frame.cursor = {true, 5, 6, false};
+    TerminalPainter painter(true);
+    TestTerminal terminal(80, 25);
+    const std::string bytes = painter.Update(frame);
+    terminal.Play(bytes);
+    EXPECT_EQ(terminal.column, 5);
+    EXPECT_EQ(terminal.row, 6);
+    EXPECT_NE(bytes.find("\x1b[?25h"), std::string::npos);
+    frame.cursor.visible = false;
+    EXPECT_EQ(painter.Update(frame), "\x1b[?25l");
+}
+
+TEST(Xterm256, ExactCubeAndGreyColoursMapToThemselves)
+{
+    EXPECT_EQ(Xterm256(0x000000), 16);
+    EXPECT_EQ(Xterm256(0xFFFFFF), 231);
+    EXPECT_EQ(Xterm256(0xFF0000), 196);
+    EXPECT_EQ(Xterm256(0x5F87AF), 16 + 36 * 1 + 6 * 2 + 3);
+    EXPECT_EQ(Xterm256(0x080808), 232);
+    EXPECT_EQ(Xterm256(0x767676), 243);
+    EXPECT_EQ(Xterm256(0xAAAAAA), 248);   // light grey: nearer the ramp than the cube
+}
+
+// Frames built from the adapter.
+class TerminalFrameFromAdapter : public testing::Test {
+protected:
+    void SetUp() override { PowerOn(); }
+    static void PutCell(int column, int row, uint8_t code, uint8_t attribute)
+    {
+        const auto offset = static_cast<uint16_t>((row * 80 + column) * 2);
+        PokeB(kSegmentColourText, offset, code);
+        PokeB(kSegmentColourText, static_cast<uint16_t>(offset + 1), attribute);
+    }
+    static void SetDac(uint8_t entry, uint8_t r, uint8_t g, uint8_t b)
+    {
+        OutB(kPortDacWriteIndex, entry);
+        OutB(kPortDacData, r);
+        OutB(kPortDacData, g);
+        OutB(kPortDacData, b);
+    }
+};
+
+TEST_F(TerminalFrameFromAdapter, DacChangeRecoloursEveryCellUsingTheEntry)
+{
+    PutCell(0, 0, 'A', 0x1E);    // yellow on blue
+    PutCell(5, 3, 'B', 0x1E);
+    PutCell(9, 9, 'C', 0x0E);    // yellow on black
+    PutCell(20, 20, 'D', 0x07);  // untouched
+    TerminalFrame frame;
+    BuildTerminalFrame(frame, 80, 25, 0);
+    TerminalPainter painter(true);
+    TestTerminal terminal(80, 25);
+    terminal.Play(painter.Update(frame));
+
+    SetDac(TextColourToDac(14), 63, 0, 0);   // yellow becomes red
+    BuildTerminalFrame(frame, 80, 25, 0);
+    EXPECT_EQ(frame.At(0, 0).fg, 0xFF0000u);
+    EXPECT_EQ(frame.At(9, 9).fg, 0xFF0000u);
+    const std::string bytes = painter.Update(frame);
+    terminal.Play(bytes);
+    terminal.ExpectShows(frame);
+    EXPECT_NE(bytes.find("A"), std::string::npos);
+    EXPECT_NE(bytes.find("B"), std::string::npos);
+    EXPECT_NE(bytes.find("C"), std::string::npos);
+    EXPECT_EQ(bytes.find("D"), std::string::npos);
+    EXPECT_LT(bytes.size(), 80u);
+}
+
+TEST_F(TerminalFrameFromAdapter, BlinkingCellLosesItsForegroundHalfTheTime)
+{
+    PutCell(2, 2, 'Z', 0x9F);   // blinking white on blue
+    TerminalFrame frame;
+    EXPECT_TRUE(BuildTerminalFrame(frame, 80, 25, 0));
+    EXPECT_EQ(frame.At(2, 2).fg, 0xFFFFFFu);
+    EXPECT_EQ(frame.At(2, 2).bg, 0x0000AAu);   // three background bits with blink on
+    BuildTerminalFrame(frame, 80, 25, 16);
+    EXPECT_EQ(frame.At(2, 2).fg, 0x0000AAu);
+    BuildTerminalFrame(frame, 80, 25, 32);
+    EXPECT_EQ(frame.At(2, 2).fg, 0xFFFFFFu);
+}
+
+TEST_F(TerminalFrameFromAdapter, SmallTerminalGetsOneLineRequest)
+{
+    TerminalFrame frame;
+    BuildTerminalFrame(frame, 70, 20, 0);
+    std::string first;
+    for (int c = 0; c < 70; ++c) first += static_cast<char>(frame.At(c, 0).code);
+    EXPECT_EQ(first.rfind("Please enlarge the terminal to at least 80x25", 0), 0u) << first;
+    for (int c = 0; c < 70; ++c) EXPECT_EQ(frame.At(c, 1).code, ' ');
+    EXPECT_FALSE(frame.cursor.visible);
+}
+
+TEST_F(TerminalFrameFromAdapter, GraphicsModeIsHalfBlocksAtFourToThree)
+{
+    Regs r;
+    r.ah = 0x00;
+    r.al = 0x13;
+    Int10(r);
+    for (int x = 0; x < 320; ++x) {
+        for (int y = 0; y < 200; ++y) {
+            PokeB(kSegmentGraphics, static_cast<uint16_t>(y * 320 + x), y < 100 ? 4 : 1);   // red over blue
+        }
+    }
+    TerminalFrame frame;
+    BuildTerminalFrame(frame, 80, 25, 0);
+    // 66 cells wide (25 rows of two pixels at 4:3), centred.
+    int left = 80, right = -1;
+    for (int c = 0; c < 80; ++c) {
+        if (frame.At(c, 0).code == 0xDF) {
+            left = std::min(left, c);
+            right = std::max(right, c);
+        }
+    }
+    EXPECT_EQ(right - left + 1, 66);
+    EXPECT_EQ(left, 7);
+    EXPECT_EQ(frame.At(40, 0).fg, 0xAA0000u);
+    EXPECT_EQ(frame.At(40, 24).bg, 0x0000AAu);
+}
+
+TEST(TextScreenForShell, KeepsRowsUpToTheLastNonBlankAndDropsTrailingBlanks)
+{
+    TerminalFrame text = Filled(80, 25, 0xAAAAAA, 0x000000);
+    const char banner[] = "VOX #1";
+    for (int i = 0; banner[i] != '\0'; ++i) text.At(i, 0) = {static_cast<uint8_t>(banner[i]), 0xFFFFFF, 0x0000AA};
+    text.At(0, 2).code = '>';
+    const std::string out = TextScreenForShell(text, true);
+    EXPECT_EQ(Count(out, "\r\n"), 3);
+    EXPECT_NE(out.find("VOX #1"), std::string::npos);
+    EXPECT_NE(out.find("48;2;0;0;170"), std::string::npos);
+    EXPECT_EQ(out.find("      \x1b"), std::string::npos) << "no trailing blanks";
+    EXPECT_EQ(TextScreenForShell(Filled(80, 25, 0xAAAAAA, 0x000000), true), "");
+}
+
+}  // namespace

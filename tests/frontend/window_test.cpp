@@ -1,0 +1,160 @@
+// The window shows the very pixels of the headless screenshots: the menu is
+// run headless, and at each snapshot the same moment is presented in a
+// window on SDL's offscreen driver and read back from the renderer.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include "app/program.h"
+#include "frontend/headless.h"
+#include "frontend/window_screen.h"
+#include "platform/adapter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Passes every wait on to the headless host and, whenever that host has
+// just written a screenshot, presents the same moment in the window.
+class SameMoment final : public Host {
+public:
+    SameMoment(Host& inner, WindowScreen& screen, fs::path dir) : inner_(inner), screen_(screen), dir_(std::move(dir)) {}
+
+    int64_t NowNs() override { return inner_.NowNs(); }
+    void WaitUntil(int64_t deadlineNs) override { Checked([&] { inner_.WaitUntil(deadlineNs); }); }
+    void WaitForKey() override { Checked([&] { inner_.WaitForKey(); }); }
+    void KeyLook(bool empty, bool afterGetKey) override { Checked([&] { inner_.KeyLook(empty, afterGetKey); }); }
+    void DuringOutput() override { inner_.DuringOutput(); }
+
+    std::vector<Image> shown;
+
+private:
+    // A snapshot can be the last thing a wait does before the run ends.
+    template <typename Wait>
+    void Checked(Wait wait)
+    {
+        try {
+            wait();
+        } catch (const ProgramExit&) {
+            Check();
+            throw;
+        }
+        Check();
+    }
+
+    void Check()
+    {
+        size_t files = 0;
+        for (const auto& entry : fs::directory_iterator(dir_)) files += entry.path().extension() == ".png";
+        while (shown.size() < files) {
+            screen_.Present(inner_.NowNs() / kFrameNs);
+            Image image;
+            EXPECT_TRUE(screen_.ReadBack(image)) << SDL_GetError();
+            shown.push_back(std::move(image));
+        }
+    }
+
+    Host& inner_;
+    WindowScreen& screen_;
+    fs::path dir_;
+};
+
+WindowScreen* theScreen = nullptr;
+SameMoment* theWatcher = nullptr;
+fs::path theDir;
+
+void WatchedMagazine()
+{
+    static std::unique_ptr<SameMoment> watcher;
+    watcher = std::make_unique<SameMoment>(CurrentHost(), *theScreen, theDir);
+    theWatcher = watcher.get();
+    SetHost(theWatcher);
+    RunMagazine();
+}
+
+Image ReadPng(const fs::path& path)
+{
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    Image image;
+    if (png_image_begin_read_from_file(&png, path.c_str()) == 0) return image;
+    png.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(png));
+    if (png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr) == 0) return image;
+    image.width = static_cast<int>(png.width);
+    image.height = static_cast<int>(png.height);
+    for (size_t i = 0; i < rgb.size(); i += 3) {
+        image.pixels.push_back(uint32_t{rgb[i]} << 16 | uint32_t{rgb[i + 1]} << 8 | rgb[i + 2]);
+    }
+    return image;
+}
+
+TEST(Window, MenuFramesMatchTheHeadlessScreenshotsPixelForPixel)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();   // what the display libraries keep for the life of the process
+#endif
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    theDir = fs::temp_directory_path() / ("vox1-window-test-" + std::to_string(getpid()));
+    fs::remove_all(theDir);
+    fs::create_directories(theDir);
+    {
+        // 1500x850 holds the 720x400 screen twice over, centred with a black border.
+        WindowScreen screen;
+        std::string error;
+        ASSERT_TRUE(screen.Open(WindowOptions{}, error, 1500, 850)) << error;
+        theScreen = &screen;
+
+        HeadlessOptions options;
+        options.script = "Enter snap Down snap Down Down snap";
+        options.screenshotDir = theDir.string();
+        const HeadlessResult result = RunHeadless(options, WatchedMagazine);
+        ASSERT_EQ(result.exitStatus, kScriptEndExitCode) << result.error;
+        ASSERT_GE(theWatcher->shown.size(), 3u);
+
+        const SDL_Rect target = FitPicture(1500, 850, 720, 400, false);
+        ASSERT_EQ(target.w, 1440);
+        ASSERT_EQ(target.x, 30);
+        for (size_t n = 0; n < 3; ++n) {
+            char name[16];
+            std::snprintf(name, sizeof name, "%04zu.png", n + 1);
+            const Image expected = ReadPng(theDir / name);
+            const Image& got = theWatcher->shown[n];
+            ASSERT_EQ(expected.width, 720);
+            ASSERT_EQ(got.width, 1500);
+            ASSERT_EQ(got.height, 850);
+            size_t wrong = 0;
+            for (int y = 0; y < got.height; ++y) {
+                for (int x = 0; x < got.width; ++x) {
+                    const bool inside = x >= target.x && x < target.x + target.w && y >= target.y && y < target.y + target.h;
+                    const uint32_t want = inside ? expected.pixels[static_cast<size_t>(((y - target.y) / 2) * 720 + (x - target.x) / 2)] : 0;
+                    wrong += (got.pixels[static_cast<size_t>(y * got.width + x)] & 0xFFFFFF) != want;
+                }
+            }
+            EXPECT_EQ(wrong, 0u) << "snapshot " << n + 1;
+        }
+        theScreen = nullptr;
+    }
+    SDL_Quit();
+    fs::remove_all(theDir);
+}
+
+TEST(FitPicture, WholeMultiplesByDefaultAndFourToThreeOnRequest)
+{
+    const auto eq = [](SDL_Rect a, SDL_Rect b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; };
+    EXPECT_TRUE(eq(FitPicture(720, 400, 720, 400, false), {0, 0, 720, 400}));
+    EXPECT_TRUE(eq(FitPicture(1439, 900, 720, 400, false), {359, 250, 720, 400}));
+    EXPECT_TRUE(eq(FitPicture(1920, 1080, 320, 200, false), {160, 40, 1600, 1000}));
+    EXPECT_TRUE(eq(FitPicture(640, 300, 720, 400, false), {50, 0, 540, 300}));   // too small: shrunk to fit
+    EXPECT_TRUE(eq(FitPicture(1920, 1080, 720, 400, true), {240, 0, 1440, 1080}));
+    EXPECT_TRUE(eq(FitPicture(800, 1000, 320, 200, true), {0, 200, 800, 600}));
+}
+
+}  // namespace
