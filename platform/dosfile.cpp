@@ -28,6 +28,20 @@ enum Place : uint32_t {
 
 [[noreturn]] void Fail(int errnoValue, uint32_t place) { RuntimeError(DosErrorFor(errnoValue), place); }
 
+// Linux answers ENOENT both for a missing file and for a missing folder on
+// its path; DOS tells the two apart (2 file not found, 3 path not found).
+[[noreturn]] void FailOpen(int errnoValue, const std::string& name, uint32_t place)
+{
+    if (errnoValue == ENOENT) {
+        const size_t slash = name.find_last_of('/');
+        struct stat st {};
+        if (slash != std::string::npos && ::stat(name.substr(0, slash == 0 ? 1 : slash).c_str(), &st) != 0) {
+            RuntimeError(3, place);
+        }
+    }
+    Fail(errnoValue, place);
+}
+
 // DOS has no file number for a file that is not open: 103 "file not open".
 void RequireOpen(const DosFile& file, uint32_t place)
 {
@@ -55,7 +69,7 @@ int DosErrorFor(int errnoValue)
 void DosOpenRead(DosFile& file, const std::string& name)
 {
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) Fail(errno, kPlaceOpen);
+    if (fd < 0) FailOpen(errno, name, kPlaceOpen);
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
@@ -68,7 +82,7 @@ void DosOpenRead(DosFile& file, const std::string& name)
 void DosCreate(DosFile& file, const std::string& name)
 {
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) Fail(errno, kPlaceCreate);
+    if (fd < 0) FailOpen(errno, name, kPlaceCreate);
     file.fd = fd;
     file.name = name;
 }
@@ -79,7 +93,7 @@ void DosCreateTemp(DosFile& file, const std::string& prefix)
     for (char c : std::string_view("XXXXXX")) pattern.push_back(c);
     pattern.push_back('\0');
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) Fail(errno, kPlaceCreate);
+    if (fd < 0) FailOpen(errno, prefix, kPlaceCreate);
     // mkostemp makes the file 0600; give it the mode an ordinary create would.
     const mode_t mask = ::umask(0);
     ::umask(mask);

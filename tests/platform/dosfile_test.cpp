@@ -31,7 +31,9 @@ TEST(DosFile, FailuresGiveDosNumbers)
         {"missing file", [](const std::string& d) { DosFile f; DosOpenRead(f, d + "/none.exe"); }, 2},
         {"missing folder", [](const std::string& d) { DosFile f; DosOpenRead(f, d + "/three.bin/x"); }, 3},
         {"a directory", [](const std::string& d) { DosFile f; DosOpenRead(f, d); }, 5},
-        {"create in a missing folder", [](const std::string& d) { DosFile f; DosCreate(f, d + "/no/td.bmp"); }, 2},
+        {"missing folder on the path", [](const std::string& d) { DosFile f; DosOpenRead(f, d + "/no/vox1.exe"); }, 3},
+        {"create in a missing folder", [](const std::string& d) { DosFile f; DosCreate(f, d + "/no/td.bmp"); }, 3},
+        {"temporary file in a missing folder", [](const std::string& d) { DosFile f; DosCreateTemp(f, d + "/no/td"); }, 3},
         {"read past the end",
          [](const std::string& d) {
              DosFile f;
