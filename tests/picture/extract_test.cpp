@@ -90,13 +90,26 @@ TEST_F(Extract, TheConfirmationBlinksNineTimesEndingWhite)
         int64_t waitMs;
         uint8_t attr;
         std::string row17, row18, row19;
+        std::vector<uint8_t> boxAttrs;   // rows 17-19, columns 21-58
     };
     std::vector<Seen> seen;
     host.onPause = [&](int64_t waitNs) {
-        seen.push_back({waitNs / 1'000'000, AttrAt(23, 18), RowText(17, 21, 38), RowText(18, 21, 38), RowText(19, 21, 38)});
+        std::vector<uint8_t> boxAttrs;
+        for (int row = 17; row <= 19; ++row)
+            for (int column = 21; column <= 58; ++column) boxAttrs.push_back(AttrAt(column, row));
+        seen.push_back({waitNs / 1'000'000, AttrAt(23, 18), RowText(17, 21, 38), RowText(18, 21, 38),
+                        RowText(19, 21, 38), boxAttrs});
     };
-    RunEnd end = RunOnPc(host, [] { ExtractPicture(); });
+    RunEnd end = RunOnPc(host, [] {
+        // The page leaves its status line's colours set (here with the blink
+        // bit as well): the box sets its own grey on black.
+        TextAttr = 0xDF;
+        ExtractPicture();
+    });
     ASSERT_FALSE(end.exited) << end.message;
+    // As the copy ends, before the first blink: the whole box grey on black.
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen[0].boxAttrs, std::vector<uint8_t>(3 * 38, 0x07));
 
     ASSERT_EQ(seen.size(), 10u);
     const std::string top = "\xDA" + std::string(36, '\xC4') + "\xBF";

@@ -14,6 +14,7 @@
 #include "picture/picture.h"
 #include "picture/source.h"
 #include "platform/display.h"
+#include "platform/keyboard.h"
 #include "platform/memory.h"
 #include "tests/picture/fixture.h"
 
@@ -224,6 +225,36 @@ TEST_P(DiskFault, TheEarlierFileSurvivesAndNoTemporaryIsLeft)
 INSTANTIATE_TEST_SUITE_P(PictureFaults, DiskFault,
                          testing::Values(DiskCase{"ReadOnlyDirectory", 5}, DiskCase{"FullDisk", 101}),
                          [](const testing::TestParamInfo<DiskCase>& p) { return std::string(p.param.name); });
+
+// The executable is only read, so an installed program that its reader may
+// not write still shows and copies its picture. Root passes over the mode
+// bits, so for root the file lies on a read-only mount instead.
+TEST(PictureFaults, AReadOnlyExecutableIsShownAndCopied)
+{
+    TempDir programDir;
+    ScopedTmpfs disk(programDir.path, "size=1m");
+    if (!disk.mounted && ::geteuid() == 0) {
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    }
+    const std::string exe = programDir / "reader.bin";
+    const Bytes block = MakePictureBlock();
+    WriteFile(exe, MakeExecutable(block));
+    ASSERT_EQ(::chmod(exe.c_str(), 0444), 0);
+    if (disk.mounted && !disk.RemountReadOnly()) {
+        GTEST_SKIP() << "cannot make the mount read-only";
+    }
+    OverridePictureSource(exe);
+    TempDir workDir;
+    ScopedCwd cwd(workDir.path);
+    for (auto key : {&ShowPicture, &ExtractPicture}) {
+        WatchHost host;
+        host.onWaitForKey = [] { PushKey({' ', 0x39}); };
+        RunEnd end = RunOnPc(host, [&] { key(); });
+        EXPECT_FALSE(end.exited) << end.message;
+    }
+    EXPECT_EQ(ReadFile("td.bmp"), block);
+    OverridePictureSource("");
+}
 
 // The header check looks at the fields that fix the picture's shape and at
 // nothing else.
