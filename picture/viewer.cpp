@@ -5,7 +5,6 @@
 // copied into the window in file order (the picture appears upside down) and
 // the rows are then mirrored in place.
 #include <array>
-#include <utility>
 #include <vector>
 
 #include "effects/palette.h"
