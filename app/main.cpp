@@ -10,6 +10,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -33,7 +34,12 @@ int RunHeadlessFromOptions(HeadlessOptions& options, const std::string& keysFile
 {
     if (!keysFile.empty()) {
         std::ifstream in(keysFile);
-        if (!in) return Fail("cannot read the key script file '" + keysFile + "'");
+        // A folder opens as a stream that reads nothing: say so instead of
+        // running an empty script.
+        std::error_code ignored;
+        if (!in || std::filesystem::is_directory(keysFile, ignored)) {
+            return Fail("cannot read the key script file '" + keysFile + "'");
+        }
         std::ostringstream text;
         text << in.rdbuf();
         options.script += ' ' + text.str();
@@ -69,16 +75,22 @@ int main(int argc, char** argv)
     app.add_flag("--fullscreen", windowOptions.fullscreen, "window: start in fullscreen (Alt+Enter, F11 toggle)");
 
     auto* keys = app.add_option("--keys", headlessOptions.script, "headless: the key script")->needs(headlessFlag);
-    app.add_option("--keys-file", keysFile, "headless: read the key script from FILE")->needs(headlessFlag);
+    auto* keysFileOption =
+        app.add_option("--keys-file", keysFile, "headless: read the key script from FILE")->needs(headlessFlag);
     app.add_option("--dump", headlessOptions.dumpPath, "headless: write every snapshot as a JSON line to FILE")
         ->needs(headlessFlag);
     app.add_option("--screenshots", headlessOptions.screenshotDir, "headless: write every snapshot as DIR/NNNN.png")
         ->needs(headlessFlag);
+    const CLI::Validator wholeMs(
+        [](const std::string& value) {
+            const bool digits = !value.empty() && value.size() <= 12 && value.find_first_not_of("0123456789") == std::string::npos;
+            return digits ? std::string() : "'" + value + "' is not a whole number of milliseconds";
+        },
+        "MS");
     app.add_option("--snap-at", snapAt, "headless: also snapshot at these virtual milliseconds")
         ->delimiter(',')
-        ->check(CLI::NonNegativeNumber)
+        ->check(wholeMs)
         ->needs(headlessFlag);
-    (void)keys;
 
     try {
         app.parse(argc, argv);
@@ -93,6 +105,10 @@ int main(int argc, char** argv)
     }
 
     if (headless) {
+        // An empty script is valid, but it has to be given.
+        if (keys->count() == 0 && keysFileOption->count() == 0) {
+            return Fail("--headless needs a key script: --keys SCRIPT or --keys-file FILE");
+        }
         headlessOptions.snapAtMs = snapAt;
         return RunHeadlessFromOptions(headlessOptions, keysFile);
     }
