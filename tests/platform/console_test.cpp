@@ -1,6 +1,7 @@
 // The console: output, cursor, colours, keys and the ways out.
 #include <gtest/gtest.h>
 
+#include "platform/bios.h"
 #include "platform/console.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
@@ -34,6 +35,18 @@ TEST_F(ConsoleTest, StartsFromTheCellUnderTheCursor)
     PokeW(0xB800, 0, 0x9E20);   // blinking yellow on blue under the cursor
     ConsoleStart();
     EXPECT_EQ(StartAttr, 0x1E);
+    EXPECT_EQ(Cell(1, 1), 0x9E20);   // a text mode is kept as it is, screen and all
+
+    // A machine left in a graphics mode is put back into 80x25 colour text.
+    Regs r;
+    r.ah = 0x00;
+    r.al = 0x13;
+    Int10(r);
+    ConsoleStart();
+    EXPECT_EQ(StartMode, 3);
+    EXPECT_EQ(PeekB(0x40, kBdaVideoMode), 3);
+    EXPECT_EQ(StartAttr, 0x07);
+    EXPECT_EQ(Cell(1, 1), 0x0720);
 }
 
 TEST_F(ConsoleTest, ColourSettersMask)
