@@ -87,7 +87,13 @@ std::optional<ScriptToken> KeyToken(const std::string& word)
     }
     std::u32string chars;
     if (!DecodeUtf8(rest, chars) || chars.size() != 1) return std::nullopt;
-    const char32_t c = chars[0];
+    char32_t c = chars[0];
+    if (mods.shift) {
+        // Shift with a letter types the capital; the other characters are
+        // written as what they type ('!' rather than Shift+1).
+        if (c >= 'a' && c <= 'z') c = c - 'a' + 'A';
+        else if (!(c >= 'A' && c <= 'Z')) return std::nullopt;
+    }
     std::optional<KeyCode> code;
     if (mods.alt && c < 0x80) code = PcAltKey(static_cast<char>(c));
     else if (mods.ctrl && c < 0x80) code = PcCtrlLetter(static_cast<char>(c));

@@ -23,7 +23,7 @@ TEST(KeyScript, TokensGiveThePcsCodes)
         {"Home", {0, 0x47}}, {"End", {0, 0x4F}}, {"PgUp", {0, 0x49}}, {"PgDn", {0, 0x51}}, {"Ins", {0, 0x52}},
         {"Del", {0, 0x53}}, {"F1", {0, 0x3B}}, {"F10", {0, 0x44}}, {"Ctrl+Home", {0, 119}}, {"Alt+3", {0, 122}},
         {"w", {'w', 0x11}}, {"H", {'H', 0x23}}, {"*", {'*', 0x09}}, {"ż", {0xA7, 0}}, {"Alt+x", {0, 0x2D}},
-        {"Ctrl+c", {3, 0x2E}}, {"Shift+Tab", {0, 0x0F}},
+        {"Ctrl+c", {3, 0x2E}}, {"Shift+Tab", {0, 0x0F}}, {"Shift+a", {'A', 0x1E}}, {"Shift+F2", {0, 0x55}},
     };
     for (const Case& c : cases) {
         const auto tokens = Parse(c.token);
@@ -45,7 +45,7 @@ TEST(KeyScript, TokensGiveThePcsCodes)
 
 TEST(KeyScript, BadTokensAreNamed)
 {
-    for (const char* bad : {"Enterr", "wait:", "wait:x1", "ab", "Ctrl+Up+", "type:€", "Hyper+a", "é"}) {
+    for (const char* bad : {"Enterr", "wait:", "wait:x1", "ab", "Ctrl+Up+", "type:€", "Hyper+a", "é", "Shift+1"}) {
         std::string error;
         EXPECT_FALSE(ParseScript(std::string("Esc ") + bad, error).has_value()) << bad;
         EXPECT_NE(error.find(bad), std::string::npos) << error;
