@@ -59,8 +59,6 @@ char32_t DecodeFirst(const char* s)
 
 const char* CodePageUtf8(uint8_t code) { return kUtf8[code]; }
 
-char32_t CodePageUnicode(uint8_t code) { return DecodeFirst(kUtf8[code]); }
-
 std::optional<uint8_t> CodeForUnicode(char32_t c)
 {
     if (c >= 0x20 && c < 0x7F) return static_cast<uint8_t>(c);

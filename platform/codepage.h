@@ -11,7 +11,6 @@
 // The UTF-8 text of a byte as the screen shows it: 00h a blank, 01h-1Fh and
 // 7Fh their graphic forms (smiley, hearts, arrows, ...), FFh a no-break space.
 const char* CodePageUtf8(uint8_t code);
-char32_t CodePageUnicode(uint8_t code);
 
 // The byte for a Unicode character, where the encoding has one. Control
 // characters below 20h have none.
