@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "frontend/headless.h"
+#include "platform/bios.h"
 #include "platform/console.h"
+#include "platform/memory.h"
 
 namespace {
 
@@ -115,6 +117,67 @@ TEST(Headless, ExitRecordCarriesTheCodeAndSnapAtFires)
         EXPECT_NE(json.find(field), std::string::npos) << field;
     }
     EXPECT_EQ(json.find("pixels"), std::string::npos);
+}
+
+// Every string value of `field` in a dump line: one for "dac", 25 for "codes".
+std::vector<std::string> JsonStrings(const std::string& json, const std::string& field)
+{
+    std::vector<std::string> out;
+    size_t at = json.find("\"" + field + "\":");
+    if (at == std::string::npos) return out;
+    at += field.size() + 3;
+    const bool list = json[at] == '[';
+    do {
+        const size_t open = json.find('"', at);
+        size_t close = open + 1;
+        while (json[close] != '"') close += json[close] == '\\' ? 2 : 1;
+        out.push_back(json.substr(open + 1, close - open - 1));
+        at = close + 1;
+    } while (list && json[at] == ',');
+    return out;
+}
+
+// Bytes that the dump's rows must decode, then a key wait.
+void ScreenOfOddBytes()
+{
+    const uint8_t bytes[] = {0x00, 0x01, 0x1F, 0x7F, 0x86, 0x8F, 0xA2, 0xA7, 0xC4, 0xFF, '"', '\\'};
+    for (size_t i = 0; i < sizeof bytes; ++i) PokeB(0xB800, static_cast<uint16_t>(i * 2), bytes[i]);
+    GetKey();
+    Regs r;
+    r.ah = 0x00;
+    r.al = 0x13;
+    Int10(r);
+    GetKey();
+}
+
+TEST(Headless, DumpDecodesRowsAndHasTheFullHexStrings)
+{
+    HeadlessOptions options;
+    options.script = "snap x snap";
+    const HeadlessResult result = RunHeadless(options, ScreenOfOddBytes);
+    ASSERT_EQ(result.records.size(), 3u);
+    const Snapshot& text = result.records[0];
+    const std::string decoded = " \u263a\u25bc\u2302\u0105\u0104\u00f3\u017c\u2500\u00a0\"\\ ";
+    EXPECT_EQ(text.rows[0].substr(0, decoded.size()), decoded);
+    const std::string json = SnapshotJson(text);
+    EXPECT_NE(json.find("\"rows\":[\" \u263a"), std::string::npos);
+    EXPECT_NE(json.find("\u00a0\\\"\\\\"), std::string::npos);   // quote and backslash escaped
+    for (const char* field : {"codes", "attrs"}) {
+        const auto rows = JsonStrings(json, field);
+        ASSERT_EQ(rows.size(), 25u) << field;
+        for (const std::string& row : rows) EXPECT_EQ(row.size(), 160u) << field;
+    }
+    EXPECT_EQ(JsonStrings(json, "rows").size(), 25u);
+    EXPECT_EQ(JsonStrings(json, "codes")[0].substr(0, 8), "00011f7f");
+    EXPECT_EQ(JsonStrings(json, "dac")[0].size(), 1536u);
+    EXPECT_EQ(JsonStrings(json, "font")[0].size(), 8192u);
+
+    const std::string graphics = SnapshotJson(result.records[1]);
+    EXPECT_NE(graphics.find("\"mode\":19"), std::string::npos);
+    EXPECT_EQ(JsonStrings(graphics, "pixels")[0].size(), 128'000u);
+    EXPECT_TRUE(JsonStrings(graphics, "rows").empty());
+    EXPECT_TRUE(JsonStrings(graphics, "codes").empty());
+    EXPECT_EQ(JsonStrings(graphics, "dac")[0].size(), 1536u);
 }
 
 TEST(Headless, EmptyScriptEndsAtTheFirstIdleLook)
