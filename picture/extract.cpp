@@ -97,6 +97,7 @@ void ExtractPicture()
     PutText(kSavedMessage);
 
     DosClose(files.source);
+    DosCommit(files.copy);
     DosClose(files.copy);
     DosRename(files.copy.name, kCopyName);
     files.copyPending = false;

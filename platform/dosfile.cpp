@@ -24,6 +24,7 @@ enum Place : uint32_t {
     kPlaceEof = 0x0001'0070,
     kPlaceClose = 0x0001'0080,
     kPlaceRename = 0x0001'0090,
+    kPlaceCommit = 0x0001'00A0,
 };
 
 [[noreturn]] void Fail(int errnoValue, uint32_t place) { RuntimeError(DosErrorFor(errnoValue), place); }
@@ -160,6 +161,14 @@ bool DosEof(DosFile& file)
     const off_t here = ::lseek(file.fd, 0, SEEK_CUR);
     if (here < 0) Fail(errno, kPlaceEof);
     return here >= DosFileSize(file);
+}
+
+void DosCommit(DosFile& file)
+{
+    RequireOpen(file, kPlaceCommit);
+    if (::fsync(file.fd) != 0 && errno != EINVAL) {
+        RuntimeError(errno == ENOSPC || errno == EDQUOT ? 101 : DosErrorFor(errno), kPlaceCommit);
+    }
 }
 
 void DosClose(DosFile& file)

@@ -34,6 +34,9 @@ uint8_t DosReadByte(DosFile& file);
 void DosRead(DosFile& file, uint8_t* out, int64_t count);
 void DosWriteByte(DosFile& file, uint8_t value);
 bool DosEof(DosFile& file);
+// Makes sure every byte written so far is on the disk (DOS's commit), so a
+// file renamed into place afterwards is never empty after a power cut.
+void DosCommit(DosFile& file);
 void DosClose(DosFile& file);
 // Replaces `to` by `from` in one step (a symbolic link named `to` is
 // replaced, not followed).

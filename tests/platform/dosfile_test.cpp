@@ -61,6 +61,7 @@ TEST(DosFile, FailuresGiveDosNumbers)
              DosSeek(f, 2);
              EXPECT_EQ(DosReadByte(f), 'c');
              EXPECT_TRUE(DosEof(f));
+             DosCommit(f);
              DosClose(f);
          },
          0},
