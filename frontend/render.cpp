@@ -13,8 +13,10 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/adapter.h"
 #include "platform/display.h"
@@ -23,62 +25,78 @@ namespace {
 
 constexpr int kCellWidth = 9;
 constexpr int kCellHeight = 16;
+constexpr int kTextWidth = kTextColumns * kCellWidth;
+constexpr int kTextHeight = kTextRows * kCellHeight;
 
 uint32_t Pack(Rgb c) { return uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b; }
 
-void RenderText(Image& image, int64_t frame)
-{
-    image.width = kTextColumns * kCellWidth;
-    image.height = kTextRows * kCellHeight;
-    image.pixels.resize(static_cast<size_t>(image.width * image.height));
-
+// What every text cell of a frame shares.
+struct TextState {
     std::array<uint32_t, 16> colours{};
-    for (int i = 0; i < 16; ++i) colours[i] = Pack(DacColour(TextColourToDac(static_cast<uint8_t>(i))));
+    bool blinkEnabled = false;
+    bool blinkOn = false;
+    bool lineGraphics = false;
+    CursorView cursor{};
+};
 
-    const bool blinkEnabled = BlinkEnabled();
-    const bool blinkOn = (frame / 16) % 2 == 0;
-    const bool lineGraphics = (vga.attr[0x10] & 0x04) != 0;
-    const CursorView cursor = Cursor();
+TextState CurrentTextState(int64_t frame)
+{
+    TextState state;
+    for (int i = 0; i < 16; ++i) state.colours[i] = Pack(DacColour(TextColourToDac(static_cast<uint8_t>(i))));
+    state.blinkEnabled = BlinkEnabled();
+    state.blinkOn = (frame / 16) % 2 == 0;
+    state.lineGraphics = (vga.attr[0x10] & 0x04) != 0;
+    state.cursor = Cursor();
+    return state;
+}
 
-    for (int row = 0; row < kTextRows; ++row) {
-        for (int column = 0; column < kTextColumns; ++column) {
-            const TextCell cell = CellAt(column, row);
-            const int fgIndex = cell.attribute & 0x0F;
-            const int bgIndex = blinkEnabled ? (cell.attribute >> 4) & 0x07 : cell.attribute >> 4;
-            const uint32_t fg = colours[fgIndex];
-            const uint32_t bg = colours[bgIndex];
-            const bool hidden = blinkEnabled && (cell.attribute & 0x80) != 0 && !blinkOn;
-            const bool ninthRepeats = lineGraphics && cell.character >= 0xC0 && cell.character <= 0xDF;
-            const bool cursorHere = cursor.visible && blinkOn && cursor.column == column && cursor.row == row;
-            const uint8_t* glyph = GlyphRows(cell.character);
+CellLook LookOf(const TextState& state, int column, int row)
+{
+    const TextCell cell = CellAt(column, row);
+    CellLook look;
+    look.character = cell.character;
+    look.fg = state.colours[cell.attribute & 0x0F];
+    look.bg = state.colours[state.blinkEnabled ? (cell.attribute >> 4) & 0x07 : cell.attribute >> 4];
+    look.hidden = state.blinkEnabled && (cell.attribute & 0x80) != 0 && !state.blinkOn;
+    look.ninthRepeats = state.lineGraphics && cell.character >= 0xC0 && cell.character <= 0xDF;
+    const CursorView& cursor = state.cursor;
+    if (cursor.visible && state.blinkOn && cursor.column == column && cursor.row == row) {
+        look.cursorFirst = static_cast<int8_t>(cursor.firstLine);
+        look.cursorLast = static_cast<int8_t>(cursor.lastLine);
+    }
+    return look;
+}
 
-            uint32_t* out = &image.pixels[static_cast<size_t>(row * kCellHeight * image.width + column * kCellWidth)];
-            for (int line = 0; line < kCellHeight; ++line, out += image.width) {
-                if (cursorHere && line >= cursor.firstLine && line <= cursor.lastLine) {
-                    for (int dot = 0; dot < kCellWidth; ++dot) out[dot] = fg;
-                    continue;
-                }
-                const unsigned bits = hidden ? 0u : glyph[line];
-                for (int dot = 0; dot < 8; ++dot) out[dot] = (bits & (0x80u >> dot)) ? fg : bg;
-                out[8] = (ninthRepeats && (bits & 1u)) ? fg : bg;
-            }
+void DrawCell(Image& image, int column, int row, const CellLook& look)
+{
+    const uint8_t* glyph = GlyphRows(look.character);
+    uint32_t* out = &image.pixels[static_cast<size_t>(row * kCellHeight * image.width + column * kCellWidth)];
+    for (int line = 0; line < kCellHeight; ++line, out += image.width) {
+        if (line >= look.cursorFirst && line <= look.cursorLast) {
+            for (int dot = 0; dot < kCellWidth; ++dot) out[dot] = look.fg;
+            continue;
         }
+        const unsigned bits = look.hidden ? 0u : glyph[line];
+        for (int dot = 0; dot < 8; ++dot) out[dot] = (bits & (0x80u >> dot)) ? look.fg : look.bg;
+        out[8] = (look.ninthRepeats && (bits & 1u)) ? look.fg : look.bg;
     }
 }
 
-void RenderGraphics(Image& image)
+std::array<uint32_t, 256> DacColours()
 {
-    image.width = kGraphicsWidth;
-    image.height = kGraphicsHeight;
-    image.pixels.resize(static_cast<size_t>(image.width * image.height));
-
     std::array<uint32_t, 256> colours{};
     for (int i = 0; i < 256; ++i) colours[i] = Pack(DacColour(static_cast<uint8_t>(i)));
+    return colours;
+}
 
-    uint32_t* out = image.pixels.data();
-    for (int y = 0; y < kGraphicsHeight; ++y) {
-        for (int x = 0; x < kGraphicsWidth; ++x) *out++ = colours[PixelAt(x, y)];
-    }
+// Sizes the picture; true when it had another size before.
+bool Resize(Image& image, int width, int height)
+{
+    if (image.width == width && image.height == height) return false;
+    image.width = width;
+    image.height = height;
+    image.pixels.assign(static_cast<size_t>(width * height), 0);
+    return true;
 }
 
 }  // namespace
@@ -86,10 +104,100 @@ void RenderGraphics(Image& image)
 void RenderScreen(Image& image, int64_t frame)
 {
     if (ShowsGraphics()) {
-        RenderGraphics(image);
-    } else {
-        RenderText(image, frame);
+        Resize(image, kGraphicsWidth, kGraphicsHeight);
+        const std::array<uint32_t, 256> colours = DacColours();
+        uint32_t* out = image.pixels.data();
+        for (int y = 0; y < kGraphicsHeight; ++y) {
+            for (int x = 0; x < kGraphicsWidth; ++x) *out++ = colours[PixelAt(x, y)];
+        }
+        return;
     }
+    Resize(image, kTextWidth, kTextHeight);
+    const TextState state = CurrentTextState(frame);
+    for (int row = 0; row < kTextRows; ++row) {
+        for (int column = 0; column < kTextColumns; ++column) DrawCell(image, column, row, LookOf(state, column, row));
+    }
+}
+
+const std::vector<PixelRect>& ScreenRenderer::Render(int64_t frame)
+{
+    changed_.clear();
+    const bool graphics = ShowsGraphics();
+    if (graphics) {
+        RenderGraphics();
+    } else {
+        RenderText(frame);
+    }
+    graphics_ = graphics;
+    drawn_ = true;
+    return changed_;
+}
+
+void ScreenRenderer::RenderText(int64_t frame)
+{
+    const bool whole = Resize(image_, kTextWidth, kTextHeight) || !drawn_ || graphics_;
+    const TextState state = CurrentTextState(frame);
+
+    // A glyph rewritten in plane 2 redraws the cells that show it; fonts
+    // are often loaded again unchanged, which must cost nothing.
+    std::array<bool, 256> glyphChanged{};
+    for (int code = 0; code < 256; ++code) {
+        const uint8_t* rows = GlyphRows(static_cast<uint8_t>(code));
+        uint8_t* kept = &font_[static_cast<size_t>(code * kCellHeight)];
+        if (std::memcmp(rows, kept, kCellHeight) != 0) {
+            std::memcpy(kept, rows, kCellHeight);
+            glyphChanged[static_cast<size_t>(code)] = true;
+        }
+    }
+
+    for (int row = 0; row < kTextRows; ++row) {
+        int first = kTextColumns, last = -1;
+        for (int column = 0; column < kTextColumns; ++column) {
+            const CellLook look = LookOf(state, column, row);
+            CellLook& kept = cells_[static_cast<size_t>(row * kTextColumns + column)];
+            if (!whole && look == kept && !glyphChanged[look.character]) continue;
+            kept = look;
+            DrawCell(image_, column, row, look);
+            first = std::min(first, column);
+            last = column;
+        }
+        if (last >= 0) AddBand(row * kCellHeight, kCellHeight, first * kCellWidth, (last - first + 1) * kCellWidth);
+    }
+}
+
+void ScreenRenderer::RenderGraphics()
+{
+    const bool whole = Resize(image_, kGraphicsWidth, kGraphicsHeight) || !drawn_ || !graphics_;
+    const std::array<uint32_t, 256> colours = DacColours();
+    uint32_t* out = image_.pixels.data();
+    for (int y = 0; y < kGraphicsHeight; ++y, out += kGraphicsWidth) {
+        bool changed = whole;
+        for (int x = 0; x < kGraphicsWidth; ++x) {
+            const uint32_t colour = colours[PixelAt(x, y)];
+            if (out[x] == colour) continue;
+            out[x] = colour;
+            changed = true;
+        }
+        if (changed) AddBand(y, 1, 0, kGraphicsWidth);
+    }
+}
+
+// Joins a band that starts where the last one ends into it, widened to
+// cover both column ranges: one rectangle per run of changed rows.
+void ScreenRenderer::AddBand(int y, int height, int x, int width)
+{
+    if (!changed_.empty()) {
+        PixelRect& last = changed_.back();
+        if (last.y + last.height == y) {
+            const int left = std::min(last.x, x);
+            const int right = std::max(last.x + last.width, x + width);
+            last.x = left;
+            last.width = right - left;
+            last.height += height;
+            return;
+        }
+    }
+    changed_.push_back({x, y, width, height});
 }
 
 bool WritePng(const std::string& path, const Image& image, std::string& error)

@@ -1,9 +1,12 @@
-// The screen as the monitor shows it: 9-dot cells, blink, cursor, mode 13h, PNG.
+// The screen as the monitor shows it: 9-dot cells, blink, cursor, mode 13h, PNG;
+// the incremental renderer against the full one.
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <random>
 
 #include "frontend/render.h"
 #include "platform/adapter.h"
@@ -144,6 +147,103 @@ TEST_F(Render, PngHoldsExactlyTheRenderedPixels)
 
     EXPECT_FALSE(WritePng("/nonexistent-folder/x.png", image, error));
     EXPECT_NE(error.find("/nonexistent-folder/x.png"), std::string::npos);
+}
+
+
+// Every kind of change the adapter can see, at random, between frames: the
+// incremental renderer must show what a full render shows, and every pixel
+// that changed must lie in a rectangle it reported.
+TEST_F(Render, IncrementalRenderMatchesTheFullRenderAfterRandomChanges)
+{
+    std::mt19937 random(1993);
+    const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const auto setMode = [](uint8_t mode) {
+        Regs r;
+        r.ah = 0x00;
+        r.al = mode;
+        Int10(r);
+    };
+    ScreenRenderer renderer;
+    Image before, full;
+    int64_t frame = 0;
+    for (int step = 0; step < 400; ++step) {
+        const int changes = below(4);
+        for (int n = 0; n < changes; ++n) {
+            switch (below(12)) {
+            case 0:
+            case 1:
+            case 2: PutCell(below(80), below(25), static_cast<uint8_t>(below(256)), static_cast<uint8_t>(below(256))); break;
+            case 3:   // one DAC entry, through the ports
+                OutB(kPortDacWriteIndex, static_cast<uint8_t>(below(64)));
+                for (int c = 0; c < 3; ++c) OutB(kPortDacData, static_cast<uint8_t>(below(64)));
+                break;
+            case 4: vga.attr[static_cast<size_t>(below(16))] = static_cast<uint8_t>(below(64)); break;
+            case 5: vga.planes[2][static_cast<size_t>(below(256) * 32 + below(16))] = static_cast<uint8_t>(below(256)); break;
+            case 6: vga.attr[0x10] ^= static_cast<uint8_t>(below(2) ? 0x08 : 0x04); break;   // blink or line graphics
+            case 7:   // the cursor moves or changes shape
+                vga.crtc[0x0F] = static_cast<uint8_t>(below(256));
+                vga.crtc[0x0E] = static_cast<uint8_t>(below(8));
+                vga.crtc[0x0A] = static_cast<uint8_t>(below(20) | (below(6) == 0 ? 0x20 : 0));
+                vga.crtc[0x0B] = static_cast<uint8_t>(below(20));
+                break;
+            case 8: vga.crtc[0x0D] = static_cast<uint8_t>(below(3) * 80); break;   // scrolled by whole rows
+            case 9: frame += below(40); break;                                    // the blink phase moves
+            case 10:
+                if (below(10) == 0) setMode(0x13);
+                if (ShowsGraphics()) PokeB(kSegmentGraphics, static_cast<uint16_t>(below(64000)), static_cast<uint8_t>(below(256)));
+                break;
+            case 11:
+                if (ShowsGraphics() && below(3) == 0) setMode(0x03);
+                break;
+            }
+        }
+        const std::vector<PixelRect> rects = renderer.Render(frame);
+        const Image& picture = renderer.Picture();
+        RenderScreen(full, frame);
+        ASSERT_EQ(picture.width, full.width) << "step " << step;
+        ASSERT_EQ(picture.height, full.height) << "step " << step;
+        ASSERT_TRUE(picture.pixels == full.pixels) << "step " << step;
+        if (before.width == picture.width && before.height == picture.height) {
+            // Put back what was there before inside the rectangles: the rest must already be.
+            Image outside = picture;
+            for (const PixelRect& r : rects) {
+                for (int y = r.y; y < r.y + r.height; ++y) {
+                    const size_t at = static_cast<size_t>(y * picture.width + r.x);
+                    std::copy_n(&before.pixels[at], r.width, &outside.pixels[at]);
+                }
+            }
+            ASSERT_TRUE(outside.pixels == before.pixels) << "step " << step << ": a change outside the rectangles";
+            if (changes == 0) {
+                EXPECT_TRUE(rects.empty()) << "step " << step;
+            }
+        } else {
+            ASSERT_EQ(rects.size(), 1u) << "step " << step;
+            EXPECT_EQ(rects[0], (PixelRect{0, 0, picture.width, picture.height})) << "step " << step;
+        }
+        before = picture;
+    }
+}
+
+TEST_F(Render, IncrementalRenderReportsOnlyTheRowsThatChanged)
+{
+    ScreenRenderer renderer;
+    renderer.Render(0);
+    EXPECT_TRUE(renderer.Render(1).empty());
+
+    // A ticker step: row 24 moves, and only it is reported.
+    for (int column = 2; column < 78; ++column) PutCell(column, 24, static_cast<uint8_t>('a' + column % 26), 0x1E);
+    EXPECT_EQ(renderer.Render(2), (std::vector<PixelRect>{{2 * 9, 24 * 16, 76 * 9, 16}}));
+
+    // Two cells on adjacent rows make one band; a row further down its own.
+    PutCell(5, 3, 'X', 0x07);
+    PutCell(9, 4, 'y', 0x07);
+    PutCell(0, 10, 'z', 0x07);
+    EXPECT_EQ(renderer.Render(3), (std::vector<PixelRect>{{5 * 9, 3 * 16, 5 * 9, 32}, {0, 10 * 16, 9, 16}}));
+
+    // A font loaded again unchanged costs nothing; a changed glyph redraws
+    // the cells that show it.
+    vga.planes[2][('X' * 32) + 4] ^= 0x18;
+    EXPECT_EQ(renderer.Render(4), (std::vector<PixelRect>{{5 * 9, 3 * 16, 9, 16}}));
 }
 
 }  // namespace
