@@ -234,18 +234,26 @@ bool WindowScreen::Open(const WindowOptions& options, std::string& error, int wi
 
 void WindowScreen::Present(int64_t frameNumber)
 {
-    RenderScreen(image_, frameNumber);
+    const std::vector<PixelRect>& changed = screenRenderer_.Render(frameNumber);
+    const Image& picture = screenRenderer_.Picture();
     blinks_ = !ShowsGraphics() && (Cursor().visible || AnyBlinkingCell());
-    if (texture_ == nullptr || textureWidth_ != image_.width || textureHeight_ != image_.height) {
+    if (texture_ == nullptr || textureWidth_ != picture.width || textureHeight_ != picture.height) {
         if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-        // 0x00RRGGBB words, exactly what RenderScreen gives.
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, image_.width,
-                                     image_.height);
-        textureWidth_ = image_.width;
-        textureHeight_ = image_.height;
+        // 0x00RRGGBB words, exactly what the renderer gives.
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, picture.width,
+                                     picture.height);
+        textureWidth_ = picture.width;
+        textureHeight_ = picture.height;
+        if (texture_ == nullptr) return;
+        SDL_UpdateTexture(texture_, nullptr, picture.pixels.data(), picture.width * 4);
+    } else {
+        if (changed.empty()) return;   // the same pixels as on show
+        for (const PixelRect& r : changed) {
+            const SDL_Rect area{r.x, r.y, r.width, r.height};
+            SDL_UpdateTexture(texture_, &area, &picture.pixels[static_cast<size_t>(r.y * picture.width + r.x)],
+                              picture.width * 4);
+        }
     }
-    if (texture_ == nullptr) return;
-    SDL_UpdateTexture(texture_, nullptr, image_.pixels.data(), image_.width * 4);
     Redraw();
 }
 
@@ -270,7 +278,8 @@ void WindowScreen::ToggleFullscreen()
 
 bool WindowScreen::Screenshot(std::string& nameOrError)
 {
-    if (image_.pixels.empty()) {
+    const Image& picture = screenRenderer_.Picture();
+    if (picture.pixels.empty()) {
         nameOrError = "no screen to take a picture of yet";
         return false;
     }
@@ -280,7 +289,7 @@ bool WindowScreen::Screenshot(std::string& nameOrError)
         struct stat info{};
         if (stat(name, &info) == 0) continue;
         std::string error;
-        if (!WritePng(name, image_, error)) {
+        if (!WritePng(name, picture, error)) {
             nameOrError = error;
             return false;
         }

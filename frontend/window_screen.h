@@ -53,7 +53,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     int textureWidth_ = 0, textureHeight_ = 0;
-    Image image_;
+    ScreenRenderer screenRenderer_;
     bool aspect43_ = false;
     bool blinks_ = false;
 };
