@@ -1,0 +1,275 @@
+// The vox1 program itself with its window: started as a process, shown on
+// SDL's offscreen driver or on an Xvfb server, ended with SIGTERM, which SDL
+// turns into a quit event and the program into Ctrl+Break (exit code 255).
+// And without a display the program falls back to the terminal, which
+// refuses what is not one.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kCtrlBreakExit = 255;
+
+std::string Shell(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool Installed(const std::string& tool) { return !Shell("command -v " + tool).empty(); }
+
+bool WaitFor(const std::function<bool()>& done, int seconds = 30)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return done();
+}
+
+// A folder of the test's own, gone afterwards.
+struct TempDir {
+    fs::path path;
+    explicit TempDir(const std::string& name)
+        : path(fs::temp_directory_path() / ("vox1-" + name + "-" + std::to_string(getpid())))
+    {
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+};
+
+// A child process in its own process group, in `dir`, with standard input
+// from /dev/null and its output in dir/stdout and dir/stderr; `unset` and
+// `set` change its environment. Killed with its group if still running at
+// the end.
+class Child {
+public:
+    Child(const std::vector<std::string>& argv, const fs::path& dir, const std::vector<std::string>& unset,
+          const std::vector<std::pair<std::string, std::string>>& set)
+    {
+        pid_ = fork();
+        if (pid_ != 0) return;
+        setpgid(0, 0);
+        if (chdir(dir.c_str()) != 0) _exit(127);
+        const int in = open("/dev/null", O_RDONLY);
+        const int out = open("stdout", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open("stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || err < 0) _exit(127);
+        dup2(in, STDIN_FILENO);
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        for (const auto& name : unset) unsetenv(name.c_str());
+        for (const auto& [name, value] : set) setenv(name.c_str(), value.c_str(), 1);
+        std::vector<char*> args;
+        for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    ~Child()
+    {
+        if (pid_ > 0 && !status_) {
+            kill(-pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    pid_t Pid() const { return pid_; }
+
+    // The exit status once the child has ended, polled up to a deadline.
+    std::optional<int> Wait(int seconds = 30)
+    {
+        WaitFor(
+            [&] {
+                int status = 0;
+                if (waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+                return status_.has_value();
+            },
+            seconds);
+        return status_;
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+};
+
+// Whether `pid` has a handler for `sig`: the program has set SDL up, which
+// catches SIGTERM, once the bit is on.
+bool Catches(pid_t pid, int sig)
+{
+    std::istringstream status(ReadFile("/proc/" + std::to_string(pid) + "/status"));
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (sig - 1) & 1) != 0;
+    }
+    return false;
+}
+
+struct Rgb {
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+    bool operator==(const Rgb&) const = default;
+};
+
+std::optional<Rgb> ReadPng(const fs::path& path)
+{
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) return std::nullopt;
+    png.format = PNG_FORMAT_RGB;
+    Rgb image;
+    image.width = static_cast<int>(png.width);
+    image.height = static_cast<int>(png.height);
+    image.pixels.resize(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) return std::nullopt;
+    return image;
+}
+
+// No X server, no Wayland: SDL draws into memory. SIGTERM while the intro
+// runs ends the program as Ctrl+Break does, without hanging.
+TEST(WindowProcess, OffscreenWithoutXEndsOnSigtermWith255)
+{
+    TempDir dir("offscreen");
+    Child vox1({VOX1_PROGRAM, "--window"}, dir.path, {"DISPLAY", "WAYLAND_DISPLAY"},
+               {{"SDL_VIDEODRIVER", "offscreen"}});
+    ASSERT_TRUE(WaitFor([&] { return Catches(vox1.Pid(), SIGTERM) || vox1.Wait(0); }));
+    ASSERT_EQ(kill(vox1.Pid(), SIGTERM), 0);
+    const std::optional<int> status = vox1.Wait();
+    ASSERT_TRUE(status) << "still running 30 s after SIGTERM";
+    ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
+    EXPECT_EQ(WEXITSTATUS(*status), kCtrlBreakExit);
+    EXPECT_EQ(ReadFile(dir.path / "stderr"), "");
+}
+
+// On Xvfb keys can be sent: F12 screenshots show when the intro has reached
+// its prompt (the very pixels of the headless run that stops there), and the
+// program, asleep waiting for a key, must still wake up for SIGTERM.
+TEST(WindowProcess, AtThePromptOnXvfbSigtermEndsWith255)
+{
+    if (!Installed("xvfb-run") || !Installed("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    TempDir dir("xvfb");
+    TempDir expectedDir("xvfb-expected");
+
+    Shell(std::string(VOX1_PROGRAM) + " --headless --keys '' --screenshots " + expectedDir.path.string());
+    const std::optional<Rgb> prompt = ReadPng(expectedDir.path / "0001.png");
+    ASSERT_TRUE(prompt) << "no headless screenshot of the prompt";
+
+    std::ofstream(dir.path / "run.sh") << "echo \"$DISPLAY\" > display.tmp && mv display.tmp display\n"
+                                       << "echo \"$XAUTHORITY\" > xauth\n"
+                                       << VOX1_PROGRAM << " --window 2> vox1.err &\n"
+                                       << "echo $! > pid.tmp && mv pid.tmp pid\n"
+                                       << "wait $!\n"
+                                       << "echo $? > rc.tmp && mv rc.tmp rc\n";
+    Child server({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "run.sh"}, dir.path,
+                 {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, {});
+    const fs::path pidFile = dir.path / "pid";
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(pidFile) || server.Wait(0); })) << ReadFile(dir.path / "stderr");
+    ASSERT_TRUE(fs::exists(pidFile)) << ReadFile(dir.path / "stderr");
+    const pid_t pid = std::stoi(ReadFile(pidFile));
+    auto trim = [](std::string s) { return s.substr(0, s.find('\n')); };
+    const std::string x = "DISPLAY=" + trim(ReadFile(dir.path / "display")) +
+                          " XAUTHORITY=" + trim(ReadFile(dir.path / "xauth")) + " xdotool ";
+
+    std::string window;
+    ASSERT_TRUE(WaitFor([&] {
+        window = trim(Shell(x + "search --pid " + std::to_string(pid) + " 2>/dev/null"));
+        return !window.empty();
+    })) << "no window";
+
+    // One screenshot after another until one shows the prompt. Each F12
+    // gets one line on standard error: the file's name, or why there is none
+    // (before the first frame there is nothing to take).
+    const fs::path errFile = dir.path / "vox1.err";
+    auto errLines = [&] {
+        std::vector<std::string> lines;
+        std::istringstream err(ReadFile(errFile));
+        for (std::string line; std::getline(err, line);) lines.push_back(line);
+        return lines;
+    };
+    constexpr char kShot[] = "vox1: screenshot ";
+    const bool atPrompt = WaitFor([&] {
+        const size_t before = errLines().size();
+        Shell(x + "key --window " + window + " F12");
+        std::vector<std::string> lines;
+        if (!WaitFor([&] { return (lines = errLines()).size() > before; }, 10)) return false;
+        if (lines.back().rfind(kShot, 0) != 0) return false;
+        const fs::path shot = dir.path / lines.back().substr(sizeof kShot - 1);
+        std::optional<Rgb> shown;
+        WaitFor([&] { return (shown = ReadPng(shot)).has_value(); }, 5);
+        return shown && *shown == *prompt;
+    });
+    ASSERT_TRUE(atPrompt) << "no screenshot of the prompt; " << ReadFile(errFile);
+
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    const fs::path rcFile = dir.path / "rc";
+    const bool ended = WaitFor([&] { return fs::exists(rcFile); });
+    if (!ended) kill(pid, SIGKILL);
+    ASSERT_TRUE(ended) << "still running 30 s after SIGTERM";
+    EXPECT_EQ(std::stoi(ReadFile(rcFile)), kCtrlBreakExit);
+    // Only the answers to F12 on standard error.
+    for (const std::string& line : errLines()) {
+        EXPECT_TRUE(line.rfind(kShot, 0) == 0 || line == "vox1: no screen to take a picture of yet") << line;
+    }
+    EXPECT_TRUE(server.Wait());
+}
+
+// With no display the program runs in the terminal, and standard input or
+// output that is not one is refused with one line and exit code 2.
+TEST(WindowProcess, NoDisplayAndNoTerminalExits2WithOneLine)
+{
+    TempDir dir("nodisplay");
+    const std::string program = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") + VOX1_PROGRAM;
+    const std::string err = (dir.path / "err").string(), rc = (dir.path / "rc").string();
+    const std::string ran = " 2> " + err + "; echo $? > " + rc;
+    const std::string cases[] = {
+        program + " < /dev/null > /dev/null" + ran,                          // neither is a terminal
+        "{ " + program + " < /dev/null" + ran + "; } | cat > /dev/null",     // output into a pipe
+        "echo Enter | { " + program + " > /dev/null" + ran + "; }",          // input from a pipe
+    };
+    for (const std::string& command : cases) {
+        SCOPED_TRACE(command);
+        fs::remove(rc);
+        Shell(command);
+        EXPECT_EQ(ReadFile(rc), "2\n");
+        const std::string message = ReadFile(err);
+        ASSERT_FALSE(message.empty());
+        EXPECT_EQ(message.rfind("vox1: ", 0), 0u) << message;
+        EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
+    }
+}
+
+}  // namespace
