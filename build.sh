@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake ninja-build g++ pkg-config libpng-dev libcli11-dev libsdl2-dev libgtest-dev libgmock-dev
-          libbenchmark-dev tmux xvfb xauth konwert)
+          libbenchmark-dev tmux xvfb xauth xdotool konwert)
 
 need=()
 for p in "${packages[@]}"; do

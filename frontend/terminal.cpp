@@ -388,7 +388,7 @@ private:
 int RunInTerminal(ProgramFn program)
 {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-        std::fprintf(stderr, "vox1: --terminal needs a terminal on standard input and output (try --headless)\n");
+        std::fprintf(stderr, "vox1: the terminal front end needs a terminal on standard input and output (try --window or --headless)\n");
         return kExitNotATerminal;
     }
     if (tcgetattr(STDIN_FILENO, &savedTermios) != 0 || pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
