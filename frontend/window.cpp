@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <string>
 #include <sys/stat.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -174,6 +176,74 @@ private:
     unsigned outputCalls_ = 0;
 };
 
+// Whether SDL's renderer draws on the CPU: its own software renderer, or
+// OpenGL through a software rasteriser (Mesa's llvmpipe and kin, which is
+// what a display without a GPU, such as Xvfb, offers).
+bool RendersInSoftware(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+    if ((info.flags & SDL_RENDERER_SOFTWARE) != 0) return true;
+    if (std::strncmp(info.name, "opengl", 6) != 0) return false;   // opengl, opengles2
+    // The renderer's context is current: ask it who draws.
+    using GetStringFn = const unsigned char* (*)(unsigned);
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const auto getString = reinterpret_cast<GetStringFn>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString != nullptr ? getString(kGlRenderer) : nullptr;
+    if (name == nullptr) return false;
+    const std::string who(reinterpret_cast<const char*>(name));
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SWR"}) {
+        if (who.find(software) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// Copies the picture's pixels inside `source` onto the surface, where the
+// whole picture is shown in `target`, nearest neighbour as a GPU samples:
+// output column x (counted from target.x) shows the picture column under its
+// centre, (2x + 1) * width / (2 * target.w), so the source columns [a, b)
+// land on [first(a), first(b)) with first(a) = ceil((2a * target.w - width)
+// / (2 * width)); the same for rows. Gives the surface rectangle it drew.
+SDL_Rect ScaleOnto(SDL_Surface* surface, const SDL_Rect& target, const Image& picture, const PixelRect& source)
+{
+    const auto firstOut = [](int at, int out, int in) { return (2 * at * out + in - 1) / (2 * in); };
+    const int x0 = firstOut(source.x, target.w, picture.width);
+    const int x1 = firstOut(source.x + source.width, target.w, picture.width);
+    const int y0 = firstOut(source.y, target.h, picture.height);
+    const int y1 = firstOut(source.y + source.height, target.h, picture.height);
+
+    const SDL_PixelFormat& f = *surface->format;
+    const auto convert = [&f](uint32_t p) {
+        return ((p >> 16 & 0xFFu) >> f.Rloss) << f.Rshift | ((p >> 8 & 0xFFu) >> f.Gloss) << f.Gshift |
+               ((p & 0xFFu) >> f.Bloss) << f.Bshift | f.Amask;
+    };
+    const uint32_t* previous = nullptr;
+    int previousRow = -1;
+    for (int y = y0; y < y1; ++y) {
+        const int row = (2 * y + 1) * picture.height / (2 * target.h);
+        auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + (target.y + y) * surface->pitch) +
+                    target.x;
+        if (row == previousRow) {   // a whole scale repeats each line
+            std::memcpy(out + x0, previous + x0, static_cast<size_t>(x1 - x0) * 4);
+            continue;
+        }
+        const uint32_t* in = &picture.pixels[static_cast<size_t>(row * picture.width)];
+        if (target.w % picture.width == 0) {   // a whole scale: each dot k times, no division
+            const int k = target.w / picture.width;
+            uint32_t* o = out + x0;
+            for (int column = source.x; column < source.x + source.width; ++column) {
+                const uint32_t colour = convert(in[column]);
+                for (int n = 0; n < k; ++n) *o++ = colour;
+            }
+        } else {
+            for (int x = x0; x < x1; ++x) out[x] = convert(in[(2 * x + 1) * picture.width / (2 * target.w)]);
+        }
+        previous = out;
+        previousRow = row;
+    }
+    return {target.x + x0, target.y + y0, x1 - x0, y1 - y0};
+}
+
 }  // namespace
 
 SDL_Rect FitPicture(int outWidth, int outHeight, int picWidth, int picHeight, bool aspect43)
@@ -200,7 +270,7 @@ WindowScreen::~WindowScreen()
     if (window_ != nullptr) SDL_DestroyWindow(window_);
 }
 
-bool WindowScreen::Open(const WindowOptions& options, std::string& error, int width, int height)
+bool WindowScreen::Open(const WindowOptions& options, std::string& error, int width, int height, Presentation how)
 {
     aspect43_ = options.aspect43;
     const int pictureWidth = kTextColumns * 9, pictureHeight = aspect43_ ? pictureWidth * 3 / 4 : kTextRows * 16;
@@ -215,6 +285,9 @@ bool WindowScreen::Open(const WindowOptions& options, std::string& error, int wi
         height = pictureHeight * scale;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");   // nearest neighbour
+    // The window's surface, if used, is the display's own buffer (shared
+    // memory on X11), not a texture behind yet another renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow("VOX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
@@ -223,20 +296,41 @@ bool WindowScreen::Open(const WindowOptions& options, std::string& error, int wi
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 320, 200);
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ == nullptr) {
-        error = std::string("cannot draw into the window: ") + SDL_GetError();
-        return false;
-    }
     SDL_StopTextInput();   // keys come as scan codes only
+
+    // The surface path writes 32-bit pixels.
+    const bool surfaceFits = SDL_BYTESPERPIXEL(SDL_GetWindowPixelFormat(window_)) == 4;
+    if (how != Presentation::Surface || !surfaceFits) {
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (renderer_ != nullptr && how == Presentation::Automatic && surfaceFits && RendersInSoftware(renderer_)) {
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+        }
+    }
+    if (renderer_ == nullptr) {
+        onSurface_ = surfaceFits && SDL_GetWindowSurface(window_) != nullptr;
+        if (!onSurface_) {
+            error = std::string("cannot draw into the window: ") + SDL_GetError();
+            return false;
+        }
+    }
     return true;
 }
 
 void WindowScreen::Present(int64_t frameNumber)
 {
     const std::vector<PixelRect>& changed = screenRenderer_.Render(frameNumber);
-    const Image& picture = screenRenderer_.Picture();
     blinks_ = !ShowsGraphics() && (Cursor().visible || AnyBlinkingCell());
+    if (onSurface_) {
+        DrawOnSurface(changed, false);
+    } else {
+        UploadToTexture(changed);
+    }
+}
+
+void WindowScreen::UploadToTexture(const std::vector<PixelRect>& changed)
+{
+    const Image& picture = screenRenderer_.Picture();
     if (texture_ == nullptr || textureWidth_ != picture.width || textureHeight_ != picture.height) {
         if (texture_ != nullptr) SDL_DestroyTexture(texture_);
         // 0x00RRGGBB words, exactly what the renderer gives.
@@ -257,8 +351,43 @@ void WindowScreen::Present(int64_t frameNumber)
     Redraw();
 }
 
+void WindowScreen::DrawOnSurface(const std::vector<PixelRect>& changed, bool whole)
+{
+    const Image& picture = screenRenderer_.Picture();
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);   // a new one after a resize
+    if (surface == nullptr || surface->format->BytesPerPixel != 4 || picture.pixels.empty()) return;
+    const SDL_Rect target = FitPicture(surface->w, surface->h, picture.width, picture.height, aspect43_);
+    if (target.w <= 0 || target.h <= 0) return;
+    whole = whole || surface != surface_ || surface->w != surfaceWidth_ || surface->h != surfaceHeight_ ||
+            !SDL_RectEquals(&target, &surfaceTarget_);
+    if (!whole && changed.empty()) return;
+
+    surfaceRects_.clear();
+    if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    if (whole) {
+        ScaleOnto(surface, target, picture, {0, 0, picture.width, picture.height});
+    } else {
+        for (const PixelRect& r : changed) surfaceRects_.push_back(ScaleOnto(surface, target, picture, r));
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    surface_ = surface;
+    surfaceWidth_ = surface->w;
+    surfaceHeight_ = surface->h;
+    surfaceTarget_ = target;
+    if (whole) {
+        SDL_UpdateWindowSurface(window_);
+    } else {
+        SDL_UpdateWindowSurfaceRects(window_, surfaceRects_.data(), static_cast<int>(surfaceRects_.size()));
+    }
+}
+
 void WindowScreen::Redraw()
 {
+    if (onSurface_) {
+        DrawOnSurface({}, true);
+        return;
+    }
     if (texture_ == nullptr) return;
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
@@ -302,6 +431,15 @@ bool WindowScreen::Screenshot(std::string& nameOrError)
 
 bool WindowScreen::ReadBack(Image& out)
 {
+    if (onSurface_) {
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (surface == nullptr) return false;
+        out.width = surface->w;
+        out.height = surface->h;
+        out.pixels.assign(static_cast<size_t>(out.width * out.height), 0);
+        return SDL_ConvertPixels(out.width, out.height, surface->format->format, surface->pixels, surface->pitch,
+                                 SDL_PIXELFORMAT_RGB888, out.pixels.data(), out.width * 4) == 0;
+    }
     int width = 0, height = 0;
     if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return false;
     out.width = width;

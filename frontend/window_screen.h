@@ -1,16 +1,25 @@
 // window_screen.h - the SDL window that shows the adapter's screen.
 //
 // The window front end's host calls Present once per frame in which the
-// screen changed: the screen is rendered exactly as the headless
-// screenshots are (RenderScreen), uploaded into one streaming texture and
-// scaled with nearest-neighbour sampling, by whole multiples by default or
-// stretched to 4:3 on request. Tests open one on SDL's offscreen driver and
-// read the shown pixels back.
+// screen changed. A ScreenRenderer redraws the cells that changed, exactly
+// as the headless screenshots draw them, and only the changed rectangles go
+// on to the display, scaled with nearest-neighbour sampling, by whole
+// multiples by default or stretched to 4:3 on request.
+//
+// Two ways to the display. Where SDL's renderer runs on a GPU the picture
+// lives in one streaming texture, updated rectangle by rectangle, and the
+// GPU scales it. Where the renderer is itself software (SDL's own, or
+// OpenGL rasterised on the CPU) every present would scale and copy the
+// whole window on the CPU, so the window's surface is drawn into directly
+// instead and only the changed rectangles are sent to the display. Tests
+// open one on SDL's offscreen driver, either way, and read the shown pixels
+// back.
 #pragma once
 
 #include <SDL.h>
 
 #include <string>
+#include <vector>
 
 #include "frontend/render.h"
 #include "frontend/window.h"
@@ -22,6 +31,10 @@ SDL_Rect FitPicture(int outWidth, int outHeight, int picWidth, int picHeight, bo
 
 class WindowScreen {
 public:
+    // How frames reach the display: Automatic picks the window surface when
+    // SDL's renderer would draw in software, else the renderer.
+    enum class Presentation { Automatic, Renderer, Surface };
+
     WindowScreen() = default;
     WindowScreen(const WindowScreen&) = delete;
     WindowScreen& operator=(const WindowScreen&) = delete;
@@ -29,11 +42,13 @@ public:
 
     // Opens the window (SDL's video must be initialised). A size of 0 picks
     // one from the display. False with a one-line reason on failure.
-    bool Open(const WindowOptions& options, std::string& error, int width = 0, int height = 0);
+    bool Open(const WindowOptions& options, std::string& error, int width = 0, int height = 0,
+              Presentation how = Presentation::Automatic);
 
-    // Renders the adapter as it looks in 70 Hz frame `frameNumber` and shows it.
+    // Renders the adapter as it looks in 70 Hz frame `frameNumber` and shows
+    // what changed; shows nothing when no pixel did.
     void Present(int64_t frameNumber);
-    // Shows the last frame again (after the window was uncovered or resized).
+    // Shows the last frame again, whole (after the window was uncovered or resized).
     void Redraw();
     void ToggleFullscreen();
 
@@ -41,18 +56,29 @@ public:
     // current folder; gives the name or a reason.
     bool Screenshot(std::string& nameOrError);
 
-    // The renderer's output as shown, 0x00RRGGBB.
+    // The window's pixels as shown, 0x00RRGGBB.
     bool ReadBack(Image& out);
 
     // Whether the frame on show has something that blinks (a cursor or a blinking cell).
     bool Blinks() const { return blinks_; }
+    bool OnSurface() const { return onSurface_; }
     SDL_Window* Window() const { return window_; }
 
 private:
+    void UploadToTexture(const std::vector<PixelRect>& changed);
+    void DrawOnSurface(const std::vector<PixelRect>& changed, bool whole);
+
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     int textureWidth_ = 0, textureHeight_ = 0;
+    bool onSurface_ = false;
+    // The surface drawn last and where the picture sat on it; any other
+    // surface (the window was resized) is drawn whole.
+    SDL_Surface* surface_ = nullptr;
+    int surfaceWidth_ = 0, surfaceHeight_ = 0;
+    SDL_Rect surfaceTarget_{};
+    std::vector<SDL_Rect> surfaceRects_;
     ScreenRenderer screenRenderer_;
     bool aspect43_ = false;
     bool blinks_ = false;

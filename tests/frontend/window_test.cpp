@@ -1,6 +1,7 @@
 // The window shows the very pixels of the headless screenshots: the menu is
 // run headless, and at each snapshot the same moment is presented in a
-// window on SDL's offscreen driver and read back from the renderer.
+// window on SDL's offscreen driver and read back, once through SDL's
+// renderer and once drawn on the window's surface.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -15,6 +16,8 @@
 #include "frontend/headless.h"
 #include "frontend/window_screen.h"
 #include "platform/adapter.h"
+#include "platform/machine.h"
+#include "platform/memory.h"
 
 namespace {
 
@@ -95,7 +98,9 @@ Image ReadPng(const fs::path& path)
     return image;
 }
 
-TEST(Window, MenuFramesMatchTheHeadlessScreenshotsPixelForPixel)
+class Window : public testing::TestWithParam<WindowScreen::Presentation> {};
+
+TEST_P(Window, MenuFramesMatchTheHeadlessScreenshotsPixelForPixel)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
 #if defined(__SANITIZE_ADDRESS__)
@@ -109,7 +114,8 @@ TEST(Window, MenuFramesMatchTheHeadlessScreenshotsPixelForPixel)
         // 1500x850 holds the 720x400 screen twice over, centred with a black border.
         WindowScreen screen;
         std::string error;
-        ASSERT_TRUE(screen.Open(WindowOptions{}, error, 1500, 850)) << error;
+        ASSERT_TRUE(screen.Open(WindowOptions{}, error, 1500, 850, GetParam())) << error;
+        EXPECT_EQ(screen.OnSurface(), GetParam() == WindowScreen::Presentation::Surface);
         theScreen = &screen;
 
         HeadlessOptions options;
@@ -145,6 +151,51 @@ TEST(Window, MenuFramesMatchTheHeadlessScreenshotsPixelForPixel)
     SDL_Quit();
     fs::remove_all(theDir);
 }
+
+// After the window changes size the next frame shows the whole picture at
+// its new place, even before the host's redraw for the size change.
+TEST_P(Window, AfterAResizeFramesAreWholeAtTheNewPlace)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    {
+        PowerOn();
+        PokeB(kSegmentColourText, 0, 'A');
+        WindowScreen screen;
+        std::string error;
+        ASSERT_TRUE(screen.Open(WindowOptions{}, error, 1500, 850, GetParam())) << error;
+        screen.Present(0);
+        SDL_SetWindowSize(screen.Window(), 800, 450);
+        SDL_PumpEvents();
+        PokeB(kSegmentColourText, 2 * (24 * 80 + 79), 'Z');
+        screen.Present(1);
+
+        Image expected, got;
+        RenderScreen(expected, 1);
+        ASSERT_TRUE(screen.ReadBack(got)) << SDL_GetError();
+        ASSERT_EQ(got.width, 800);
+        ASSERT_EQ(got.height, 450);
+        size_t wrong = 0;
+        for (int y = 0; y < got.height; ++y) {
+            for (int x = 0; x < got.width; ++x) {
+                const bool inside = x >= 40 && x < 760 && y >= 25 && y < 425;
+                const uint32_t want = inside ? expected.pixels[static_cast<size_t>((y - 25) * 720 + x - 40)] : 0;
+                wrong += (got.pixels[static_cast<size_t>(y * got.width + x)] & 0xFFFFFF) != want;
+            }
+        }
+        EXPECT_EQ(wrong, 0u);
+    }
+    SDL_Quit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Presentations, Window,
+                         testing::Values(WindowScreen::Presentation::Renderer, WindowScreen::Presentation::Surface),
+                         [](const testing::TestParamInfo<WindowScreen::Presentation>& param) {
+                             return param.param == WindowScreen::Presentation::Surface ? "Surface" : "Renderer";
+                         });
 
 TEST(FitPicture, WholeMultiplesByDefaultAndFourToThreeOnRequest)
 {
