@@ -18,7 +18,6 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,9 +26,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <limits>
 #include <vector>
 
+#include "frontend/realtime_host.h"
 #include "frontend/terminal_keys.h"
 #include "frontend/terminal_screen.h"
 #include "platform/adapter.h"
@@ -38,8 +37,6 @@
 
 namespace {
 
-constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
-constexpr int64_t kForever = -1;   // Sleep until an event, however long
 constexpr int kExitNotATerminal = 2;
 
 // Entering: alternate screen, no autowrap (the last cell of the last row
@@ -186,43 +183,11 @@ bool AnnouncesTrueColour()
     return colourTerm != nullptr && (std::strcmp(colourTerm, "truecolor") == 0 || std::strcmp(colourTerm, "24bit") == 0);
 }
 
-int64_t MonotonicNs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
-}
-
-class TerminalHost final : public Host {
+class TerminalHost final : public RealTimeHost {
 public:
-    explicit TerminalHost(bool trueColour) : painter_(trueColour), startNs_(MonotonicNs())
+    explicit TerminalHost(bool trueColour) : painter_(trueColour)
     {
         TerminalSize(columns_, rows_);
-    }
-
-    int64_t NowNs() override { return MonotonicNs() - startNs_; }
-
-    void WaitUntil(int64_t deadlineNs) override
-    {
-        for (;;) {
-            Service();
-            // After Ctrl+Break the program is on its way out: let it reach
-            // its next output at once instead of sleeping.
-            if (BreakPending()) return;
-            const int64_t now = NowNs();
-            if (now >= deadlineNs) return;
-            Sleep(std::max<int64_t>(0, std::min(deadlineNs, NextWake()) - now));
-        }
-    }
-
-    void WaitForKey() override
-    {
-        for (;;) {
-            Service();
-            if (BiosKeyAvailable() || BreakPending()) return;
-            const int64_t wake = NextWake();
-            Sleep(wake == kNever ? kForever : std::max<int64_t>(0, wake - NowNs()));
-        }
     }
 
     void DuringOutput() override
@@ -242,7 +207,7 @@ public:
 
 private:
     // Handles signals, reads keys, and presents a frame when one is due.
-    void Service()
+    void Service() override
     {
         if (endSignal) throw ProgramExit{128 + endSignal, {}, false};
         if (breakSignal) {
@@ -348,7 +313,7 @@ private:
 
     // When the next thing is due: a held-back frame, a blink step, or the
     // end of the lone-Escape wait.
-    int64_t NextWake()
+    int64_t NextWake() override
     {
         int64_t wake = kNever;
         if (dirty_) wake = nextFrameNs_;
@@ -357,7 +322,7 @@ private:
         return wake;
     }
 
-    void Sleep(int64_t ns)
+    void Sleep(int64_t ns) override
     {
         pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
         // Round up, so the wait does not wake a little early and spin.
@@ -370,7 +335,6 @@ private:
     std::vector<TerminalKey> keys_;
     TerminalFrame frame_;
     TerminalFrame lastText_;
-    int64_t startNs_;
     int columns_ = kTextColumns, rows_ = kTextRows;
     uint64_t shownChanges_ = 0;
     int64_t lastPresentFrame_ = -1;

@@ -8,13 +8,11 @@
 #include "frontend/window.h"
 
 #include <SDL.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <string>
 #include <sys/stat.h>
 
@@ -22,6 +20,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include "frontend/realtime_host.h"
 #include "frontend/window_keys.h"
 #include "frontend/window_screen.h"
 #include "platform/adapter.h"
@@ -30,16 +29,7 @@
 
 namespace {
 
-constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
-constexpr int64_t kForever = -1;   // Sleep until an event, however long
 constexpr int kExitNoWindow = 2;
-
-int64_t MonotonicNs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
-}
 
 bool AnyBlinkingCell()
 {
@@ -52,32 +42,9 @@ bool AnyBlinkingCell()
     return false;
 }
 
-class WindowHost final : public Host {
+class WindowHost final : public RealTimeHost {
 public:
-    explicit WindowHost(WindowScreen& screen) : screen_(screen), startNs_(MonotonicNs()) {}
-
-    int64_t NowNs() override { return MonotonicNs() - startNs_; }
-
-    void WaitUntil(int64_t deadlineNs) override
-    {
-        for (;;) {
-            Service();
-            if (BreakPending()) return;   // on its way out: no more sleeping
-            const int64_t now = NowNs();
-            if (now >= deadlineNs) return;
-            Sleep(std::max<int64_t>(0, std::min(deadlineNs, NextWake()) - now));
-        }
-    }
-
-    void WaitForKey() override
-    {
-        for (;;) {
-            Service();
-            if (BiosKeyAvailable() || BreakPending()) return;
-            const int64_t wake = NextWake();
-            Sleep(wake == kNever ? kForever : std::max<int64_t>(0, wake - NowNs()));
-        }
-    }
+    explicit WindowHost(WindowScreen& screen) : screen_(screen) {}
 
     void DuringOutput() override
     {
@@ -87,7 +54,7 @@ public:
     }
 
 private:
-    void Service()
+    void Service() override
     {
         SDL_Event event;
         while (SDL_PollEvent(&event)) Handle(event);
@@ -145,7 +112,7 @@ private:
         dirty_ = false;
     }
 
-    int64_t NextWake()
+    int64_t NextWake() override
     {
         int64_t wake = kNever;
         if (dirty_) wake = nextFrameNs_;
@@ -153,7 +120,7 @@ private:
         return wake;
     }
 
-    void Sleep(int64_t ns)
+    void Sleep(int64_t ns) override
     {
         SDL_Event event;
         int got = 0;
@@ -167,7 +134,6 @@ private:
     }
 
     WindowScreen& screen_;
-    int64_t startNs_;
     uint64_t shownChanges_ = 0;
     int64_t lastPresentFrame_ = -1;
     int64_t nextFrameNs_ = 0;
