@@ -22,43 +22,15 @@
 #include <thread>
 #include <vector>
 
+#include "process_helpers.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr int kCtrlBreakExit = 255;
 
-std::string Shell(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n = 0;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 bool Installed(const std::string& tool) { return !Shell("command -v " + tool).empty(); }
-
-bool WaitFor(const std::function<bool()>& done, int seconds = 30)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return done();
-}
 
 // A folder of the test's own, gone afterwards.
 struct TempDir {
