@@ -10,6 +10,7 @@
 #include "effects/textfx.h"
 #include "effects/video_mode.h"
 #include "menu/ticker.h"
+#include "platform/codepage.h"
 #include "platform/console.h"
 
 namespace {
@@ -23,14 +24,6 @@ constexpr int kAuthorRow = 8;
 constexpr int kSummaryColumn = 62;
 constexpr int kSummaryRow = 10;         // summary line i on row 9 + i
 constexpr size_t kSummaryWidth = 18;
-
-// Code page 437 box characters.
-constexpr uint8_t kTopLeft = 0xDA;
-constexpr uint8_t kTopRight = 0xBF;
-constexpr uint8_t kBottomLeft = 0xC0;
-constexpr uint8_t kBottomRight = 0xD9;
-constexpr uint8_t kHorizontal = 0xC4;
-constexpr uint8_t kVertical = 0xB3;
 
 constexpr uint8_t kEscape = 27;
 constexpr uint8_t kEnter = 13;
@@ -53,7 +46,7 @@ void FrameLine(int column, int row, uint8_t left, size_t inner, uint8_t right)
 {
     MoveCursor(column, row);
     PutChar(left);
-    PutRun(kHorizontal, inner);
+    PutRun(kBoxHorizontal, inner);
     PutChar(right);
 }
 
@@ -81,12 +74,12 @@ std::string BarText(int k)
 void DrawHeader()
 {
     SetAttribute(0x02);
-    FrameLine(22, 1, kTopLeft, 35, kTopRight);
+    FrameLine(22, 1, kBoxTopLeft, 35, kBoxTopRight);
     MoveCursor(22, 2);
-    PutChar(kVertical);
+    PutChar(kBoxVertical);
     PutRun(' ', 35);
-    PutChar(kVertical);
-    FrameLine(22, 3, kBottomLeft, 35, kBottomRight);
+    PutChar(kBoxVertical);
+    FrameLine(22, 3, kBoxBottomLeft, 35, kBoxBottomRight);
 
     SetAttribute(0x0A);
     MoveCursor(24, 2);
@@ -96,25 +89,25 @@ void DrawHeader()
 void DrawMainFrame()
 {
     SetAttribute(0x09);
-    FrameLine(1, 7, kTopLeft, 57, kTopRight);
+    FrameLine(1, 7, kBoxTopLeft, 57, kBoxTopRight);
     for (int row = 8; row <= 22; ++row) {
-        PutAt(1, row, kVertical);
-        PutAt(59, row, kVertical);
+        PutAt(1, row, kBoxVertical);
+        PutAt(59, row, kBoxVertical);
     }
-    FrameLine(1, 23, kBottomLeft, 57, kBottomRight);
+    FrameLine(1, 23, kBoxBottomLeft, 57, kBoxBottomRight);
 }
 
 void DrawRightBox()
 {
     SetAttribute(0x04);
-    FrameLine(61, 7, kTopLeft, 18, kTopRight);
+    FrameLine(61, 7, kBoxTopLeft, 18, kBoxTopRight);
     MoveCursor(61, 8);
-    PutChar(kVertical);
+    PutChar(kBoxVertical);
     PutText(" by ");
-    FrameLine(61, 9, kVertical, 18, kVertical);
-    for (int row = 10; row <= 16; ++row) PutAt(61, row, kVertical);
-    for (int row = 8; row <= 16; ++row) PutAt(80, row, kVertical);
-    FrameLine(61, 17, kBottomLeft, 18, kBottomRight);
+    FrameLine(61, 9, kBoxVertical, 18, kBoxVertical);
+    for (int row = 10; row <= 16; ++row) PutAt(61, row, kBoxVertical);
+    for (int row = 8; row <= 16; ++row) PutAt(80, row, kBoxVertical);
+    FrameLine(61, 17, kBoxBottomLeft, 18, kBoxBottomRight);
 }
 
 void DrawWelcomeLine()

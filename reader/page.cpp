@@ -7,17 +7,10 @@
 #include "effects/font.h"
 #include "effects/textfx.h"
 #include "effects/video_mode.h"
+#include "platform/codepage.h"
 #include "platform/console.h"
 
 namespace {
-
-// Code page 437 box characters.
-constexpr uint8_t kTopLeft = 218;
-constexpr uint8_t kTopRight = 191;
-constexpr uint8_t kBottomLeft = 192;
-constexpr uint8_t kBottomRight = 217;
-constexpr uint8_t kHorizontal = 196;
-constexpr uint8_t kVertical = 179;
 
 constexpr int kLeftBorder = 1;
 constexpr int kRightBorder = 79;
@@ -42,7 +35,7 @@ void DrawSideBorder(int column)
         if (row == 8) SetForeground(kDarkGrey);
         if (row == 19) SetForeground(kLightGrey);
         MoveCursor(column, row);
-        PutChar(kVertical);
+        PutChar(kBoxVertical);
     }
 }
 
@@ -63,16 +56,16 @@ void FrameLine(int row, uint8_t left, uint8_t right)
 {
     MoveCursor(1, row);
     PutRun(kWhite, left, 1);
-    PutRun(kLightGrey, kHorizontal, 10);
-    PutRun(kDarkGrey, kHorizontal, 57);
-    PutRun(kLightGrey, kHorizontal, 10);
+    PutRun(kLightGrey, kBoxHorizontal, 10);
+    PutRun(kDarkGrey, kBoxHorizontal, 57);
+    PutRun(kLightGrey, kBoxHorizontal, 10);
     PutRun(kWhite, right, 1);
 }
 
 void DrawFrameLines()
 {
-    FrameLine(kTopFrameRow, kTopLeft, kTopRight);
-    FrameLine(kBottomFrameRow, kBottomLeft, kBottomRight);
+    FrameLine(kTopFrameRow, kBoxTopLeft, kBoxTopRight);
+    FrameLine(kBottomFrameRow, kBoxBottomLeft, kBoxBottomRight);
 }
 
 // Everything but the mode reset and the side borders: the part that goes
