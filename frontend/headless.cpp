@@ -172,29 +172,33 @@ public:
 
     void WaitUntil(int64_t deadlineNs) override
     {
+        idle_.Busy();
         RecordDueSnapAt();
         AdvanceTo(deadlineNs);
     }
+
+    void DuringOutput() override { idle_.Busy(); }
 
     void WaitForKey() override
     {
         for (;;) {
             Feed();
-            if (KeyThere()) return;
+            if (KeyThere()) break;
             if (TryRecordSnap()) continue;
             const int64_t next = NextTokenNs();
-            if (next == kNever) throw ProgramExit{kScriptEndExitCode, {}, true, {}};
+            if (next == kNever) EndScript();
             AdvanceTo(next);
         }
+        idle_.Leaving(true);
     }
 
-    void KeyLook(bool empty, bool afterGetKey) override
+    void KeyLook(bool empty) override
     {
         RecordDueSnapAt();
         Feed();
-        if (!empty || afterGetKey || KeyThere()) return;
-        if (TryRecordSnap()) return;
-        if (index_ == tokens_.size()) throw ProgramExit{kScriptEndExitCode, {}, true, {}};
+        const bool mayBeIdle = idle_.MayBeIdle();
+        if (empty && mayBeIdle && !KeyThere() && !TryRecordSnap() && index_ == tokens_.size()) EndScript();
+        idle_.Leaving(!empty || KeyThere());
     }
 
     void Record(const std::string& why, int exitCode = 0)
@@ -216,8 +220,15 @@ public:
 
     std::vector<Snapshot> records;
     std::string screenshotError;
+    bool scriptEnded = false;   // the run ended because the script ran out
 
 private:
+    [[noreturn]] void EndScript()
+    {
+        scriptEnded = true;
+        throw ProgramExit{kScriptEndStatus};
+    }
+
     // What the program's look would find now: a key, or a Ctrl+Break on its way.
     static bool KeyThere() { return BiosKeyAvailable() || BreakPending(); }
 
@@ -306,6 +317,7 @@ private:
     int64_t now_ = 0;
     int64_t baseNs_ = 0;
     bool snapPending_ = false;
+    IdleLooks idle_;
 };
 
 }  // namespace
@@ -415,9 +427,9 @@ HeadlessResult RunHeadless(const HeadlessOptions& options, ProgramFn program)
     // RunOnHost has put the default host back; the last record reads the
     // machine as the program left it.
     SetHost(&host);
-    host.Record(end.scriptEnded ? "end" : "exit", end.code);
+    host.Record(host.scriptEnded ? "end" : "exit", end.code);
     SetHost(nullptr);
-    result.exitStatus = end.scriptEnded ? kScriptEndExitCode : end.code;
+    result.exitStatus = host.scriptEnded ? kScriptEndStatus : end.code;
     result.stdoutText = end.message;
     result.stderrText = end.errorText;
     result.records = std::move(host.records);

@@ -15,7 +15,7 @@
 //                   effect only once it is recorded)
 // Every wait advances virtual time at once. When every token has taken
 // effect and the program asks for a key that is not there, the run ends
-// with a record "why":"end" and exit status 124.
+// with a record "why":"end" and exit status 124 (kScriptEndStatus).
 //
 // In-process callers (tests) use RunHeadless and read the records back;
 // the vox1 program writes them with --dump as one JSON object per line.
@@ -29,6 +29,33 @@
 
 #include "frontend/run.h"
 #include "platform/keyboard.h"
+
+// The exit status of a run whose script ran out.
+inline constexpr int kScriptEndStatus = 124;
+
+// Tells the program's looks at an idle keyboard from the others, for a host
+// that types a script. A look that finds a key, or a wait for a key that
+// ends with one, hands that key out; a look at the empty buffer straight
+// after it (the menu reading every waiting code before it acts) still
+// belongs to that key. Any other look at an empty buffer is the program
+// with nothing to do: the moment to take a snapshot or to end the script.
+// Output and waits on the clock end a hand-out.
+class IdleLooks {
+public:
+    // At the start of each look: whether this one can be idle.
+    bool MayBeIdle()
+    {
+        const bool may = !handedOut_;
+        handedOut_ = false;
+        return may;
+    }
+    // At the end of a look or a wait for a key: a key there now will be read.
+    void Leaving(bool keyThere) { handedOut_ = keyThere; }
+    void Busy() { handedOut_ = false; }
+
+private:
+    bool handedOut_ = false;
+};
 
 struct HeadlessOptions {
     std::string script;
@@ -61,7 +88,7 @@ struct Snapshot {
 };
 
 struct HeadlessResult {
-    int exitStatus = 0;          // the process's status: the program's code, 124, or 2
+    int exitStatus = 0;          // the process's status: the program's code, kScriptEndStatus, or 2
     std::string error;           // a one-line message when exitStatus is 2 before the run
     std::string stdoutText;      // what the program printed (the runtime-error line)
     std::string stderrText;      // the sentence that explains a stop, if any

@@ -209,7 +209,7 @@ private:
     // Handles signals, reads keys, and presents a frame when one is due.
     void Service() override
     {
-        if (endSignal) throw ProgramExit{128 + endSignal, {}, false};
+        if (endSignal) throw ProgramExit{128 + endSignal};
         if (breakSignal) {
             breakSignal = 0;
             PressCtrlBreak();
@@ -265,7 +265,7 @@ private:
             const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0 && errno == EAGAIN) break;
-            if (n < 0) throw ProgramExit{128 + SIGHUP, {}, false};   // the terminal went away
+            if (n < 0) throw ProgramExit{128 + SIGHUP};   // the terminal went away
             if (n == 0) break;   // nothing there (VMIN 0)
             for (ssize_t i = 0; i < n; ++i) decoder_.Feed(buffer[i], keys_);
             escapeSinceNs_ = NowNs();

@@ -2,7 +2,6 @@
 #include "platform/adapter.h"
 
 #include "platform/host.h"
-#include "platform/keyboard_internal.h"
 
 Adapter vga;
 
@@ -190,7 +189,6 @@ int64_t NextRetraceStart(int64_t ns)
 
 void WaitWhileRetrace()
 {
-    keyLookFollowsGetKey = false;
     Host& host = CurrentHost();
     const int64_t now = host.NowNs();
     if (InVerticalRetrace(now)) host.WaitUntil(now - now % kFrameNs + kRetraceEndNs);
@@ -198,7 +196,6 @@ void WaitWhileRetrace()
 
 void WaitUntilRetrace()
 {
-    keyLookFollowsGetKey = false;
     Host& host = CurrentHost();
     const int64_t now = host.NowNs();
     if (!InVerticalRetrace(now)) host.WaitUntil(NextRetraceStart(now));

@@ -11,7 +11,6 @@
 #include "platform/bios.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
-#include "platform/keyboard_internal.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
 
@@ -100,7 +99,6 @@ void CheckBreak()
 
 void BeginOutput()
 {
-    keyLookFollowsGetKey = false;
     CurrentHost().DuringOutput();
     CheckBreak();
 }
@@ -171,13 +169,12 @@ uint8_t GetKey()
     CheckBreak();
     Host& host = CurrentHost();
     if (pendingScan != 0) {
-        host.KeyLook(false, false);
+        host.KeyLook(false);
         const uint8_t scan = pendingScan;
         pendingScan = 0;
-        keyLookFollowsGetKey = true;
         return scan;
     }
-    host.KeyLook(!BiosKeyAvailable(), false);
+    host.KeyLook(!BiosKeyAvailable());
     while (!BiosKeyAvailable()) {
         host.WaitForKey();
         CheckBreak();
@@ -185,7 +182,6 @@ uint8_t GetKey()
     CheckBreak();
     const KeyCode key = BiosReadKey();
     if (key.character == 0) pendingScan = key.scan;
-    keyLookFollowsGetKey = true;
     return key.character;
 }
 
@@ -194,16 +190,13 @@ uint8_t GetKey()
 // break and stops. Answering no here would keep the menu idling for ever.
 bool KeyWaiting()
 {
-    const bool afterGetKey = keyLookFollowsGetKey;
-    keyLookFollowsGetKey = false;
     const auto waiting = [] { return pendingScan != 0 || BiosKeyAvailable() || BreakPending(); };
-    CurrentHost().KeyLook(!waiting(), afterGetKey);
+    CurrentHost().KeyLook(!waiting());
     return waiting();
 }
 
 void Pause(int ms)
 {
-    keyLookFollowsGetKey = false;
     Host& host = CurrentHost();
     host.WaitUntil(host.NowNs() + static_cast<int64_t>(ms) * 1'000'000);
 }
@@ -217,7 +210,7 @@ void SetTextMode(uint8_t mode)
     TextAttr = StartAttr;
 }
 
-void Terminate(int code) { throw ProgramExit{code, {}, false, {}}; }
+void Terminate(int code) { throw ProgramExit{code}; }
 
 std::string RuntimeErrorLine(int code, uint32_t place)
 {
@@ -229,10 +222,10 @@ std::string RuntimeErrorLine(int code, uint32_t place)
 
 void RuntimeError(int code, uint32_t place)
 {
-    throw ProgramExit{code, RuntimeErrorLine(code, place) + "\n", false, {}};
+    throw ProgramExit{code, RuntimeErrorLine(code, place) + "\n"};
 }
 
 void RuntimeErrorWithReason(int code, uint32_t place, const std::string& reason)
 {
-    throw ProgramExit{code, RuntimeErrorLine(code, place) + "\n", false, reason + "\n"};
+    throw ProgramExit{code, RuntimeErrorLine(code, place) + "\n", reason + "\n"};
 }

@@ -22,6 +22,6 @@ void VirtualClockHost::WaitUntil(int64_t deadlineNs)
 void VirtualClockHost::WaitForKey()
 {
     if (!BiosKeyAvailable() && !BreakPending()) {
-        throw ProgramExit{kScriptEndExitCode, {}, true, {}};
+        throw ProgramExit{kNoKeyWillCome};
     }
 }

@@ -25,11 +25,10 @@ public:
     // Called by GetKey when the buffer is empty.
     virtual void WaitForKey() = 0;
 
-    // Called by every GetKey and KeyWaiting before it looks at the buffer.
-    // `empty` tells whether no code is there; `afterGetKey` is true for the
-    // KeyWaiting that directly follows a GetKey (the menu's drain loop). The
-    // headless front end takes its snapshots and ends its runs here.
-    virtual void KeyLook(bool empty, bool afterGetKey) { (void)empty; (void)afterGetKey; }
+    // Called by every GetKey and KeyWaiting before it looks at the buffer;
+    // `empty` tells whether no code is there. A scripted host feeds its keys
+    // here.
+    virtual void KeyLook(bool empty) { (void)empty; }
 
     // Called now and then while the program writes to the screen without
     // waiting (the picture extraction copies 65,078 bytes this way), so frames
@@ -43,8 +42,11 @@ void SetHost(Host* host);
 Host& CurrentHost();
 
 // A host with a virtual clock: waits return at once, time jumps to the
-// deadline. WaitForKey with an empty buffer ends the program (exit 124),
-// since nobody will ever type. Unit tests and the headless runner use it.
+// deadline. Nobody types on it, so a WaitForKey with an empty buffer could
+// never return: it stops the program instead, with kNoKeyWillCome, a code no
+// DOS program can exit with. Unit tests use it.
+inline constexpr int kNoKeyWillCome = -1;
+
 class VirtualClockHost : public Host {
 public:
     int64_t NowNs() override { return nowNs; }

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstring>
 
-#include "platform/keyboard_internal.h"
 
 namespace {
 
@@ -76,8 +75,6 @@ constexpr KeyRow Row(PcKey key)
 
 }  // namespace
 
-bool keyLookFollowsGetKey = false;
-
 bool PushKey(KeyCode key)
 {
     if (count == kKeyBufferSize) return false;
@@ -112,7 +109,6 @@ void ResetKeyboard()
     head = 0;
     count = 0;
     breakPending = false;
-    keyLookFollowsGetKey = false;
 }
 
 std::optional<KeyCode> PcKeyFor(PcKey key, Modifiers mods)

@@ -18,16 +18,12 @@ void PowerOn();
 // exits with `code`. Nothing deep inside the program calls exit().
 struct ProgramExit {
     ProgramExit() = default;
-    explicit ProgramExit(int exitCode, std::string out = {}, bool ended = false, std::string err = {})
-        : code(exitCode), message(std::move(out)), scriptEnded(ended), errorText(std::move(err))
+    explicit ProgramExit(int exitCode, std::string out = {}, std::string err = {})
+        : code(exitCode), message(std::move(out)), errorText(std::move(err))
     {
     }
 
     int code = 0;
     std::string message;   // text for standard output, written after the front end closes
-    bool scriptEnded = false;  // the headless script ran out while the program waited for a key
     std::string errorText; // text for standard error, written after the front end closes
 };
-
-// Exit code of a headless run whose script ran out.
-inline constexpr int kScriptEndExitCode = 124;

@@ -32,7 +32,7 @@ public:
     int64_t NowNs() override { return inner_.NowNs(); }
     void WaitUntil(int64_t deadlineNs) override { Checked([&] { inner_.WaitUntil(deadlineNs); }); }
     void WaitForKey() override { Checked([&] { inner_.WaitForKey(); }); }
-    void KeyLook(bool empty, bool afterGetKey) override { Checked([&] { inner_.KeyLook(empty, afterGetKey); }); }
+    void KeyLook(bool empty) override { Checked([&] { inner_.KeyLook(empty); }); }
     void DuringOutput() override { inner_.DuringOutput(); }
 
     std::vector<Image> shown;
@@ -122,7 +122,7 @@ TEST_P(Window, MenuFramesMatchTheHeadlessScreenshotsPixelForPixel)
         options.script = "Enter snap Down snap Down Down snap";
         options.screenshotDir = theDir.string();
         const HeadlessResult result = RunHeadless(options, WatchedMagazine);
-        ASSERT_EQ(result.exitStatus, kScriptEndExitCode) << result.error;
+        ASSERT_EQ(result.exitStatus, kScriptEndStatus) << result.error;
         ASSERT_GE(theWatcher->shown.size(), 3u);
 
         const SDL_Rect target = FitPicture(1500, 850, 720, 400, false);

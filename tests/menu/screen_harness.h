@@ -186,24 +186,40 @@ public:
     void Add(KeyCode key) { steps.push_back({false, key}); }
     void AddIdle() { steps.push_back({true, {}}); }
 
-    void KeyLook(bool empty, bool afterGetKey) override
+    bool ended = false;   // the steps ran out while the program waited
+
+    void KeyLook(bool empty) override
     {
-        if (empty && !afterGetKey) TakeStep();
+        const bool mayBeIdle = idle_.MayBeIdle();
+        if (empty && mayBeIdle) TakeStep();
+        idle_.Leaving(!empty || BiosKeyAvailable());
     }
     void WaitForKey() override
     {
         while (!BiosKeyAvailable()) TakeStep();
+        idle_.Leaving(true);
     }
+    void WaitUntil(int64_t deadlineNs) override
+    {
+        idle_.Busy();
+        VirtualClockHost::WaitUntil(deadlineNs);
+    }
+    void DuringOutput() override { idle_.Busy(); }
 
 private:
     void TakeStep()
     {
         if (onWait) onWait();
-        if (static_cast<size_t>(stepsTaken) == steps.size()) throw ProgramExit{kScriptEndExitCode, {}, true};
+        if (static_cast<size_t>(stepsTaken) == steps.size()) {
+            ended = true;
+            throw ProgramExit{kScriptEndStatus};
+        }
         const Step step = steps[static_cast<size_t>(stepsTaken)];
         ++stepsTaken;
         if (!step.idle) PushKey(step.key);
     }
+
+    IdleLooks idle_;
 };
 
 inline constexpr KeyCode kUpKey{0, 72};

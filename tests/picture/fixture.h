@@ -50,7 +50,7 @@ struct ScopedCwd {
 
 // A virtual-clock host with hooks for the moments the tests look at.
 struct WatchHost : VirtualClockHost {
-    std::function<void()> onWaitForKey;   // must push a key, or the run ends (124)
+    std::function<void()> onWaitForKey;   // must push a key, or the run ends (kNoKeyWillCome)
     std::function<void(int64_t waitNs)> onPause;   // before the clock moves on
     std::function<void()> onOutput;       // at every console output call
     void WaitForKey() override;

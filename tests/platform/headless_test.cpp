@@ -74,7 +74,7 @@ TEST(Headless, SnapshotsAfterEveryEarlierKeyIsRead)
     HeadlessOptions options;
     options.script = "a b snap c snap wait:1000 d snap";
     const HeadlessResult result = RunHeadless(options, EchoProgram);
-    EXPECT_EQ(result.exitStatus, kScriptEndExitCode);
+    EXPECT_EQ(result.exitStatus, kScriptEndStatus);
     ASSERT_EQ(result.records.size(), 4u);
     EXPECT_EQ(result.records[0].why, "snap");
     EXPECT_EQ(result.records[0].Text(1, 1, 3), "ab ");
@@ -183,7 +183,7 @@ TEST(Headless, DumpDecodesRowsAndHasTheFullHexStrings)
 TEST(Headless, EmptyScriptEndsAtTheFirstIdleLook)
 {
     const HeadlessResult result = RunHeadless({}, EchoProgram);
-    EXPECT_EQ(result.exitStatus, kScriptEndExitCode);
+    EXPECT_EQ(result.exitStatus, kScriptEndStatus);
     ASSERT_EQ(result.records.size(), 1u);
     EXPECT_EQ(result.records[0].tNs, 0);
 }

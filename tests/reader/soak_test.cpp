@@ -89,7 +89,8 @@ TEST(Soak, ManyVisitsKeepStackAndHeapFlat)
         r.deepestFrame = std::min(r.deepestFrame, frame);
     };
     const ProgramExit end = RunOn(host);
-    ASSERT_TRUE(end.scriptEnded);
+    ASSERT_TRUE(host.ended);
+    ASSERT_EQ(end.code, kScriptEndStatus);
     ASSERT_EQ(static_cast<size_t>(host.stepsTaken), stepsPerRound * kRounds);
 
     for (int round = 1; round < kRounds; ++round) {
