@@ -1,9 +1,9 @@
 // main.cpp - the vox1 program: chooses a front end and runs the magazine.
 //
 //   vox1                    the window where there is a display, else the terminal
-//   vox1 --window [--aspect-43] [--fullscreen]
-//   vox1 --terminal
-//   vox1 --headless --keys SCRIPT [--dump FILE] [--screenshots DIR] [--snap-at MS,...]
+//   vox1 --window [--aspect-43] [--fullscreen] [--mute]
+//   vox1 --terminal [--mute]
+//   vox1 --headless --keys SCRIPT [--dump FILE] [--screenshots DIR] [--snap-at MS,...] [--wav FILE]
 //
 // Options only choose how the PC is shown; the magazine runs the same.
 // Bad options: a one-line message on standard error and exit code 2.
@@ -73,6 +73,9 @@ int main(int argc, char** argv)
 
     app.add_flag("--aspect-43", windowOptions.aspect43, "window: stretch to 4:3 as on a CRT instead of integer scaling");
     app.add_flag("--fullscreen", windowOptions.fullscreen, "window: start in fullscreen (Alt+Enter, F11 toggle)");
+    bool mute = false;
+    auto* muteFlag = app.add_flag("--mute", mute, "window, terminal: no sound from the PC's speaker (the picture copy beeps)");
+    muteFlag->excludes(headlessFlag);
 
     auto* keys = app.add_option("--keys", headlessOptions.script, "headless: the key script")->needs(headlessFlag);
     auto* keysFileOption =
@@ -90,6 +93,8 @@ int main(int argc, char** argv)
     app.add_option("--snap-at", snapAt, "headless: also snapshot at these virtual milliseconds")
         ->delimiter(',')
         ->check(wholeMs)
+        ->needs(headlessFlag);
+    app.add_option("--wav", headlessOptions.wavPath, "headless: write what the speaker played as a WAV file FILE")
         ->needs(headlessFlag);
 
     try {
@@ -112,6 +117,7 @@ int main(int argc, char** argv)
         headlessOptions.snapAtMs = snapAt;
         return RunHeadlessFromOptions(headlessOptions, keysFile);
     }
-    if (terminal || (!window && !WindowAvailable())) return RunInTerminal(RunMagazine);
+    windowOptions.mute = mute;
+    if (terminal || (!window && !WindowAvailable())) return RunInTerminal(RunMagazine, TerminalOptions{mute});
     return RunInWindow(RunMagazine, windowOptions);
 }

@@ -2,18 +2,23 @@
 #include "frontend/headless.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <unistd.h>
 
 #include "frontend/render.h"
+#include "frontend/speaker_sound.h"
 #include "platform/adapter.h"
 #include "platform/bios.h"
 #include "platform/codepage.h"
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/memory.h"
+#include "platform/speaker.h"
 
 namespace {
 
@@ -135,6 +140,8 @@ Snapshot Capture(const std::string& why, int64_t nowNs)
     s.cursorStart = PeekB(0x40, kBdaCursorStart);
     s.cursorEnd = PeekB(0x40, kBdaCursorEnd);
     s.textAttr = TextAttr;
+    s.bells = SpeakerBells();
+    s.speaker = SpeakerSounding(nowNs);
     if (!ShowsGraphics()) {
         s.codes.resize(kTextColumns * kTextRows);
         s.attrs.resize(kTextColumns * kTextRows);
@@ -376,7 +383,8 @@ std::string SnapshotJson(const Snapshot& s)
     out << "{\"seq\":" << s.seq << ",\"why\":\"" << s.why << "\",\"t_ms\":" << time;
     if (s.why == "exit") out << ",\"exit_code\":" << s.exitCode;
     out << ",\"mode\":" << s.mode << ",\"cursor\":{\"col\":" << s.cursorColumn << ",\"row\":" << s.cursorRow
-        << ",\"start\":" << s.cursorStart << ",\"end\":" << s.cursorEnd << "},\"text_attr\":" << int{s.textAttr};
+        << ",\"start\":" << s.cursorStart << ",\"end\":" << s.cursorEnd << "},\"text_attr\":" << int{s.textAttr}
+        << ",\"bells\":" << s.bells << ",\"speaker\":" << (s.speaker ? "true" : "false");
     if (!s.codes.empty()) {
         out << ",\"rows\":[";
         for (size_t r = 0; r < s.rows.size(); ++r) out << (r ? "," : "") << JsonString(s.rows[r]);
@@ -422,6 +430,17 @@ HeadlessResult RunHeadless(const HeadlessOptions& options, ProgramFn program)
         std::remove(probe.c_str());
     }
 
+    if (!options.wavPath.empty()) {
+        // The WAV file is written at the end; its folder must take it.
+        std::string folder = options.wavPath.substr(0, options.wavPath.find_last_of('/') + 1);
+        if (folder.empty()) folder = ".";
+        if (access(folder.c_str(), W_OK) != 0) {
+            result.error = "cannot write the WAV file '" + options.wavPath + "': " + std::strerror(errno);
+            result.exitStatus = 2;
+            return result;
+        }
+    }
+
     HeadlessHost host(std::move(*tokens), options, options.dumpPath.empty() ? nullptr : &dump);
     const ProgramExit end = RunOnHost(host, program);
     // RunOnHost has put the default host back; the last record reads the
@@ -434,5 +453,10 @@ HeadlessResult RunHeadless(const HeadlessOptions& options, ProgramFn program)
     result.stderrText = end.errorText;
     result.records = std::move(host.records);
     if (!host.screenshotError.empty()) result.error = host.screenshotError;
+    std::string wavError;
+    if (!options.wavPath.empty() && !WriteSpeakerWav(options.wavPath, host.NowNs(), SpeakerSpans(), wavError)) {
+        result.error = wavError;
+        result.exitStatus = kOutputFailedExit;
+    }
     return result;
 }

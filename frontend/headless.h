@@ -1,7 +1,7 @@
 // headless.h - the headless front end: a virtual clock, a key script, and
 // the screen recorded as data.
 //
-//   vox1 --headless --keys SCRIPT [--dump FILE] [--screenshots DIR] [--snap-at MS,...]
+//   vox1 --headless --keys SCRIPT [--dump FILE] [--screenshots DIR] [--snap-at MS,...] [--wav FILE]
 //
 // SCRIPT is a list of tokens separated by white space, taken in order:
 //   Enter Esc Backspace Tab Space Up Down Left Right Home End PgUp PgDn Ins
@@ -57,11 +57,16 @@ private:
     bool handedOut_ = false;
 };
 
+// Exit status of a run whose outputs (dump, screenshots, WAV) could not all
+// be written.
+inline constexpr int kOutputFailedExit = 74;
+
 struct HeadlessOptions {
     std::string script;
     std::string dumpPath;        // empty: no dump file
     std::string screenshotDir;   // empty: no screenshots
     std::vector<int64_t> snapAtMs;
+    std::string wavPath;         // empty: no WAV file of the speaker
 };
 
 // One recorded state of the PC.
@@ -74,6 +79,8 @@ struct Snapshot {
     int cursorColumn = 0, cursorRow = 0;   // from 1
     int cursorStart = 0, cursorEnd = 0;    // the BIOS shape
     uint8_t textAttr = 0;
+    uint64_t bells = 0;                    // bell bytes the console has received since start
+    bool speaker = false;                  // whether the speaker sounds at this moment
     std::array<std::string, 25> rows;      // text modes: UTF-8, 80 characters each
     std::vector<uint8_t> codes;            // text modes: 2000 character bytes
     std::vector<uint8_t> attrs;            // text modes: 2000 attribute bytes

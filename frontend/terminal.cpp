@@ -29,11 +29,13 @@
 #include <vector>
 
 #include "frontend/realtime_host.h"
+#include "frontend/speaker_sound.h"
 #include "frontend/terminal_keys.h"
 #include "frontend/terminal_screen.h"
 #include "platform/adapter.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
+#include "platform/speaker.h"
 
 namespace {
 
@@ -185,7 +187,7 @@ bool AnnouncesTrueColour()
 
 class TerminalHost final : public RealTimeHost {
 public:
-    explicit TerminalHost(bool trueColour) : painter_(trueColour)
+    TerminalHost(bool trueColour, bool mute) : painter_(trueColour), mute_(mute)
     {
         TerminalSize(columns_, rows_);
     }
@@ -233,6 +235,13 @@ private:
         DrainWakePipe();
         ReadKeys();
         PresentIfDue();
+        RingForSpeaker();
+    }
+
+    // The terminal's bell stands in for the PC's speaker.
+    void RingForSpeaker()
+    {
+        if (ringer_.RingNow(SpeakerSpans().size(), NowNs()) && !mute_) WriteAll(STDOUT_FILENO, "\a", 1);
     }
 
     void Suspend()
@@ -345,11 +354,13 @@ private:
     bool dirty_ = true;
     bool forcePresent_ = true;
     unsigned outputCalls_ = 0;
+    bool mute_ = false;
+    SpeakerRinger ringer_;
 };
 
 }  // namespace
 
-int RunInTerminal(ProgramFn program)
+int RunInTerminal(ProgramFn program, const TerminalOptions& options)
 {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         std::fprintf(stderr, "vox1: the terminal front end needs a terminal on standard input and output (try --window or --headless)\n");
@@ -371,7 +382,7 @@ int RunInTerminal(ProgramFn program)
     ProgramExit end;
     TerminalFrame lastText;
     {
-        TerminalHost host(trueColour);
+        TerminalHost host(trueColour, options.mute);
         end = RunOnHost(host, program);
         lastText = host.LastTextScreen();
     }

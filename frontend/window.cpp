@@ -21,11 +21,13 @@
 #endif
 
 #include "frontend/realtime_host.h"
+#include "frontend/window_audio.h"
 #include "frontend/window_keys.h"
 #include "frontend/window_screen.h"
 #include "platform/adapter.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
+#include "platform/speaker.h"
 
 namespace {
 
@@ -44,7 +46,7 @@ bool AnyBlinkingCell()
 
 class WindowHost final : public RealTimeHost {
 public:
-    explicit WindowHost(WindowScreen& screen) : screen_(screen) {}
+    WindowHost(WindowScreen& screen, bool mute) : screen_(screen), speaker_(mute) {}
 
     void DuringOutput() override
     {
@@ -59,6 +61,7 @@ private:
         SDL_Event event;
         while (SDL_PollEvent(&event)) Handle(event);
         PresentIfDue();
+        speaker_.Update(SpeakerSounding(NowNs()));
     }
 
     void Handle(const SDL_Event& event)
@@ -117,6 +120,8 @@ private:
         int64_t wake = kNever;
         if (dirty_) wake = nextFrameNs_;
         if (screen_.Blinks()) wake = std::min(wake, (NowNs() / kFrameNs / 16 + 1) * 16 * kFrameNs);
+        // Wake when the speaker falls silent, to stop the sound on time.
+        if (SpeakerSounding(NowNs())) wake = std::min(wake, SpeakerSpans().back().offNs);
         return wake;
     }
 
@@ -134,6 +139,7 @@ private:
     }
 
     WindowScreen& screen_;
+    WindowSpeaker speaker_;
     uint64_t shownChanges_ = 0;
     int64_t lastPresentFrame_ = -1;
     int64_t nextFrameNs_ = 0;
@@ -443,7 +449,7 @@ int RunInWindow(ProgramFn program, const WindowOptions& options)
             SDL_Quit();
             return kExitNoWindow;
         }
-        WindowHost host(screen);
+        WindowHost host(screen, options.mute);
         end = RunOnHost(host, program);
     }
     SDL_Quit();

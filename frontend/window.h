@@ -6,6 +6,7 @@
 struct WindowOptions {
     bool aspect43 = false;     // stretch to 4:3 instead of integer scaling
     bool fullscreen = false;
+    bool mute = false;         // no sound from the PC's speaker
 };
 
 // Whether a window can be opened here (built with SDL2, a display present).

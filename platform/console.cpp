@@ -13,6 +13,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
+#include "platform/speaker.h"
 
 uint8_t TextAttr = 0x07;
 uint8_t StartAttr = 0x07;
@@ -57,7 +58,9 @@ void ScrollUp()
 void Emit(uint8_t ch, int& column, int& row)
 {
     switch (ch) {
-    case 7: return;   // the bell: this PC has no speaker
+    case 7:   // the bell: the speaker sounds, the cursor stays
+        SpeakerBell();
+        return;
     case 8:
         if (column > 0) --column;
         return;

@@ -8,12 +8,14 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/memory.h"
+#include "platform/speaker.h"
 
 void PowerOn()
 {
     vga = Adapter{};
     std::memset(biosDataArea, 0, sizeof biosDataArea);
     ResetKeyboard();
+    ResetSpeaker();
     // The machine comes up the way DOS leaves it: mode 3 set by the BIOS.
     Regs r;
     r.ah = 0x00;

@@ -79,6 +79,9 @@ TEST_F(Cli, BadUsageIsOneLineAndStatusTwo)
         "--headless --keys Esc --snap-at 1.5",
         "--window --terminal",
         "--keys Esc",
+        "--headless --keys Esc --wav /nonexistent-dir/s.wav",
+        "--wav s.wav",
+        "--headless --keys Esc --mute",
     };
     for (const char* args : cases) {
         const Outcome o = Run(args);

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <thread>
 
+#include "content/issue.h"
 #include "process_helpers.h"
 
 namespace {
@@ -50,6 +51,11 @@ public:
         return Shell("tmux -L " + socket_ + " display -p -t 0 '" + format + "'");
     }
     void Keys(const std::string& keys) const { Shell("tmux -L " + socket_ + " send-keys -t 0 " + keys); }
+    // Copies every byte the program writes to the pane into `file`.
+    void PipeOutputTo(const std::string& file) const
+    {
+        Shell("tmux -L " + socket_ + " pipe-pane -o -t 0 'cat >> " + file + "'");
+    }
 
     bool WaitFor(const std::function<bool()>& done, int seconds = 15) const
     {
@@ -209,6 +215,51 @@ TEST(TmuxSignals, SuspendGivesTheTerminalBackWhileStopped)
     kill(pid, SIGKILL);
     kill(pid, SIGCONT);
     fs::remove(pidFile);
+}
+
+// The picture copy beeps: the terminal's bell rings for the PC's speaker,
+// and not at all with --mute.
+TEST(Tmux, ThePictureCopyRingsTheTerminalBellUnlessMuted)
+{
+    if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+    int pictureArticle = 0;
+    for (int k = 1; k <= ArticleCount() && pictureArticle == 0; ++k) {
+        for (int n = 1; n <= PageCount(CatalogueArticle(k)); ++n) {
+            if (ArticlePage(CatalogueArticle(k), n).offersPicture) pictureArticle = k;
+        }
+    }
+    ASSERT_NE(pictureArticle, 0);
+    for (const std::string mute : {"", " --mute"}) {
+        SCOPED_TRACE("vox1 --terminal" + mute);
+        const fs::path work = fs::temp_directory_path() / ("vox1-bell-" + std::to_string(getpid()));
+        fs::create_directories(work);
+        Tmux tmux("cd " + work.string() + " && " + VOX1_PROGRAM + " --terminal" + mute);
+        tmux.PipeOutputTo((work / "bytes").string());
+        ASSERT_TRUE(tmux.WaitForText(kPrompt)) << tmux.Capture();
+        tmux.Keys("Enter");
+        ASSERT_TRUE(tmux.WaitForText(kMenuTitle)) << tmux.Capture();
+        // The menu takes the last key of each ticker step: one key a step.
+        for (int k = 1; k < pictureArticle; ++k) {
+            tmux.Keys("Down");
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+        tmux.Keys("Enter");
+        ASSERT_TRUE(tmux.WaitForText("STRONA")) << tmux.Capture();
+        tmux.Keys("z");
+        ASSERT_TRUE(tmux.WaitFor([&] { return fs::exists(work / "td.bmp"); })) << tmux.Capture();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const std::string bytes = ReadFile(work / "bytes");
+        const auto bells = std::count(bytes.begin(), bytes.end(), '\a');
+        if (mute.empty()) {
+            EXPECT_GE(bells, 1);
+        } else {
+            EXPECT_EQ(bells, 0);
+        }
+        tmux.Keys("Escape");
+        tmux.Keys("Escape");
+        EXPECT_TRUE(tmux.WaitForExit()) << tmux.Capture();
+        fs::remove_all(work);
+    }
 }
 
 TEST(TerminalFrontEnd, NotATerminalIsRefusedWithExitCode2)

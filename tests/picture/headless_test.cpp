@@ -1,6 +1,8 @@
 // headless_test.cpp - the picture page's two keys run headless from the
 // page itself: what the dump shows during and after the display, and the
 // file the extraction leaves.
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 
 #include "content/issue.h"
 #include "frontend/headless.h"
+#include "frontend/speaker_sound.h"
 #include "picture/source.h"
 #include "platform/console.h"
 #include "reader/navigation.h"
@@ -141,6 +144,72 @@ TEST_F(PicturePage, WritesTdBmpAndRepaintsThePage)
             }
         }
     }
+}
+
+// The copy sends every byte of the picture through the console: each 07h is
+// a bell, the speaker sounds from the copy until a bell's time after it (all
+// bells of the copy come at one moment of the virtual clock), drawing the page
+// rings none, and the WAV file holds the tone exactly where the speaker
+// sounded and silence everywhere else, from start to the end of the run.
+TEST_F(PicturePage, TheCopyRingsABellForEvery07hByteAndTheWavFileHoldsIt)
+{
+    TempDir work;
+    ScopedCwd cwd(work.path);
+    const auto bells = static_cast<uint64_t>(std::count(block.begin(), block.end(), uint8_t{7}));
+    ASSERT_GT(bells, 0u) << "the picture has no 07h byte to ring with";
+
+    HeadlessResult first = Run("snap z snap");
+    ASSERT_EQ(first.records.size(), 3u) << first.stdoutText;
+    const int64_t copyNs = first.records[0].tNs;   // z is taken, and copied, at the snapshot's moment
+    const int64_t bellNs = int64_t{kBellMs} * 1'000'000;
+
+    HeadlessOptions options;
+    options.script = "snap z snap";
+    // Just after the copy, and just after the bell's time has run out.
+    options.snapAtMs = {copyNs / 1'000'000 + 1, (copyNs + bellNs) / 1'000'000 + 1};
+    options.wavPath = "speaker.wav";
+    HeadlessResult r = RunHeadless(options, PicturePageProgram);
+    ASSERT_EQ(r.records.size(), 5u) << r.stdoutText << r.error;
+    EXPECT_EQ(r.exitStatus, 124);
+    const auto record = [&](const std::string& why, size_t nth) {
+        return *std::find_if(r.records.begin(), r.records.end(),
+                             [&](const Snapshot& s) { return s.why == why && nth-- == 0; });
+    };
+    EXPECT_EQ(record("snap", 0).bells, 0u);
+    EXPECT_FALSE(record("snap", 0).speaker);
+    EXPECT_EQ(record("time", 0).bells, bells);
+    EXPECT_TRUE(record("time", 0).speaker);
+    EXPECT_FALSE(record("time", 1).speaker);
+    EXPECT_EQ(record("snap", 1).bells, bells);   // the page drawn again rings none
+    EXPECT_NE(SnapshotJson(record("time", 0)).find(",\"bells\":" + std::to_string(bells) + ",\"speaker\":true,"),
+              std::string::npos);
+
+    const Bytes wav = ReadFile("speaker.wav");
+    ASSERT_GE(wav.size(), 44u);
+    EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
+    EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 16), "WAVEfmt ");
+    const auto le = [&](size_t at, int bytes) {
+        uint32_t v = 0;
+        for (int i = bytes - 1; i >= 0; --i) v = v << 8 | wav[at + static_cast<size_t>(i)];
+        return v;
+    };
+    EXPECT_EQ(le(22, 2), 1u);    // mono
+    EXPECT_EQ(le(34, 2), 16u);   // 16 bits
+    const uint32_t rate = le(24, 4);
+    ASSERT_EQ(rate, static_cast<uint32_t>(kWavRate));
+    // A sample at time n / rate: the first at or after each moment.
+    const auto sampleAt = [&](int64_t ns) { return (ns * rate + 999'999'999) / 1'000'000'000; };
+    const int64_t samples = static_cast<int64_t>(le(40, 4)) / 2;
+    EXPECT_EQ(samples, sampleAt(r.records.back().tNs));
+    ASSERT_EQ(wav.size(), 44u + static_cast<size_t>(samples) * 2);
+    const int64_t on = sampleAt(copyNs), off = sampleAt(copyNs + bellNs);
+    int64_t wrong = 0;
+    for (int64_t n = 0; n < samples; ++n) {
+        const bool loud = le(44 + static_cast<size_t>(n) * 2, 2) != 0;
+        wrong += loud != (n >= on && n < off);
+    }
+    EXPECT_EQ(wrong, 0) << "samples that are loud where the speaker was off, or silent where it sounded";
+    EXPECT_EQ(ListDir("."), (std::vector<std::string>{"speaker.wav", "td.bmp"}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
+#include "platform/speaker.h"
 
 namespace {
 
@@ -110,6 +111,34 @@ TEST_F(ConsoleTest, ControlBytesLeaveNoGlyph)
     NewLine();            // at row 25 a line end scrolls
     EXPECT_EQ(CursorRow(), 25);
     EXPECT_EQ(Cell(2, 5) & 0xFF, 'Z');   // row 6 moved up to row 5
+}
+
+// The bell sounds the speaker without waiting; a bell while it sounds makes
+// it sound a bell's time after that one instead of stacking; power-on is
+// silence with no bells counted.
+TEST_F(ConsoleTest, TheBellSoundsTheSpeakerWithoutWaiting)
+{
+    constexpr int64_t kMs = 1'000'000;
+    EXPECT_EQ(SpeakerBells(), 0u);
+    PutText("a\ab");
+    EXPECT_EQ(clock.nowNs, 0);
+    EXPECT_EQ(Cell(2, 1) & 0xFF, 'b');
+    clock.nowNs = 50 * kMs;
+    PutChar(7);
+    clock.nowNs = 400 * kMs;
+    PutText("\a\a");
+    EXPECT_EQ(SpeakerBells(), 4u);
+    ASSERT_EQ(SpeakerSpans().size(), 2u);
+    EXPECT_EQ(SpeakerSpans()[0].onNs, 0);
+    EXPECT_EQ(SpeakerSpans()[0].offNs, (50 + kBellMs) * kMs);
+    EXPECT_EQ(SpeakerSpans()[1].onNs, 400 * kMs);
+    EXPECT_EQ(SpeakerSpans()[1].offNs, (400 + kBellMs) * kMs);
+    EXPECT_TRUE(SpeakerSounding(400 * kMs));
+    EXPECT_TRUE(SpeakerSounding((400 + kBellMs) * kMs - 1));
+    EXPECT_FALSE(SpeakerSounding((400 + kBellMs) * kMs));
+    PowerOn();
+    EXPECT_EQ(SpeakerBells(), 0u);
+    EXPECT_TRUE(SpeakerSpans().empty());
 }
 
 TEST_F(ConsoleTest, MoveCursorIgnoresPositionsOffTheScreen)

@@ -1,0 +1,98 @@
+// speaker_sound.cpp - the headless recording of the speaker as a WAV file.
+#include "frontend/speaker_sound.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr int64_t kNsPerSecond = 1'000'000'000;
+
+// The sample at which time `ns` begins: the first sample taken at or after it.
+int64_t SampleAt(int64_t ns) { return (ns * kWavRate + kNsPerSecond - 1) / kNsPerSecond; }
+
+void PutLe(std::string& out, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i) & 0xFF);
+}
+
+bool WriteAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool WriteSpeakerWav(const std::string& path, int64_t endNs, const std::vector<SpeakerSpan>& spans, std::string& error)
+{
+    const int64_t samples = SampleAt(std::max<int64_t>(endNs, 0));
+    if (samples * 2 > std::numeric_limits<uint32_t>::max() - 36) {
+        error = "cannot write '" + path + "': the run is too long for a WAV file";
+        return false;
+    }
+    const uint32_t dataBytes = static_cast<uint32_t>(samples * 2);
+
+    std::string header = "RIFF";
+    PutLe(header, 36 + dataBytes, 4);
+    header += "WAVEfmt ";
+    PutLe(header, 16, 4);                 // size of the format chunk
+    PutLe(header, 1, 2);                  // PCM
+    PutLe(header, 1, 2);                  // mono
+    PutLe(header, kWavRate, 4);
+    PutLe(header, kWavRate * 2, 4);       // bytes a second
+    PutLe(header, 2, 2);                  // bytes a sample
+    PutLe(header, 16, 2);                 // bits a sample
+    header += "data";
+    PutLe(header, dataBytes, 4);
+
+    std::string temp = path + ".XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) {
+        error = "cannot write '" + path + "': " + std::strerror(errno);
+        return false;
+    }
+    // A new file's usual permissions, not mkstemp's owner-only ones.
+    const mode_t mask = umask(0);
+    umask(mask);
+    bool ok = fchmod(fd, 0666 & ~mask) == 0 && WriteAll(fd, header.data(), header.size());
+
+    // Chunks of samples, each filled from the spans that reach into it.
+    constexpr int64_t kChunk = 65536;
+    std::vector<int16_t> chunk(kChunk);
+    size_t span = 0;
+    for (int64_t first = 0; ok && first < samples; first += kChunk) {
+        const int64_t count = std::min(kChunk, samples - first);
+        std::fill(chunk.begin(), chunk.end(), int16_t{0});
+        while (span < spans.size() && SampleAt(spans[span].offNs) <= first) ++span;
+        for (size_t s = span; s < spans.size(); ++s) {
+            const int64_t on = std::max(SampleAt(spans[s].onNs), first);
+            const int64_t off = std::min(SampleAt(spans[s].offNs), first + count);
+            if (on >= first + count) break;
+            for (int64_t n = on; n < off; ++n) {
+                chunk[static_cast<size_t>(n - first)] = static_cast<int16_t>(BellWaveSign(n, kWavRate) * kWavAmplitude);
+            }
+        }
+        ok = WriteAll(fd, reinterpret_cast<const char*>(chunk.data()), static_cast<size_t>(count) * 2);
+    }
+    int failure = ok ? 0 : errno;
+    if (failure == 0 && fsync(fd) != 0) failure = errno;
+    if (close(fd) != 0 && failure == 0) failure = errno;
+    if (failure == 0 && rename(temp.c_str(), path.c_str()) == 0) return true;
+    if (failure == 0) failure = errno;
+    error = "cannot write '" + path + "': " + std::strerror(failure == 0 ? EIO : failure);
+    unlink(temp.c_str());
+    return false;
+}
