@@ -12,7 +12,6 @@
 
 #include "frontend/render.h"
 #include "frontend/speaker_sound.h"
-#include "platform/adapter.h"
 #include "platform/bios.h"
 #include "platform/codepage.h"
 #include "platform/console.h"
@@ -159,7 +158,7 @@ Snapshot Capture(const std::string& why, int64_t nowNs)
             for (int x = 0; x < kGraphicsWidth; ++x) s.pixels[static_cast<size_t>(y * kGraphicsWidth + x)] = PixelAt(x, y);
         }
     }
-    s.dac.assign(vga.dac.begin(), vga.dac.end());
+    s.dac.assign(DacRegisters().begin(), DacRegisters().end());
     s.font.resize(256 * 16);
     for (int code = 0; code < 256; ++code) {
         std::copy_n(GlyphRows(static_cast<uint8_t>(code)), 16, s.font.begin() + code * 16);

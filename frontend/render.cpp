@@ -5,10 +5,9 @@
 // or, for the line-drawing codes C0h-DFh with line graphics enabled
 // (attribute mode control bit 2), repeats the eighth dot so box lines join.
 // Each dot's 4-bit colour goes through the attribute controller's palette to
-// a DAC entry and from there to the screen. With blink enabled (mode control
-// bit 3) attribute bit 7 is no background intensity but makes the foreground
-// vanish into the background for 16 frames out of every 32; the cursor
-// blinks on the same beat and takes the cell's foreground colour.
+// a DAC entry and from there to the screen. How each cell looks (colours,
+// blinking, cursor, the ninth dot) is display.h's LookOfCell, which the
+// terminal's frames use as well.
 #include "frontend/render.h"
 
 #include <png.h>
@@ -18,7 +17,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/adapter.h"
 #include "platform/display.h"
 
 namespace {
@@ -27,45 +25,6 @@ constexpr int kCellWidth = 9;
 constexpr int kCellHeight = 16;
 constexpr int kTextWidth = kTextColumns * kCellWidth;
 constexpr int kTextHeight = kTextRows * kCellHeight;
-
-uint32_t Pack(Rgb c) { return uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b; }
-
-// What every text cell of a frame shares.
-struct TextState {
-    std::array<uint32_t, 16> colours{};
-    bool blinkEnabled = false;
-    bool blinkOn = false;
-    bool lineGraphics = false;
-    CursorView cursor{};
-};
-
-TextState CurrentTextState(int64_t frame)
-{
-    TextState state;
-    for (int i = 0; i < 16; ++i) state.colours[i] = Pack(DacColour(TextColourToDac(static_cast<uint8_t>(i))));
-    state.blinkEnabled = BlinkEnabled();
-    state.blinkOn = (frame / 16) % 2 == 0;
-    state.lineGraphics = (vga.attr[0x10] & 0x04) != 0;
-    state.cursor = Cursor();
-    return state;
-}
-
-CellLook LookOf(const TextState& state, int column, int row)
-{
-    const TextCell cell = CellAt(column, row);
-    CellLook look;
-    look.character = cell.character;
-    look.fg = state.colours[cell.attribute & 0x0F];
-    look.bg = state.colours[state.blinkEnabled ? (cell.attribute >> 4) & 0x07 : cell.attribute >> 4];
-    look.hidden = state.blinkEnabled && (cell.attribute & 0x80) != 0 && !state.blinkOn;
-    look.ninthRepeats = state.lineGraphics && cell.character >= 0xC0 && cell.character <= 0xDF;
-    const CursorView& cursor = state.cursor;
-    if (cursor.visible && state.blinkOn && cursor.column == column && cursor.row == row) {
-        look.cursorFirst = static_cast<int8_t>(cursor.firstLine);
-        look.cursorLast = static_cast<int8_t>(cursor.lastLine);
-    }
-    return look;
-}
 
 void DrawCell(Image& image, int column, int row, const CellLook& look)
 {
@@ -80,13 +39,6 @@ void DrawCell(Image& image, int column, int row, const CellLook& look)
         for (int dot = 0; dot < 8; ++dot) out[dot] = (bits & (0x80u >> dot)) ? look.fg : look.bg;
         out[8] = (look.ninthRepeats && (bits & 1u)) ? look.fg : look.bg;
     }
-}
-
-std::array<uint32_t, 256> DacColours()
-{
-    std::array<uint32_t, 256> colours{};
-    for (int i = 0; i < 256; ++i) colours[i] = Pack(DacColour(static_cast<uint8_t>(i)));
-    return colours;
 }
 
 // Sizes the picture; true when it had another size before.
@@ -105,7 +57,7 @@ void RenderScreen(Image& image, int64_t frame)
 {
     if (ShowsGraphics()) {
         Resize(image, kGraphicsWidth, kGraphicsHeight);
-        const std::array<uint32_t, 256> colours = DacColours();
+        const std::array<uint32_t, 256> colours = DacPalette();
         uint32_t* out = image.pixels.data();
         for (int y = 0; y < kGraphicsHeight; ++y) {
             for (int x = 0; x < kGraphicsWidth; ++x) *out++ = colours[PixelAt(x, y)];
@@ -113,9 +65,9 @@ void RenderScreen(Image& image, int64_t frame)
         return;
     }
     Resize(image, kTextWidth, kTextHeight);
-    const TextState state = CurrentTextState(frame);
+    const TextLook screen = TextLookAt(frame);
     for (int row = 0; row < kTextRows; ++row) {
-        for (int column = 0; column < kTextColumns; ++column) DrawCell(image, column, row, LookOf(state, column, row));
+        for (int column = 0; column < kTextColumns; ++column) DrawCell(image, column, row, LookOfCell(screen, column, row));
     }
 }
 
@@ -125,6 +77,7 @@ const std::vector<PixelRect>& ScreenRenderer::Render(int64_t frame)
     const bool graphics = ShowsGraphics();
     if (graphics) {
         RenderGraphics();
+        blinks_ = false;
     } else {
         RenderText(frame);
     }
@@ -136,7 +89,8 @@ const std::vector<PixelRect>& ScreenRenderer::Render(int64_t frame)
 void ScreenRenderer::RenderText(int64_t frame)
 {
     const bool whole = Resize(image_, kTextWidth, kTextHeight) || !drawn_ || graphics_;
-    const TextState state = CurrentTextState(frame);
+    const TextLook screen = TextLookAt(frame);
+    blinks_ = screen.cursor.visible;
 
     // A glyph rewritten in plane 2 redraws the cells that show it; fonts
     // are often loaded again unchanged, which must cost nothing.
@@ -153,7 +107,8 @@ void ScreenRenderer::RenderText(int64_t frame)
     for (int row = 0; row < kTextRows; ++row) {
         int first = kTextColumns, last = -1;
         for (int column = 0; column < kTextColumns; ++column) {
-            const CellLook look = LookOf(state, column, row);
+            const CellLook look = LookOfCell(screen, column, row);
+            blinks_ = blinks_ || look.blinks;
             CellLook& kept = cells_[static_cast<size_t>(row * kTextColumns + column)];
             if (!whole && look == kept && !glyphChanged[look.character]) continue;
             kept = look;
@@ -168,7 +123,7 @@ void ScreenRenderer::RenderText(int64_t frame)
 void ScreenRenderer::RenderGraphics()
 {
     const bool whole = Resize(image_, kGraphicsWidth, kGraphicsHeight) || !drawn_ || !graphics_;
-    const std::array<uint32_t, 256> colours = DacColours();
+    const std::array<uint32_t, 256> colours = DacPalette();
     uint32_t* out = image_.pixels.data();
     for (int y = 0; y < kGraphicsHeight; ++y, out += kGraphicsWidth) {
         bool changed = whole;

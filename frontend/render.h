@@ -29,21 +29,9 @@ struct PixelRect {
     bool operator==(const PixelRect&) const = default;
 };
 
-// `frame` is the number of 70 Hz frames since power-on: attribute bit 7 and
-// the cursor blink with a period of 32 frames (16 on, 16 off).
+// `frame` is the number of 70 Hz frames since power-on, for blinking
+// (display.h's BlinkOn).
 void RenderScreen(Image& image, int64_t frame);
-
-// Everything that decides the pixels of one text cell, after the attribute
-// palette, the DAC, blinking and the cursor have had their say. Two cells
-// with equal looks (and an unchanged glyph) have equal pixels.
-struct CellLook {
-    uint32_t fg = 0, bg = 0;     // 0x00RRGGBB
-    uint8_t character = 0;
-    bool hidden = false;         // blinked off: background only
-    bool ninthRepeats = false;   // line graphics code C0h-DFh
-    int8_t cursorFirst = 0, cursorLast = -1;   // scan lines drawn as cursor; none when first > last
-    bool operator==(const CellLook&) const = default;
-};
 
 class ScreenRenderer {
 public:
@@ -57,6 +45,9 @@ public:
     const Image& Picture() const { return image_; }
     // The next Render draws and reports the whole picture.
     void Forget() { drawn_ = false; }
+    // Whether the picture drawn last has something that blinks: a cursor
+    // or a blinking cell.
+    bool Blinks() const { return blinks_; }
 
 private:
     void RenderText(int64_t frame);
@@ -66,6 +57,7 @@ private:
     Image image_;
     bool drawn_ = false;
     bool graphics_ = false;
+    bool blinks_ = false;
     std::array<CellLook, kTextColumns * kTextRows> cells_{};
     std::array<uint8_t, 256 * 16> font_{};   // the glyph rows the cells were drawn with
     std::vector<PixelRect> changed_;

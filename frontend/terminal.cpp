@@ -28,11 +28,11 @@
 #include <exception>
 #include <vector>
 
+#include "frontend/frame_pacer.h"
 #include "frontend/realtime_host.h"
 #include "frontend/speaker_sound.h"
 #include "frontend/terminal_keys.h"
 #include "frontend/terminal_screen.h"
-#include "platform/adapter.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
@@ -197,7 +197,7 @@ public:
         // Called for every byte of a long copy: look at the clock only now and then.
         constexpr unsigned kCallsBetweenLooks = 4096;
         if (++outputCalls_ % kCallsBetweenLooks != 0) return;
-        if (NowNs() >= nextFrameNs_ || endSignal || breakSignal || suspendSignal) Service();
+        if (NowNs() >= pacer_.NextFrameNs() || endSignal || breakSignal || suspendSignal) Service();
     }
 
     // The last text screen shown, for the main screen after the end.
@@ -223,14 +223,14 @@ private:
             continueSignal = 0;
             EnterScreen();
             painter_.Invalidate();
-            forcePresent_ = true;
+            pacer_.Force();
         }
         if (resizeSignal) {
             resizeSignal = 0;
             TerminalSize(columns_, rows_);
             painter_.Invalidate();
             WriteAll(STDOUT_FILENO, "\x1b[0m\x1b[2J", 8);
-            forcePresent_ = true;
+            pacer_.Force();
         }
         DrainWakePipe();
         ReadKeys();
@@ -258,7 +258,7 @@ private:
         continueSignal = 0;
         EnterScreen();
         painter_.Invalidate();
-        forcePresent_ = true;
+        pacer_.Force();
     }
 
     void DrainWakePipe()
@@ -288,34 +288,17 @@ private:
         keys_.clear();
     }
 
-    int64_t FrameOf(int64_t ns) const { return ns / kFrameNs; }
-
     void PresentIfDue()
     {
-        const int64_t now = NowNs();
-        const int64_t frame = FrameOf(now);
-        const bool blinkMoved = usesBlink_ && (frame / 16) % 2 != blinkPhase_;
-        dirty_ = dirty_ || forcePresent_ || vga.changes != shownChanges_ || blinkMoved;
-        if (!dirty_) return;
-        // At most one frame per retrace period.
-        if (frame == lastPresentFrame_) {
-            nextFrameNs_ = (frame + 1) * kFrameNs;
-            return;
-        }
-        Present(frame);
+        if (const auto frame = pacer_.Due(NowNs())) Present(*frame);
     }
 
     void Present(int64_t frame)
     {
-        shownChanges_ = vga.changes;
-        usesBlink_ = BuildTerminalFrame(frame_, columns_, rows_, frame);
-        blinkPhase_ = static_cast<int>((frame / 16) % 2);
+        const bool usesBlink = BuildTerminalFrame(frame_, columns_, rows_, frame);
         const std::string bytes = painter_.Update(frame_);
         WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
-        lastPresentFrame_ = frame;
-        nextFrameNs_ = (frame + 1) * kFrameNs;
-        dirty_ = false;
-        forcePresent_ = false;
+        pacer_.Presented(frame, usesBlink);
         if (ShowsGraphics()) return;
         BuildTerminalFrame(lastText_, kTextColumns, kTextRows, 0);
     }
@@ -324,9 +307,7 @@ private:
     // end of the lone-Escape wait.
     int64_t NextWake() override
     {
-        int64_t wake = kNever;
-        if (dirty_) wake = nextFrameNs_;
-        if (usesBlink_) wake = std::min(wake, (FrameOf(NowNs()) / 16 + 1) * 16 * kFrameNs);
+        int64_t wake = pacer_.NextWake(NowNs());
         if (decoder_.Pending()) wake = std::min(wake, escapeSinceNs_ + kLoneEscapeNs);
         return wake;
     }
@@ -345,14 +326,8 @@ private:
     TerminalFrame frame_;
     TerminalFrame lastText_;
     int columns_ = kTextColumns, rows_ = kTextRows;
-    uint64_t shownChanges_ = 0;
-    int64_t lastPresentFrame_ = -1;
-    int64_t nextFrameNs_ = 0;
+    FramePacer pacer_;
     int64_t escapeSinceNs_ = 0;
-    int blinkPhase_ = 0;
-    bool usesBlink_ = false;
-    bool dirty_ = true;
-    bool forcePresent_ = true;
     unsigned outputCalls_ = 0;
     bool mute_ = false;
     SpeakerRinger ringer_;

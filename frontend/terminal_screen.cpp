@@ -18,8 +18,6 @@ constexpr uint32_t kBlack = 0x000000;
 constexpr uint32_t kLightGrey = 0xAAAAAA;
 constexpr uint8_t kUpperHalfBlock = 0xDF;
 
-uint32_t Pack(Rgb c) { return uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b; }
-
 void AppendNumber(std::string& out, int value) { out += std::to_string(value); }
 
 size_t CellBytes(const TerminalCell& cell) { return std::char_traits<char>::length(CodePageUtf8(cell.code)); }
@@ -42,8 +40,7 @@ void BuildGraphics(TerminalFrame& frame, int columns, int rows)
     const int left = (columns - width) / 2;
     const int top = (rows - height) / 2;
 
-    std::array<uint32_t, 256> colours{};
-    for (int i = 0; i < 256; ++i) colours[i] = Pack(DacColour(static_cast<uint8_t>(i)));
+    const std::array<uint32_t, 256> colours = DacPalette();
     for (int y = 0; y < height; ++y) {
         // Nearest pixel to the middle of each half cell.
         const int upper = ((4 * y + 1) * kGraphicsHeight) / (4 * height);
@@ -60,25 +57,20 @@ void BuildGraphics(TerminalFrame& frame, int columns, int rows)
 
 bool BuildText(TerminalFrame& frame, int64_t frameNumber)
 {
-    std::array<uint32_t, 16> colours{};
-    for (int i = 0; i < 16; ++i) colours[i] = Pack(DacColour(TextColourToDac(static_cast<uint8_t>(i))));
-    const bool blinkEnabled = BlinkEnabled();
-    const bool blinkOn = (frameNumber / 16) % 2 == 0;
+    // The terminal draws its own cursor, so only the cells' looks are taken.
+    const TextLook screen = TextLookAt(frameNumber);
     bool usesBlink = false;
     for (int row = 0; row < kTextRows; ++row) {
         for (int column = 0; column < kTextColumns; ++column) {
-            const TextCell source = CellAt(column, row);
+            const CellLook look = LookOfCell(screen, column, row);
             TerminalCell& cell = frame.At(column, row);
-            cell.code = source.character;
-            cell.fg = colours[source.attribute & 0x0F];
-            cell.bg = colours[blinkEnabled ? (source.attribute >> 4) & 0x07 : source.attribute >> 4];
-            if (blinkEnabled && (source.attribute & 0x80) != 0) {
-                usesBlink = true;
-                if (!blinkOn) cell.fg = cell.bg;
-            }
+            cell.code = look.character;
+            cell.fg = look.hidden ? look.bg : look.fg;
+            cell.bg = look.bg;
+            usesBlink = usesBlink || look.blinks;
         }
     }
-    const CursorView cursor = Cursor();
+    const CursorView& cursor = screen.cursor;
     frame.cursor.visible = cursor.visible;
     frame.cursor.column = cursor.column;
     frame.cursor.row = cursor.row;

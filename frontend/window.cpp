@@ -20,11 +20,11 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include "frontend/frame_pacer.h"
 #include "frontend/realtime_host.h"
 #include "frontend/window_audio.h"
 #include "frontend/window_keys.h"
 #include "frontend/window_screen.h"
-#include "platform/adapter.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
@@ -32,17 +32,6 @@
 namespace {
 
 constexpr int kExitNoWindow = 2;
-
-bool AnyBlinkingCell()
-{
-    if (!BlinkEnabled()) return false;
-    for (int row = 0; row < kTextRows; ++row) {
-        for (int column = 0; column < kTextColumns; ++column) {
-            if ((CellAt(column, row).attribute & 0x80) != 0) return true;
-        }
-    }
-    return false;
-}
 
 class WindowHost final : public RealTimeHost {
 public:
@@ -52,7 +41,7 @@ public:
     {
         constexpr unsigned kCallsBetweenLooks = 4096;
         if (++outputCalls_ % kCallsBetweenLooks != 0) return;
-        if (NowNs() >= nextFrameNs_) Service();
+        if (NowNs() >= pacer_.NextFrameNs()) Service();
     }
 
 private:
@@ -99,27 +88,15 @@ private:
 
     void PresentIfDue()
     {
-        const int64_t frame = NowNs() / kFrameNs;
-        const bool blinkMoved = screen_.Blinks() && (frame / 16) % 2 != blinkPhase_;
-        dirty_ = dirty_ || vga.changes != shownChanges_ || blinkMoved;
-        if (!dirty_) return;
-        if (frame == lastPresentFrame_) {   // at most one frame per retrace period
-            nextFrameNs_ = (frame + 1) * kFrameNs;
-            return;
-        }
-        shownChanges_ = vga.changes;
-        screen_.Present(frame);
-        blinkPhase_ = static_cast<int>((frame / 16) % 2);
-        lastPresentFrame_ = frame;
-        nextFrameNs_ = (frame + 1) * kFrameNs;
-        dirty_ = false;
+        const auto frame = pacer_.Due(NowNs());
+        if (!frame) return;
+        screen_.Present(*frame);
+        pacer_.Presented(*frame, screen_.Blinks());
     }
 
     int64_t NextWake() override
     {
-        int64_t wake = kNever;
-        if (dirty_) wake = nextFrameNs_;
-        if (screen_.Blinks()) wake = std::min(wake, (NowNs() / kFrameNs / 16 + 1) * 16 * kFrameNs);
+        int64_t wake = pacer_.NextWake(NowNs());
         // Wake when the speaker falls silent, to stop the sound on time.
         if (SpeakerSounding(NowNs())) wake = std::min(wake, SpeakerSpans().back().offNs);
         return wake;
@@ -140,11 +117,7 @@ private:
 
     WindowScreen& screen_;
     WindowSpeaker speaker_;
-    uint64_t shownChanges_ = 0;
-    int64_t lastPresentFrame_ = -1;
-    int64_t nextFrameNs_ = 0;
-    int blinkPhase_ = 0;
-    bool dirty_ = true;
+    FramePacer pacer_;
     unsigned outputCalls_ = 0;
 };
 
@@ -292,7 +265,6 @@ bool WindowScreen::Open(const WindowOptions& options, std::string& error, int wi
 void WindowScreen::Present(int64_t frameNumber)
 {
     const std::vector<PixelRect>& changed = screenRenderer_.Render(frameNumber);
-    blinks_ = !ShowsGraphics() && (Cursor().visible || AnyBlinkingCell());
     if (onSurface_) {
         DrawOnSurface(changed, false);
     } else {

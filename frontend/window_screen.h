@@ -60,7 +60,7 @@ public:
     bool ReadBack(Image& out);
 
     // Whether the frame on show has something that blinks (a cursor or a blinking cell).
-    bool Blinks() const { return blinks_; }
+    bool Blinks() const { return screenRenderer_.Blinks(); }
     bool OnSurface() const { return onSurface_; }
     SDL_Window* Window() const { return window_; }
 
@@ -81,5 +81,4 @@ private:
     std::vector<SDL_Rect> surfaceRects_;
     ScreenRenderer screenRenderer_;
     bool aspect43_ = false;
-    bool blinks_ = false;
 };

@@ -4,7 +4,7 @@
 // hardware: byte and word writes to I/O ports, and reads and writes of the
 // memory windows at A000h (graphics, or plane 2 when the font is mapped) and
 // B800h (colour text). The register files below are indexed like the
-// hardware's, and front ends read them to present the screen (display.h).
+// hardware's; front ends see them only through display.h.
 //
 // Ports handled:
 //   3C0h      attribute controller, index/data flip-flop reset by a read of 3DAh
@@ -38,6 +38,8 @@
 
 #include <array>
 #include <cstdint>
+
+#include "platform/display.h"   // the frame model's timing
 
 struct Adapter {
     std::array<std::array<uint8_t, 0x10000>, 4> planes{};
@@ -94,14 +96,7 @@ uint8_t InB(uint16_t port);
 uint8_t VramRead(uint32_t linear);
 void VramWrite(uint32_t linear, uint8_t value);
 
-// The frame model: 449 lines of 31.777 us, a frame of 14.268 ms (70.086 Hz).
-// Lines 0-399 are displayed; the vertical retrace is lines 412 and 413.
-inline constexpr int64_t kLineNs = 31'777;
-inline constexpr int64_t kLinesPerFrame = 449;
-inline constexpr int64_t kFrameNs = kLineNs * kLinesPerFrame;
-inline constexpr int64_t kRetraceStartNs = kLineNs * 412;
-inline constexpr int64_t kRetraceEndNs = kLineNs * 414;
-
+// The frame model (kFrameNs, kRetraceStartNs, ...) is in display.h.
 bool InVerticalRetrace(int64_t ns);
 int64_t NextRetraceStart(int64_t ns);   // the first moment >= ns at which a retrace begins
 

@@ -34,6 +34,9 @@ uint8_t TextColourToDac(uint8_t colour)
 }
 
 bool BlinkEnabled() { return (vga.attr[0x10] & 0x08) != 0; }
+bool LineGraphicsEnabled() { return (vga.attr[0x10] & 0x04) != 0; }
+uint64_t AdapterChanges() { return vga.changes; }
+const std::array<uint8_t, 768>& DacRegisters() { return vga.dac; }
 
 uint8_t PixelAt(int x, int y)
 {
@@ -60,4 +63,43 @@ Rgb DacColour(uint8_t entry)
 {
     const uint8_t* c = &vga.dac[entry * 3];
     return {Scale6To8(c[0]), Scale6To8(c[1]), Scale6To8(c[2])};
+}
+
+std::array<uint32_t, 256> DacPalette()
+{
+    std::array<uint32_t, 256> colours{};
+    for (int i = 0; i < 256; ++i) colours[i] = PackRgb(DacColour(static_cast<uint8_t>(i)));
+    return colours;
+}
+
+TextLook TextLookAt(int64_t frame)
+{
+    TextLook look;
+    for (int i = 0; i < 16; ++i) look.colours[i] = PackRgb(DacColour(TextColourToDac(static_cast<uint8_t>(i))));
+    look.blinkEnabled = BlinkEnabled();
+    look.blinkOn = BlinkOn(frame);
+    look.lineGraphics = LineGraphicsEnabled();
+    look.cursor = Cursor();
+    return look;
+}
+
+// With blink enabled attribute bit 7 is no background intensity but makes
+// the foreground vanish into the background in the off half of the period;
+// the cursor blinks on the same beat and takes the cell's foreground colour.
+CellLook LookOfCell(const TextLook& screen, int column, int row)
+{
+    const TextCell cell = CellAt(column, row);
+    CellLook look;
+    look.character = cell.character;
+    look.fg = screen.colours[cell.attribute & 0x0F];
+    look.bg = screen.colours[screen.blinkEnabled ? (cell.attribute >> 4) & 0x07 : cell.attribute >> 4];
+    look.blinks = screen.blinkEnabled && (cell.attribute & 0x80) != 0;
+    look.hidden = look.blinks && !screen.blinkOn;
+    look.ninthRepeats = screen.lineGraphics && cell.character >= 0xC0 && cell.character <= 0xDF;
+    const CursorView& cursor = screen.cursor;
+    if (cursor.visible && screen.blinkOn && cursor.column == column && cursor.row == row) {
+        look.cursorFirst = static_cast<int8_t>(cursor.firstLine);
+        look.cursorLast = static_cast<int8_t>(cursor.lastLine);
+    }
+    return look;
 }
