@@ -9,6 +9,10 @@
 // stops, and draws everything again on SIGCONT; SIGWINCH redraws at the new
 // size.
 //
+// A terminal that goes away without a SIGHUP (it is not our controlling
+// terminal, or SIGHUP is blocked) shows as end of input, POLLHUP, or EIO on
+// output; each ends the program as SIGHUP does.
+//
 // Signal handlers only set flags and wake the poll() through a pipe; the
 // host acts on them at its next wait.
 #include "frontend/terminal.h"
@@ -56,6 +60,7 @@ volatile sig_atomic_t breakSignal = 0;     // SIGINT sent from outside
 volatile sig_atomic_t suspendSignal = 0;
 volatile sig_atomic_t continueSignal = 0;
 volatile sig_atomic_t resizeSignal = 0;
+volatile sig_atomic_t hungUp = 0;          // end of input, POLLHUP or a failed write
 int wakePipe[2] = {-1, -1};
 
 void WriteAll(int fd, const char* data, size_t size)
@@ -69,7 +74,8 @@ void WriteAll(int fd, const char* data, size_t size)
                 poll(&p, 1, 100);
                 continue;
             }
-            return;   // the terminal is gone (EIO after a hang-up): nothing to restore on it
+            hungUp = 1;   // the terminal is gone (EIO after a hang-up): nothing to restore on it
+            return;
         }
         data += n;
         size -= static_cast<size_t>(n);
@@ -197,7 +203,7 @@ public:
         // Called for every byte of a long copy: look at the clock only now and then.
         constexpr unsigned kCallsBetweenLooks = 4096;
         if (++outputCalls_ % kCallsBetweenLooks != 0) return;
-        if (NowNs() >= pacer_.NextFrameNs() || endSignal || breakSignal || suspendSignal) Service();
+        if (NowNs() >= pacer_.NextFrameNs() || endSignal || hungUp || breakSignal || suspendSignal) Service();
     }
 
     // The last text screen shown, for the main screen after the end.
@@ -212,6 +218,7 @@ private:
     void Service() override
     {
         if (endSignal) throw ProgramExit{128 + endSignal};
+        if (hungUp) throw ProgramExit{128 + SIGHUP};
         if (breakSignal) {
             breakSignal = 0;
             PressCtrlBreak();
@@ -275,11 +282,18 @@ private:
             if (n < 0 && errno == EINTR) continue;
             if (n < 0 && errno == EAGAIN) break;
             if (n < 0) throw ProgramExit{128 + SIGHUP};   // the terminal went away
-            if (n == 0) break;   // nothing there (VMIN 0)
+            if (n == 0) {
+                // Nothing there (VMIN 0), unless poll() said there was input:
+                // then it is the end of the terminal's input.
+                if (inputReady_) throw ProgramExit{128 + SIGHUP};
+                break;
+            }
+            inputReady_ = false;
             for (ssize_t i = 0; i < n; ++i) decoder_.Feed(buffer[i], keys_);
             escapeSinceNs_ = NowNs();
             if (n < static_cast<ssize_t>(sizeof buffer)) break;
         }
+        inputReady_ = false;
         if (decoder_.Pending() && NowNs() - escapeSinceNs_ >= kLoneEscapeNs) decoder_.Timeout(keys_);
         for (const TerminalKey& key : keys_) {
             if (key.kind == TerminalKey::Break) PressCtrlBreak();
@@ -317,7 +331,9 @@ private:
         pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
         // Round up, so the wait does not wake a little early and spin.
         const int ms = ns < 0 ? -1 : static_cast<int>(std::min<int64_t>((ns + 999'999) / 1'000'000, 1'000'000));
-        poll(fds, 2, ms);
+        if (poll(fds, 2, ms) <= 0) return;
+        if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) hungUp = 1;
+        if (fds[0].revents & POLLIN) inputReady_ = true;
     }
 
     TerminalPainter painter_;
@@ -328,6 +344,7 @@ private:
     int columns_ = kTextColumns, rows_ = kTextRows;
     FramePacer pacer_;
     int64_t escapeSinceNs_ = 0;
+    bool inputReady_ = false;   // the last poll() reported input on the terminal
     unsigned outputCalls_ = 0;
     bool mute_ = false;
     SpeakerRinger ringer_;
@@ -373,6 +390,7 @@ int RunInTerminal(ProgramFn program, const TerminalOptions& options)
     suspendSignal = 0;
     continueSignal = 0;
     resizeSignal = 0;
+    hungUp = 0;
 
     // The main screen as a DOS prompt would leave it, then what the program
     // printed (the runtime-error line).

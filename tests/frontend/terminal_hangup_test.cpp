@@ -1,0 +1,76 @@
+// The terminal front end on a pseudo-terminal that is not its controlling
+// terminal: closing the other end sends no SIGHUP, and the program must still
+// end, as a hang-up does, instead of spinning on the dead terminal.
+#include <gtest/gtest.h>
+
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// Waits up to `seconds` for the child; kills it when it is still there.
+int WaitOrKill(pid_t pid, int seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    int status = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (waitpid(pid, &status, WNOHANG) == pid) return status;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+}
+
+TEST(TerminalHangUp, ClosedTerminalWithoutSighupEndsTheProgramAs129)
+{
+    // The ways a terminal goes away: its other end closed while the program
+    // waits for a key, and while it is drawing the intro.
+    struct Case {
+        const char* when;
+        int msBeforeClose;
+    };
+    for (const Case& c : {Case{"at once", 0}, Case{"after the first frames", 1500}}) {
+        SCOPED_TRACE(c.when);
+        int master = -1, slave = -1;
+        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            // A new session without a controlling terminal: the pty's hang-up
+            // sends this process no signal.
+            setsid();
+            dup2(slave, 0);
+            dup2(slave, 1);
+            dup2(slave, 2);
+            close(master);
+            close(slave);
+            setenv("TERM", "xterm-256color", 1);
+            execl(VOX1_PROGRAM, VOX1_PROGRAM, "--terminal", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(slave);
+        // Read what it draws, so it is not held up by a full pty.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(c.msBeforeClose + 300);
+        char buffer[4096];
+        while (std::chrono::steady_clock::now() < until) {
+            fd_set set;
+            FD_ZERO(&set);
+            FD_SET(master, &set);
+            timeval tv{0, 20'000};
+            if (select(master + 1, &set, nullptr, nullptr, &tv) > 0 && read(master, buffer, sizeof buffer) <= 0) break;
+        }
+        close(master);
+        const int status = WaitOrKill(pid, 20);
+        ASSERT_NE(status, -1) << "still running after its terminal went away";
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 129);
+    }
+}
+
+}  // namespace
