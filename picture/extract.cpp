@@ -1,10 +1,11 @@
 // extract.cpp - the z key of the picture page: the picture copied out of the
 // executable into "td.bmp", with a box that shows every byte as it passes.
 //
-// The copy is written under a new temporary name in the current directory
-// and renamed to "td.bmp" only once every byte is written and the file is
-// closed. A copy that fails half way (full disk, Ctrl+Break) therefore
-// removes its temporary file and leaves an earlier "td.bmp" as it was, and a
+// The copy is written as a new file that has no name yet (or, on a file
+// system that cannot do that, a temporary name in the current directory)
+// and becomes "td.bmp" only once every byte is on the disk. A copy that
+// fails half way (full disk, Ctrl+Break) or a program killed on the way
+// therefore leaves an earlier "td.bmp" as it was and no partial file, and a
 // symbolic link called "td.bmp" is replaced rather than written through.
 #include <string>
 #include <string_view>
@@ -67,7 +68,7 @@ struct CopyFiles {
         if (copy.fd >= 0) {
             DosCloseQuietly(copy);
         }
-        if (copyPending) {
+        if (copyPending && !copy.name.empty()) {
             DosEraseQuietly(copy.name);
         }
     }
@@ -98,9 +99,9 @@ void ExtractPicture()
 
     DosClose(files.source);
     DosCommit(files.copy);
-    DosClose(files.copy);
-    DosRename(files.copy.name, kCopyName);
+    DosPlace(files.copy, kCopyName);
     files.copyPending = false;
+    DosClose(files.copy);
 
     // The confirmation blinks white and grey, nine times, ending white.
     for (int blink = 1; blink <= 9; ++blink) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/staged_file.h"
 
 namespace {
 
@@ -90,17 +91,10 @@ void DosCreate(DosFile& file, const std::string& name)
 
 void DosCreateTemp(DosFile& file, const std::string& prefix)
 {
-    std::vector<char> pattern(prefix.begin(), prefix.end());
-    for (char c : std::string_view("XXXXXX")) pattern.push_back(c);
-    pattern.push_back('\0');
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) FailOpen(errno, prefix, kPlaceCreate);
-    // mkostemp makes the file 0600; give it the mode an ordinary create would.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    file.fd = fd;
-    file.name = pattern.data();
+    StagedFile staged;
+    if (const int e = StageFile(staged, prefix)) FailOpen(e, prefix, kPlaceCreate);
+    file.fd = staged.fd;
+    file.name = staged.tempName;
 }
 
 int64_t DosFileSize(DosFile& file)
@@ -184,6 +178,17 @@ void DosClose(DosFile& file)
 void DosRename(const std::string& from, const std::string& to)
 {
     if (::rename(from.c_str(), to.c_str()) != 0) Fail(errno, kPlaceRename);
+}
+
+void DosPlace(DosFile& file, const std::string& to)
+{
+    RequireOpen(file, kPlaceRename);
+    StagedFile staged{file.fd, file.name, false};
+    const int e = PlaceStagedFile(staged, to);
+    if (e == 0) return;
+    // An unnamed file may have got a temporary name on the way.
+    if (file.name.empty() && !staged.tempName.empty()) ::unlink(staged.tempName.c_str());
+    Fail(e, kPlaceRename);
 }
 
 void DosEraseQuietly(const std::string& name) { ::unlink(name.c_str()); }

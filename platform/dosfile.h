@@ -24,8 +24,10 @@ int DosErrorFor(int errnoValue);
 
 void DosOpenRead(DosFile& file, const std::string& name);   // an existing file, read only
 void DosCreate(DosFile& file, const std::string& name);     // create or truncate, write only
-// Creates a new, unique file "<prefix>XXXXXX" (O_EXCL), for writing a file
-// under a temporary name and renaming it into place when complete.
+// Creates a new file in the folder of `prefix` for writing a file in full
+// before it gets its name (see staged_file.h): a file with no name where the
+// file system allows it (`name` stays empty), else "<prefix>XXXXXX".
+// DosPlace puts it in place.
 void DosCreateTemp(DosFile& file, const std::string& prefix);
 int64_t DosFileSize(DosFile& file);
 void DosSeek(DosFile& file, int64_t position);
@@ -41,6 +43,9 @@ void DosClose(DosFile& file);
 // Replaces `to` by `from` in one step (a symbolic link named `to` is
 // replaced, not followed).
 void DosRename(const std::string& from, const std::string& to);
+// Gives a file from DosCreateTemp the name `to` in one step, replacing what
+// is there (a symbolic link is replaced, not followed); the file stays open.
+void DosPlace(DosFile& file, const std::string& to);
 // Removes a file, ignoring failure: used to drop a temporary file on the way out.
 void DosEraseQuietly(const std::string& name);
 // Closes a file without the failure check, for clean-up on a failure path.

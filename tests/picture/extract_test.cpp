@@ -1,5 +1,6 @@
 // extract_test.cpp - the picture copied into "td.bmp" with its progress box.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -200,6 +201,30 @@ TEST_F(Extract, CtrlBreakDuringTheCopyKeepsTheEarlierFileAndLeavesNoTemporary)
     EXPECT_EQ(ReadFile("td.bmp"), (Bytes{'o', 'l', 'd'}));
     EXPECT_EQ(ListDir("."), std::vector<std::string>{"td.bmp"});
     EXPECT_EQ(OpenFdCount(), fdsBefore);
+}
+
+// A program that ends abruptly half way through the copy (exit() from a
+// library, a kill): no destructor runs, and still no partial file is named.
+TEST_F(Extract, AnAbruptEndDuringTheCopyLeavesNoPartialFile)
+{
+    ScopedCwd cwd(workDir.path);
+    WriteFile("td.bmp", {'o', 'l', 'd'});
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        int outputs = 0;
+        host.onOutput = [&] {
+            if (++outputs == 5'000) _exit(7);
+        };
+        RunOnPc(host, [] { ExtractPicture(); });
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 7);
+    EXPECT_EQ(ReadFile("td.bmp"), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(ListDir("."), std::vector<std::string>{"td.bmp"});
 }
 
 }  // namespace

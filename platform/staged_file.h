@@ -1,0 +1,32 @@
+// staged_file.h - a new file written in full before it gets its name.
+//
+//   StagedFile file;
+//   if (int e = StageFile(file, "out/td.bmp.")) ...       // errno of the create
+//   write(file.fd, ...);                                     // the caller writes and checks
+//   if (int e = PlaceStagedFile(file, "out/td.bmp")) ...  // replaces out/td.bmp in one step
+//   DiscardStagedFile(file);                                 // closes; drops a file not placed
+//
+// Where the file system allows it the file is made with O_TMPFILE and has
+// no name at all until it is placed, so an abrupt end (a signal, exit() from
+// a library) cannot leave a half-written file behind; elsewhere it is the
+// named temporary "<prefix>XXXXXX", removed by DiscardStagedFile. Placing
+// replaces a symbolic link called `target` rather than writing through it.
+// Used by the picture extraction (through dosfile) and the headless dump.
+#pragma once
+
+#include <string>
+
+struct StagedFile {
+    int fd = -1;
+    std::string tempName;   // the named temporary; empty while the file has no name
+    bool placed = false;
+};
+
+// Creates the file in the folder of `prefix` with the mode an ordinary create
+// would give. Returns 0 or the errno of the failure.
+int StageFile(StagedFile& file, const std::string& prefix);
+// Gives the file the name `target`, replacing what is there; the file stays
+// open. Returns 0 or the errno of the failure.
+int PlaceStagedFile(StagedFile& file, const std::string& target);
+// Closes the file without checks and removes it unless it was placed.
+void DiscardStagedFile(StagedFile& file);
