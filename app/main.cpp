@@ -10,10 +10,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "app/program.h"
 #include "frontend/headless.h"
@@ -30,22 +27,10 @@ int Fail(const std::string& message)
     return kUsageError;
 }
 
-int RunHeadlessFromOptions(HeadlessOptions& options, const std::string& keysFile)
+int RunHeadlessFromOptions(const HeadlessOptions& options)
 {
-    if (!keysFile.empty()) {
-        std::ifstream in(keysFile);
-        // A folder opens as a stream that reads nothing: say so instead of
-        // running an empty script.
-        std::error_code ignored;
-        if (!in || std::filesystem::is_directory(keysFile, ignored)) {
-            return Fail("cannot read the key script file '" + keysFile + "'");
-        }
-        std::ostringstream text;
-        text << in.rdbuf();
-        options.script += ' ' + text.str();
-    }
     const HeadlessResult result = RunHeadless(options, RunMagazine);
-    if (result.exitStatus == kUsageError && result.records.empty()) return Fail(result.error);
+    if (result.refused) return Fail(result.error);
     std::fwrite(result.stdoutText.data(), 1, result.stdoutText.size(), stdout);
     std::fwrite(result.stderrText.data(), 1, result.stderrText.size(), stderr);
     if (!result.error.empty()) std::cerr << "vox1: " << result.error << '\n';
@@ -62,7 +47,6 @@ int main(int argc, char** argv)
     bool window = false, terminal = false, headless = false;
     WindowOptions windowOptions;
     HeadlessOptions headlessOptions;
-    std::string keysFile;
     std::vector<int64_t> snapAt;
 
     auto* windowFlag = app.add_flag("--window", window, "show the PC in a window (SDL2)");
@@ -79,10 +63,10 @@ int main(int argc, char** argv)
 
     auto* keys = app.add_option("--keys", headlessOptions.script, "headless: the key script")->needs(headlessFlag);
     auto* keysFileOption =
-        app.add_option("--keys-file", keysFile, "headless: read the key script from FILE")->needs(headlessFlag);
-    app.add_option("--dump", headlessOptions.dumpPath, "headless: write every snapshot as a JSON line to FILE")
+        app.add_option("--keys-file", headlessOptions.keysFile, "headless: read the key script from FILE")->needs(headlessFlag);
+    auto* dumpOption = app.add_option("--dump", headlessOptions.dumpPath, "headless: write every snapshot as a JSON line to FILE")
         ->needs(headlessFlag);
-    app.add_option("--screenshots", headlessOptions.screenshotDir, "headless: write every snapshot as DIR/NNNN.png")
+    auto* screenshotsOption = app.add_option("--screenshots", headlessOptions.screenshotDir, "headless: write every snapshot as DIR/NNNN.png")
         ->needs(headlessFlag);
     const CLI::Validator wholeMs(
         [](const std::string& value) {
@@ -114,8 +98,16 @@ int main(int argc, char** argv)
         if (keys->count() == 0 && keysFileOption->count() == 0) {
             return Fail("--headless needs a key script: --keys SCRIPT or --keys-file FILE");
         }
+        // An empty name is no output at all: refuse it rather than lose it.
+        if (dumpOption->count() > 0 && headlessOptions.dumpPath.empty()) return Fail("--dump needs a file name");
+        if (screenshotsOption->count() > 0 && headlessOptions.screenshotDir.empty()) {
+            return Fail("--screenshots needs a folder name");
+        }
         headlessOptions.snapAtMs = snapAt;
-        return RunHeadlessFromOptions(headlessOptions, keysFile);
+        // The run's records go to the dump and the screenshots as they are
+        // taken; none is kept in memory.
+        headlessOptions.keepRecords = false;
+        return RunHeadlessFromOptions(headlessOptions);
     }
     windowOptions.mute = mute;
     if (terminal || (!window && !WindowAvailable())) return RunInTerminal(RunMagazine, TerminalOptions{mute});

@@ -1,14 +1,20 @@
 // headless.cpp - the key script, the virtual clock and the recorded screens.
 #include "frontend/headless.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
-#include <unistd.h>
+#include <utility>
 
 #include "frontend/render.h"
 #include "frontend/speaker_sound.h"
@@ -18,6 +24,7 @@
 #include "platform/display.h"
 #include "platform/memory.h"
 #include "platform/speaker.h"
+#include "platform/staged_file.h"
 
 namespace {
 
@@ -166,9 +173,99 @@ Snapshot Capture(const std::string& why, int64_t nowNs)
     return s;
 }
 
+// The dump file. A regular file (or a new one) is written under no name, or
+// a temporary one, next to where it goes and put in place by Finish; a
+// device or a pipe (/dev/stdout, /dev/null) is written straight. Every write
+// and the close are checked; the first failure is kept for Finish to report.
+class DumpWriter {
+public:
+    ~DumpWriter()
+    {
+        if (directFd_ >= 0) ::close(directFd_);
+        DiscardStagedFile(staged_);
+    }
+
+    bool Open(const std::string& path, std::string& error)
+    {
+        path_ = path;
+        struct stat st {};
+        const bool exists = ::stat(path.c_str(), &st) == 0;
+        if ((exists && !S_ISREG(st.st_mode)) || path.rfind("/dev/", 0) == 0 || path.rfind("/proc/", 0) == 0) {
+            directFd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+            if (directFd_ < 0) return Failed(errno, error);
+            return true;
+        }
+        // A symbolic link is written through, as an ordinary write would.
+        target_ = path;
+        if (char* resolved = exists ? ::realpath(path.c_str(), nullptr) : nullptr) {
+            target_ = resolved;
+            std::free(resolved);
+        }
+        if (const int e = StageFile(staged_, target_ + ".")) return Failed(e, error);
+        if (exists) ::fchmod(staged_.fd, st.st_mode & 07777);   // keep the replaced file's mode
+        return true;
+    }
+
+    void Write(const std::string& line)
+    {
+        buffer_ += line;
+        buffer_ += '\n';
+        if (buffer_.size() >= kFlushBytes) Flush();
+    }
+
+    // Puts the dump in place; false with a message when any of it failed.
+    bool Finish(std::string& error)
+    {
+        Flush();
+        if (directFd_ >= 0) {
+            if (::close(std::exchange(directFd_, -1)) != 0 && errno != EINTR) Keep(errno);
+        } else {
+            // On the disk before it takes the name, so that a power cut
+            // cannot leave an empty dump where the earlier one was.
+            if (::fsync(staged_.fd) != 0 && errno != EINVAL) Keep(errno);
+            if (errno_ == 0) Keep(PlaceStagedFile(staged_, target_));
+            if (::close(std::exchange(staged_.fd, -1)) != 0 && errno != EINTR) Keep(errno);
+        }
+        return errno_ == 0 || Failed(errno_, error);
+    }
+
+private:
+    static constexpr size_t kFlushBytes = 1 << 20;
+
+    bool Failed(int e, std::string& error) const
+    {
+        error = "cannot write the dump file '" + path_ + "': " + std::strerror(e);
+        return false;
+    }
+
+    void Keep(int e)
+    {
+        if (errno_ == 0) errno_ = e;
+    }
+
+    void Flush()
+    {
+        const int fd = directFd_ >= 0 ? directFd_ : staged_.fd;
+        size_t done = 0;
+        while (errno_ == 0 && done < buffer_.size()) {
+            const ssize_t n = ::write(fd, buffer_.data() + done, buffer_.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) Keep(n < 0 ? errno : ENOSPC);
+            else done += static_cast<size_t>(n);
+        }
+        buffer_.clear();
+    }
+
+    std::string path_, target_;
+    StagedFile staged_;
+    int directFd_ = -1;
+    int errno_ = 0;
+    std::string buffer_;
+};
+
 class HeadlessHost final : public Host {
 public:
-    HeadlessHost(std::vector<ScriptToken> tokens, const HeadlessOptions& options, std::ofstream* dump)
+    HeadlessHost(std::vector<ScriptToken> tokens, const HeadlessOptions& options, DumpWriter* dump)
         : tokens_(std::move(tokens)), snapAt_(options.snapAtMs), options_(options), dump_(dump)
     {
         std::sort(snapAt_.begin(), snapAt_.end());
@@ -211,21 +308,23 @@ public:
     {
         Snapshot s = Capture(why, now_);
         s.exitCode = exitCode;
-        s.seq = static_cast<int>(records.size()) + 1;
-        if (dump_ != nullptr) *dump_ << SnapshotJson(s) << '\n';
+        s.seq = ++recordCount;
+        if (dump_ != nullptr) dump_->Write(SnapshotJson(s));
         if (!options_.screenshotDir.empty()) {
             Image image;
             RenderScreen(image, now_ / kFrameNs);
             char name[32];
             std::snprintf(name, sizeof name, "/%04d.png", s.seq);
             std::string error;
-            if (!WritePng(options_.screenshotDir + name, image, error)) screenshotError = error;
+            if (!WritePng(options_.screenshotDir + name, image, error) && screenshotFailures++ == 0) screenshotError = error;
         }
-        records.push_back(std::move(s));
+        if (options_.keepRecords) records.push_back(std::move(s));
     }
 
     std::vector<Snapshot> records;
-    std::string screenshotError;
+    int recordCount = 0;
+    std::string screenshotError;   // the first failure
+    int screenshotFailures = 0;
     bool scriptEnded = false;   // the run ended because the script ran out
 
 private:
@@ -317,7 +416,7 @@ private:
     std::vector<ScriptToken> tokens_;
     std::vector<int64_t> snapAt_;
     const HeadlessOptions& options_;
-    std::ofstream* dump_;
+    DumpWriter* dump_;
     size_t index_ = 0;
     size_t nextSnapAt_ = 0;
     int64_t now_ = 0;
@@ -335,42 +434,118 @@ std::string Snapshot::Text(int column, int row, int length) const
     return out;
 }
 
+std::string ShownToken(const std::string& token)
+{
+    constexpr size_t kShownBytes = 40;
+    std::string out;
+    size_t i = 0;
+    while (i < token.size() && i < kShownBytes) {
+        const auto b = static_cast<unsigned char>(token[i]);
+        const size_t length = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+        std::u32string c;
+        if (length > 0 && DecodeUtf8(token.substr(i, length), c) && c.size() == 1 && c[0] >= 0x20 && c[0] != 0x7F &&
+            c[0] != '\\' && !(c[0] >= 0x80 && c[0] < 0xA0)) {
+            out.append(token, i, length);
+            i += length;
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", b);
+            out += escaped;
+            ++i;
+        }
+    }
+    if (i < token.size()) out += "...";
+    return out;
+}
+
+namespace {
+
+// Adds the tokens of one word; false with a message when it is not one.
+bool AddWord(const std::string& word, std::vector<ScriptToken>& tokens, int64_t& totalWaitMs, std::string& error)
+{
+    const std::string shown = "'" + ShownToken(word) + "'";
+    if (word == "snap") {
+        tokens.push_back({ScriptToken::Snap, {}, 0});
+    } else if (word.rfind("wait:", 0) == 0) {
+        const std::string ms = word.substr(5);
+        if (ms.empty() || ms.size() > 9 || ms.find_first_not_of("0123456789") != std::string::npos) {
+            error = "bad wait in key script: " + shown + " (wait:MS takes a whole number of milliseconds)";
+            return false;
+        }
+        const int32_t waitMs = std::stoi(ms);
+        totalWaitMs += waitMs;
+        if (totalWaitMs > kMaxScriptWaitMs) {
+            error = "the waits of the key script add up to more than " + std::to_string(kMaxScriptWaitMs) + " ms";
+            return false;
+        }
+        tokens.push_back({ScriptToken::Wait, {}, waitMs});
+    } else if (word.rfind("type:", 0) == 0 && word.size() > 5) {
+        std::u32string chars;
+        if (!DecodeUtf8(word.substr(5), chars)) {
+            error = "key script token is not valid UTF-8: " + shown;
+            return false;
+        }
+        for (char32_t c : chars) {
+            const auto code = CharacterKey(c);
+            if (!code) {
+                error = "no PC key types a character of " + shown;
+                return false;
+            }
+            tokens.push_back({ScriptToken::Key, *code, 0});
+        }
+    } else if (auto token = KeyToken(word)) {
+        tokens.push_back(*token);
+    } else {
+        error = "unknown key script token " + shown;
+        return false;
+    }
+    return true;
+}
+
+// White space between tokens, as the C locale has it.
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+}  // namespace
+
+bool ParseScriptStream(std::istream& in, std::vector<ScriptToken>& tokens, std::string& error)
+{
+    int64_t totalWaitMs = 0;
+    for (const ScriptToken& token : tokens) totalWaitMs += token.waitMs;
+    std::string word;
+    char buffer[65536];
+    bool atStart = true;
+    for (;;) {
+        in.read(buffer, sizeof buffer);
+        const auto got = static_cast<size_t>(in.gcount());
+        if (got == 0) break;
+        size_t i = 0;
+        if (atStart && got >= 3 && std::string_view(buffer, 3) == "\xEF\xBB\xBF") i = 3;   // a byte-order mark
+        atStart = false;
+        for (; i < got; ++i) {
+            if (!IsSpace(buffer[i])) {
+                if (word.size() == kMaxTokenBytes) {
+                    error = "key script token too long: '" + ShownToken(word) + "' (at most " + std::to_string(kMaxTokenBytes) + " bytes)";
+                    return false;
+                }
+                word += buffer[i];
+            } else if (!word.empty()) {
+                if (!AddWord(word, tokens, totalWaitMs, error)) return false;
+                word.clear();
+            }
+        }
+    }
+    if (in.bad()) {
+        error = "cannot read the key script";
+        return false;
+    }
+    return word.empty() || AddWord(word, tokens, totalWaitMs, error);
+}
+
 std::optional<std::vector<ScriptToken>> ParseScript(const std::string& script, std::string& error)
 {
     std::vector<ScriptToken> tokens;
-    std::istringstream words(script);
-    std::string word;
-    while (words >> word) {
-        if (word == "snap") {
-            tokens.push_back({ScriptToken::Snap, {}, 0});
-        } else if (word.rfind("wait:", 0) == 0) {
-            const std::string ms = word.substr(5);
-            if (ms.empty() || ms.size() > 9 || ms.find_first_not_of("0123456789") != std::string::npos) {
-                error = "bad wait in key script: '" + word + "' (wait:MS takes a whole number of milliseconds)";
-                return std::nullopt;
-            }
-            tokens.push_back({ScriptToken::Wait, {}, std::stoll(ms)});
-        } else if (word.rfind("type:", 0) == 0 && word.size() > 5) {
-            std::u32string chars;
-            if (!DecodeUtf8(word.substr(5), chars)) {
-                error = "key script token is not valid UTF-8: '" + word + "'";
-                return std::nullopt;
-            }
-            for (char32_t c : chars) {
-                const auto code = CharacterKey(c);
-                if (!code) {
-                    error = "no PC key types a character of '" + word + "'";
-                    return std::nullopt;
-                }
-                tokens.push_back({ScriptToken::Key, *code, 0});
-            }
-        } else if (auto token = KeyToken(word)) {
-            tokens.push_back(*token);
-        } else {
-            error = "unknown key script token '" + word + "'";
-            return std::nullopt;
-        }
-    }
+    std::istringstream in(script);
+    if (!ParseScriptStream(in, tokens, error)) return std::nullopt;
     return tokens;
 }
 
@@ -402,45 +577,54 @@ std::string SnapshotJson(const Snapshot& s)
 HeadlessResult RunHeadless(const HeadlessOptions& options, ProgramFn program)
 {
     HeadlessResult result;
-    auto tokens = ParseScript(options.script, result.error);
-    if (!tokens) {
+    const auto refuse = [&](const std::string& error) {
+        result.error = error;
         result.exitStatus = 2;
+        result.refused = true;
         return result;
+    };
+    std::vector<ScriptToken> tokens;
+    {
+        std::istringstream in(options.script);
+        if (!ParseScriptStream(in, tokens, result.error)) return refuse(result.error);
     }
-    std::ofstream dump;
-    if (!options.dumpPath.empty()) {
-        dump.open(options.dumpPath, std::ios::out | std::ios::trunc);
-        if (!dump) {
-            result.error = "cannot write the dump file '" + options.dumpPath + "'";
-            result.exitStatus = 2;
-            return result;
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    if (!options.keysFile.empty()) {
+        std::ifstream in(options.keysFile, std::ios::binary);
+        // A folder opens as a stream that reads nothing: say so instead of
+        // running an empty script.
+        if (!in || fs::is_directory(options.keysFile, ignored)) {
+            return refuse("cannot read the key script file '" + options.keysFile + "'");
         }
+        if (!options.dumpPath.empty() && fs::is_regular_file(options.keysFile, ignored) &&
+            fs::equivalent(options.keysFile, options.dumpPath, ignored)) {
+            return refuse("the dump file '" + options.dumpPath + "' is the key script file");
+        }
+        if (!ParseScriptStream(in, tokens, result.error)) return refuse(result.error);
     }
     if (!options.screenshotDir.empty()) {
         // Probe the folder once, so a bad one is reported before the run.
         const std::string probe = options.screenshotDir + "/.vox1-probe";
         std::ofstream test(probe);
-        if (!test) {
-            result.error = "cannot write screenshots into '" + options.screenshotDir + "'";
-            result.exitStatus = 2;
-            return result;
-        }
+        if (!test) return refuse("cannot write screenshots into '" + options.screenshotDir + "'");
         test.close();
         std::remove(probe.c_str());
     }
-
     if (!options.wavPath.empty()) {
         // The WAV file is written at the end; its folder must take it.
         std::string folder = options.wavPath.substr(0, options.wavPath.find_last_of('/') + 1);
         if (folder.empty()) folder = ".";
         if (access(folder.c_str(), W_OK) != 0) {
-            result.error = "cannot write the WAV file '" + options.wavPath + "': " + std::strerror(errno);
-            result.exitStatus = 2;
-            return result;
+            return refuse("cannot write the WAV file '" + options.wavPath + "': " + std::strerror(errno));
         }
     }
+    // Last, once everything else is known to be right: the dump, which
+    // leaves the file that is there alone until the run is over.
+    DumpWriter dump;
+    if (!options.dumpPath.empty() && !dump.Open(options.dumpPath, result.error)) return refuse(result.error);
 
-    HeadlessHost host(std::move(*tokens), options, options.dumpPath.empty() ? nullptr : &dump);
+    HeadlessHost host(std::move(tokens), options, options.dumpPath.empty() ? nullptr : &dump);
     const ProgramExit end = RunOnHost(host, program);
     // RunOnHost has put the default host back; the last record reads the
     // machine as the program left it.
@@ -451,10 +635,22 @@ HeadlessResult RunHeadless(const HeadlessOptions& options, ProgramFn program)
     result.stdoutText = end.message;
     result.stderrText = end.errorText;
     result.records = std::move(host.records);
-    if (!host.screenshotError.empty()) result.error = host.screenshotError;
+
+    std::vector<std::string> failures;
+    std::string dumpError;
+    if (!options.dumpPath.empty() && !dump.Finish(dumpError)) failures.push_back(dumpError);
+    if (host.screenshotFailures > 0) {
+        std::string more;
+        if (host.screenshotFailures > 1) more = " (and " + std::to_string(host.screenshotFailures - 1) + " more screenshots)";
+        failures.push_back(host.screenshotError + more);
+    }
     std::string wavError;
     if (!options.wavPath.empty() && !WriteSpeakerWav(options.wavPath, host.NowNs(), SpeakerSpans(), wavError)) {
-        result.error = wavError;
+        failures.push_back(wavError);
+    }
+    if (!failures.empty()) {
+        result.error = failures[0];
+        for (size_t i = 1; i < failures.size(); ++i) result.error += "; " + failures[i];
         result.exitStatus = kOutputFailedExit;
     }
     return result;

@@ -17,12 +17,23 @@
 // effect and the program asks for a key that is not there, the run ends
 // with a record "why":"end" and exit status 124 (kScriptEndStatus).
 //
+// A script file is read as a stream (a UTF-8 byte-order mark at its start is
+// skipped), so its memory stays a few bytes a token. A token is at most
+// kMaxTokenBytes long, and the waits of one script add up to at most
+// kMaxScriptWaitMs (about 31 years); a script beyond either is refused.
+//
+// Exit status 74 means an output could not be written: the dump (checked
+// on every write and on close), a screenshot or the WAV file. The dump is written under a
+// temporary name and put in place when the run ends, so a refused or failed
+// run leaves an earlier dump as it was and a reader never sees half a line.
+//
 // In-process callers (tests) use RunHeadless and read the records back;
 // the vox1 program writes them with --dump as one JSON object per line.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,12 +72,17 @@ private:
 // be written.
 inline constexpr int kOutputFailedExit = 74;
 
+inline constexpr size_t kMaxTokenBytes = 4096;
+inline constexpr int64_t kMaxScriptWaitMs = 1'000'000'000'000;
+
 struct HeadlessOptions {
     std::string script;
+    std::string keysFile;        // read after `script`; empty: none
     std::string dumpPath;        // empty: no dump file
     std::string screenshotDir;   // empty: no screenshots
     std::vector<int64_t> snapAtMs;
     std::string wavPath;         // empty: no WAV file of the speaker
+    bool keepRecords = true;     // false: records go only to the dump and screenshots
 };
 
 // One recorded state of the PC.
@@ -95,22 +111,30 @@ struct Snapshot {
 };
 
 struct HeadlessResult {
-    int exitStatus = 0;          // the process's status: the program's code, kScriptEndStatus, or 2
-    std::string error;           // a one-line message when exitStatus is 2 before the run
+    int exitStatus = 0;          // the process's status: the program's code, kScriptEndStatus, 2 or 74
+    bool refused = false;        // stopped before the run (exitStatus 2): bad options
+    std::string error;           // a one-line message: why it was refused, or the outputs that failed
     std::string stdoutText;      // what the program printed (the runtime-error line)
     std::string stderrText;      // the sentence that explains a stop, if any
     std::vector<Snapshot> records;
 };
 
 // One script token turned into what it does.
+// One script token turned into what it does (8 bytes: scripts can be long).
 struct ScriptToken {
-    enum Kind { Key, Nothing, Wait, Snap, Break } kind = Key;   // Nothing: a key the PC reports nothing for
+    enum Kind : uint8_t { Key, Nothing, Wait, Snap, Break } kind = Key;   // Nothing: a key the PC reports nothing for
     KeyCode key{};
-    int64_t waitMs = 0;
+    int32_t waitMs = 0;
 };
 
 // Parses SCRIPT; on an unknown token gives nothing and a message naming it.
 std::optional<std::vector<ScriptToken>> ParseScript(const std::string& script, std::string& error);
+// Reads tokens from `in` until its end and adds them to `tokens` (the waits
+// already there count towards the limit); false with a message on a bad one.
+bool ParseScriptStream(std::istream& in, std::vector<ScriptToken>& tokens, std::string& error);
+// A token as an error message shows it: cut to a readable length, control
+// bytes, backslashes and bytes that are not UTF-8 written as \xNN.
+std::string ShownToken(const std::string& token);
 
 // Runs `program` headless. Errors in the options (a bad token, a dump file or
 // screenshot folder that cannot be written) give exit status 2 and `error`

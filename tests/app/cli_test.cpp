@@ -82,6 +82,9 @@ TEST_F(Cli, BadUsageIsOneLineAndStatusTwo)
         "--headless --keys Esc --wav /nonexistent-dir/s.wav",
         "--wav s.wav",
         "--headless --keys Esc --mute",
+        "--headless --keys Esc --dump ''",
+        "--headless --keys Esc --screenshots ''",
+        "--headless --keys-file /dev/zero",
     };
     for (const char* args : cases) {
         const Outcome o = Run(args);
@@ -89,6 +92,49 @@ TEST_F(Cli, BadUsageIsOneLineAndStatusTwo)
         EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << args << ": " << o.err;
         EXPECT_EQ(o.err.rfind("vox1: ", 0), 0u) << o.err;
     }
+}
+
+// A run refused for any reason leaves the file named by --dump as it was,
+// the key script above all.
+TEST_F(Cli, ARefusedRunLeavesTheDumpFileAsItWas)
+{
+    std::ofstream(dir / "keys.txt") << "Enter Esc\n";
+    std::filesystem::create_symlink("keys.txt", dir / "link.txt");
+    struct Case {
+        const char* args;
+        const char* dump;
+    };
+    const Case cases[] = {
+        {"--keys Esc --screenshots /nonexistent-dir", "keys.txt"},
+        {"--keys 'Enter Bogus'", "keys.txt"},
+        {"--keys-file /nonexistent-file", "keys.txt"},
+        {"--keys-file keys.txt", "keys.txt"},
+        {"--keys-file keys.txt", "link.txt"},
+        {"--keys-file link.txt", "./keys.txt"},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = Run(std::string("--headless ") + c.args + " --dump " + c.dump);
+        EXPECT_EQ(o.status, 2) << c.args << " --dump " << c.dump << ": " << o.err;
+        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+        EXPECT_EQ(Slurp(dir / "keys.txt"), "Enter Esc\n") << c.args << " --dump " << c.dump;
+    }
+}
+
+// The outputs are checked to the end: a dump that cannot be written is one
+// line and status 74, not a run that looks fine.
+TEST_F(Cli, ADumpThatCannotBeWrittenEndsWith74)
+{
+    const Outcome o = Run("--headless --keys 'Enter Esc' --dump /dev/full");
+    EXPECT_EQ(o.status, 74);
+    EXPECT_EQ(o.err, "vox1: cannot write the dump file '/dev/full': No space left on device\n");
+}
+
+TEST_F(Cli, AKeyFileMayStartWithAByteOrderMark)
+{
+    std::ofstream(dir / "keys.txt") << "\xEF\xBB\xBF" "Enter Esc\n";
+    const Outcome o = Run("--headless --keys-file keys.txt --dump d.jsonl");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(Slurp(dir / "d.jsonl").find("\"why\":\"exit\""), std::string::npos);
 }
 
 TEST_F(Cli, HelpAndVersion)
