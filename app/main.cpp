@@ -1,7 +1,7 @@
 // main.cpp - the vox1 program: chooses a front end and runs the magazine.
 //
 //   vox1                    the window where there is a display, else the terminal
-//   vox1 --window [--aspect-43] [--fullscreen] [--mute]
+//   vox1 --window [--aspect-43 | --square-pixels] [--fullscreen] [--mute]
 //   vox1 --terminal [--mute]
 //   vox1 --headless --keys SCRIPT [--dump FILE] [--screenshots DIR] [--snap-at MS,...] [--wav FILE]
 //
@@ -37,49 +37,108 @@ int RunHeadlessFromOptions(const HeadlessOptions& options)
     return result.exitStatus;
 }
 
+// The part of --help after the options: what a newcomer needs to drive the
+// magazine and to write a key script.
+constexpr char kHelpFooter[] = R"(
+Keys:
+  intro       type any password (it shows as stars), then Enter
+  menu        Up/Down choose an article, Enter opens it, Esc leaves
+  page        Down/Up turn the pages, Esc goes back to the menu
+  picture     on the page that offers it: w shows the picture (any key
+              returns), z writes it to td.bmp in the current folder
+  everywhere  Ctrl+Break (Ctrl+C in a terminal) stops the program
+  window      Alt+Enter or F11 fullscreen, F12 a screenshot into
+              ~/Pictures/vox1 (your pictures folder)
+
+Key script (--keys, --keys-file): tokens separated by spaces, in order.
+  Enter Esc Up Down PgUp F1 Ctrl+Home Alt+3 Ctrl+Break ...   named keys
+  w  z  ż               one character;  type:TEXT  each character of TEXT
+  wait:MS               the next token comes MS virtual milliseconds later
+  snap                  a snapshot once the program waits for a key
+  The menu acts on the last key of each ticker step (about 100 ms), so
+  put wait:150 between menu keys. When the script is used up and the
+  program waits for a key, the run ends with exit status 124.
+
+Exit status:
+  0              left from the menu with Esc
+  2              a bad command line, a front end that cannot start here,
+                 or an output folder or file that cannot be used
+  74             an output (dump, screenshot, WAV) could not be written
+  2 3 5 100 101  the magazine's runtime error after a failed file operation
+                 (file or path not found, access denied, read, write)
+  124            headless: the key script ended
+  255            Ctrl+Break, or the window was closed
+  128+n          ended by signal n (129 a hang-up, 143 SIGTERM)
+
+Examples:
+  vox1 --terminal
+  vox1 --headless --keys "Enter snap Down wait:150 Enter snap Esc wait:150 Esc" \
+       --dump run.jsonl --screenshots shots
+      the menu, the second article and the way out: three JSON lines in
+      run.jsonl and shots/0001.png to shots/0003.png
+)";
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     CLI::App app{"vox1 - the disk magazine VOX, issue 1, on an emulated PC"};
     app.set_version_flag("--version", std::string("vox1 ") + VOX1_VERSION);
+    app.footer(kHelpFooter);
+    app.get_formatter()->column_width(26);
 
     bool window = false, terminal = false, headless = false;
+    bool aspect43 = false, squarePixels = false;
     WindowOptions windowOptions;
     HeadlessOptions headlessOptions;
     std::vector<int64_t> snapAt;
 
-    auto* windowFlag = app.add_flag("--window", window, "show the PC in a window (SDL2)");
-    auto* terminalFlag = app.add_flag("--terminal", terminal, "show the PC in this terminal");
-    auto* headlessFlag = app.add_flag("--headless", headless, "run on a virtual clock with a key script, for tests");
-    windowFlag->excludes(terminalFlag)->excludes(headlessFlag);
-    terminalFlag->excludes(headlessFlag);
+    const std::string frontEnds = "Front ends (none given: the window if there is a display, else the terminal)";
+    app.add_flag("--window", window, "show the PC in a window (SDL2)")->group(frontEnds);
+    app.add_flag("--terminal", terminal, "show the PC in this terminal")->group(frontEnds);
+    app.add_flag("--headless", headless, "a virtual clock and a key script (tests, screenshots)")
+        ->group(frontEnds);
 
-    app.add_flag("--aspect-43", windowOptions.aspect43, "window: stretch to 4:3 as on a CRT instead of integer scaling");
-    app.add_flag("--fullscreen", windowOptions.fullscreen, "window: start in fullscreen (Alt+Enter, F11 toggle)");
+    const std::string windowGroup = "Window";
+    app.add_flag("--aspect-43", aspect43, "stretch to 4:3 as the monitor showed it")
+        ->group(windowGroup);
+    app.add_flag("--square-pixels", squarePixels, "square pixels, whole multiples only (the default)")->group(windowGroup);
+    app.add_flag("--fullscreen", windowOptions.fullscreen, "start in fullscreen (Alt+Enter or F11 toggles)")
+        ->group(windowGroup);
     bool mute = false;
-    auto* muteFlag = app.add_flag("--mute", mute, "window, terminal: no sound from the PC's speaker (the picture copy beeps)");
-    muteFlag->excludes(headlessFlag);
+    const CLI::Option* muteFlag =
+        app.add_flag("--mute", mute, "no sound from the PC's speaker (the picture copy beeps)")->group("Window and terminal");
 
-    auto* keys = app.add_option("--keys", headlessOptions.script, "headless: the key script")->needs(headlessFlag);
-    auto* keysFileOption =
-        app.add_option("--keys-file", headlessOptions.keysFile, "headless: read the key script from FILE")->needs(headlessFlag);
-    auto* dumpOption = app.add_option("--dump", headlessOptions.dumpPath, "headless: write every snapshot as a JSON line to FILE")
-        ->needs(headlessFlag);
-    auto* screenshotsOption = app.add_option("--screenshots", headlessOptions.screenshotDir, "headless: write every snapshot as DIR/NNNN.png")
-        ->needs(headlessFlag);
+    const std::string headlessGroup = "Headless";
+    std::vector<CLI::Option*> headlessOnly;
+    headlessOnly.push_back(app.add_option("--keys", headlessOptions.script, "the key script (see below)")
+                               ->type_name("SCRIPT")
+                               ->group(headlessGroup));
+    headlessOnly.push_back(app.add_option("--keys-file", headlessOptions.keysFile, "read the key script from FILE")
+                               ->type_name("FILE")
+                               ->group(headlessGroup));
+    headlessOnly.push_back(app.add_option("--dump", headlessOptions.dumpPath, "write every snapshot as a JSON line to FILE")
+                               ->type_name("FILE")
+                               ->group(headlessGroup));
+    headlessOnly.push_back(
+        app.add_option("--screenshots", headlessOptions.screenshotDir, "each snapshot as DIR/0001.png, ... (DIR is made)")
+            ->type_name("DIR")
+            ->group(headlessGroup));
     const CLI::Validator wholeMs(
         [](const std::string& value) {
             const bool digits = !value.empty() && value.size() <= 12 && value.find_first_not_of("0123456789") == std::string::npos;
             return digits ? std::string() : "'" + value + "' is not a whole number of milliseconds";
         },
-        "MS");
-    app.add_option("--snap-at", snapAt, "headless: also snapshot at these virtual milliseconds")
-        ->delimiter(',')
-        ->check(wholeMs)
-        ->needs(headlessFlag);
-    app.add_option("--wav", headlessOptions.wavPath, "headless: write what the speaker played as a WAV file FILE")
-        ->needs(headlessFlag);
+        "");
+    headlessOnly.push_back(app.add_option("--snap-at", snapAt, "also take a snapshot at these virtual milliseconds")
+                               ->delimiter(',')
+                               ->check(wholeMs)
+                               ->type_name("MS[,MS...]")
+                               ->expected(1, 1 << 20)   // a plain name in the help, not "MS ..."
+                               ->group(headlessGroup));
+    headlessOnly.push_back(app.add_option("--wav", headlessOptions.wavPath, "write what the speaker played as a WAV file")
+                               ->type_name("FILE")
+                               ->group(headlessGroup));
 
     try {
         app.parse(argc, argv);
@@ -93,14 +152,24 @@ int main(int argc, char** argv)
         return Fail(what + " (see vox1 --help)");
     }
 
+    if (int{window} + int{terminal} + int{headless} > 1) {
+        return Fail("choose one front end: --window, --terminal or --headless (see vox1 --help)");
+    }
+    if (aspect43 && squarePixels) return Fail("--aspect-43 and --square-pixels contradict each other");
+    if (headless && muteFlag->count() > 0) return Fail("--mute is for the window and the terminal, not --headless");
+    for (const CLI::Option* option : headlessOnly) {
+        if (!headless && option->count() > 0) return Fail(option->get_name() + " needs --headless (see vox1 --help)");
+    }
+    windowOptions.aspect43 = aspect43;
+
     if (headless) {
         // An empty script is valid, but it has to be given.
-        if (keys->count() == 0 && keysFileOption->count() == 0) {
+        if (app.count("--keys") == 0 && app.count("--keys-file") == 0) {
             return Fail("--headless needs a key script: --keys SCRIPT or --keys-file FILE");
         }
         // An empty name is no output at all: refuse it rather than lose it.
-        if (dumpOption->count() > 0 && headlessOptions.dumpPath.empty()) return Fail("--dump needs a file name");
-        if (screenshotsOption->count() > 0 && headlessOptions.screenshotDir.empty()) {
+        if (app.count("--dump") > 0 && headlessOptions.dumpPath.empty()) return Fail("--dump needs a file name");
+        if (app.count("--screenshots") > 0 && headlessOptions.screenshotDir.empty()) {
             return Fail("--screenshots needs a folder name");
         }
         headlessOptions.snapAtMs = snapAt;

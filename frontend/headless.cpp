@@ -603,13 +603,15 @@ HeadlessResult RunHeadless(const HeadlessOptions& options, ProgramFn program)
         }
         if (!ParseScriptStream(in, tokens, result.error)) return refuse(result.error);
     }
-    if (!options.screenshotDir.empty()) {
-        // Probe the folder once, so a bad one is reported before the run.
-        const std::string probe = options.screenshotDir + "/.vox1-probe";
-        std::ofstream test(probe);
-        if (!test) return refuse("cannot write screenshots into '" + options.screenshotDir + "'");
-        test.close();
-        std::remove(probe.c_str());
+    // Every output is checked before the run. The screenshot folder is made
+    // if it is missing; a dump file's folder is not, and nothing is made when
+    // it is missing.
+    if (!options.dumpPath.empty()) {
+        const fs::path folder = fs::path(options.dumpPath).parent_path();
+        struct stat info{};
+        if (!folder.empty() && stat(folder.c_str(), &info) != 0) {
+            return refuse("cannot write the dump file '" + options.dumpPath + "': " + std::strerror(errno));
+        }
     }
     if (!options.wavPath.empty()) {
         // The WAV file is written at the end; its folder must take it.
@@ -618,6 +620,20 @@ HeadlessResult RunHeadless(const HeadlessOptions& options, ProgramFn program)
         if (access(folder.c_str(), W_OK) != 0) {
             return refuse("cannot write the WAV file '" + options.wavPath + "': " + std::strerror(errno));
         }
+    }
+    if (!options.screenshotDir.empty()) {
+        std::error_code made;
+        std::filesystem::create_directories(options.screenshotDir, made);
+        // Probe the folder once, so a bad one is reported before the run.
+        const std::string probe = options.screenshotDir + "/.vox1-probe";
+        std::ofstream test;
+        if (!made) test.open(probe);
+        if (made || !test) {
+            return refuse("cannot write screenshots into '" + options.screenshotDir +
+                          "': " + (made ? made.message() : std::strerror(errno)));
+        }
+        test.close();
+        std::remove(probe.c_str());
     }
     // Last, once everything else is known to be right: the dump, which
     // leaves the file that is there alone until the run is over.

@@ -392,24 +392,45 @@ bool WindowScreen::ReadBack(Image& out)
     return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, out.pixels.data(), width * 4) == 0;
 }
 
-bool WindowAvailable()
+namespace {
+
+bool Set(const char* name)
 {
-    const auto set = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value != nullptr && *value != '\0';
-    };
-    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
 }
+
+// SDL falls back to drivers that show nothing (offscreen, dummy) when it
+// finds no display; those only count when asked for by name.
+bool InvisibleDriver(const char* name)
+{
+    return name != nullptr && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
+}
+
+}  // namespace
+
+bool WindowAvailable() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("SDL_VIDEODRIVER"); }
 
 int RunInWindow(ProgramFn program, const WindowOptions& options)
 {
+    if (!WindowAvailable()) {
+        std::fprintf(stderr, "vox1: no display for a window (neither DISPLAY nor WAYLAND_DISPLAY is set); try --terminal\n");
+        return kExitNoWindow;
+    }
 #if defined(__SANITIZE_ADDRESS__)
     // The display libraries SDL loads keep allocations for the life of the
     // process; a sanitizer build should not report them as our leaks.
     __lsan_disable();
 #endif
+    // Only X11 when only an X display is named: no noise from a Wayland probe.
+    if (!Set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "vox1: cannot open a window here (%s); try --terminal\n", SDL_GetError());
+        return kExitNoWindow;
+    }
+    if (!Set("SDL_VIDEODRIVER") && InvisibleDriver(SDL_GetCurrentVideoDriver())) {
+        SDL_Quit();
+        std::fprintf(stderr, "vox1: cannot open a window here (no display answers); try --terminal\n");
         return kExitNoWindow;
     }
     ProgramExit end;

@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,7 +74,7 @@ TEST_F(Cli, BadUsageIsOneLineAndStatusTwo)
         "--headless --keys",
         "--bogus",
         "--headless --keys Esc --dump /nonexistent-dir/d.jsonl",
-        "--headless --keys Esc --screenshots /nonexistent-dir",
+        "--headless --keys Esc --screenshots /proc/vox1-cannot-be-made",
         "--headless --keys-file /nonexistent-file",
         "--headless --keys-file .",
         "--headless",
@@ -85,6 +88,7 @@ TEST_F(Cli, BadUsageIsOneLineAndStatusTwo)
         "--headless --keys Esc --dump ''",
         "--headless --keys Esc --screenshots ''",
         "--headless --keys-file /dev/zero",
+        "--aspect-43 --square-pixels",
     };
     for (const char* args : cases) {
         const Outcome o = Run(args);
@@ -105,7 +109,7 @@ TEST_F(Cli, ARefusedRunLeavesTheDumpFileAsItWas)
         const char* dump;
     };
     const Case cases[] = {
-        {"--keys Esc --screenshots /nonexistent-dir", "keys.txt"},
+        {"--keys Esc --screenshots /proc/vox1-cannot-be-made", "keys.txt"},
         {"--keys 'Enter Bogus'", "keys.txt"},
         {"--keys-file /nonexistent-file", "keys.txt"},
         {"--keys-file keys.txt", "keys.txt"},
@@ -137,12 +141,110 @@ TEST_F(Cli, AKeyFileMayStartWithAByteOrderMark)
     EXPECT_NE(Slurp(dir / "d.jsonl").find("\"why\":\"exit\""), std::string::npos);
 }
 
-TEST_F(Cli, HelpAndVersion)
+// The help teaches: option groups, value names, the keys, the key-script
+// syntax and the exit codes, without CLI11's generic clutter.
+TEST_F(Cli, HelpHasGroupsValueNamesAndTheFooter)
 {
-    EXPECT_EQ(Run("--help").status, 0);
+    const Outcome help = Run("--help");
+    EXPECT_EQ(help.status, 0);
+    for (const char* wanted : {"Front ends", "Window:", "Headless:", "--keys SCRIPT", "--keys-file FILE", "--dump FILE",
+                               "--screenshots DIR", "--snap-at MS[,MS...]", "--square-pixels", "Keys:", "menu ",
+                               "Key script", "wait:150", "type:TEXT", "Exit status:", "124", "255", "128+n", "Examples:"}) {
+        EXPECT_NE(help.out.find(wanted), std::string::npos) << wanted;
+    }
+    EXPECT_EQ(help.out.find("Excludes"), std::string::npos);
+    EXPECT_EQ(help.out.find("Needs"), std::string::npos);
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  --", 0) != 0) continue;   // an option's line: no generic value names
+        EXPECT_EQ(line.find("TEXT"), std::string::npos) << line;
+        EXPECT_EQ(line.find("INT"), std::string::npos) << line;
+    }
     const Outcome v = Run("--version");
     EXPECT_EQ(v.status, 0);
     EXPECT_NE(v.out.find("vox1"), std::string::npos);
+}
+
+// The headless command of a text, from its line starting with `start` to the
+// end of its last continued line, with the program's path put in.
+std::string ExampleIn(const std::string& text, const std::string& start)
+{
+    const size_t at = text.find(start + " --headless");
+    if (at == std::string::npos) return {};
+    std::string command = "'" VOX1_PROGRAM "'";
+    size_t i = at + start.size();
+    for (;;) {
+        const size_t end = text.find('\n', i);
+        std::string line = text.substr(i, end - i);
+        const bool continued = !line.empty() && line.back() == '\\';
+        if (continued) line.pop_back();
+        command += line;
+        if (!continued || end == std::string::npos) break;
+        i = end + 1;
+    }
+    return command;
+}
+
+// The examples of the README and of --help run as printed in an empty
+// folder and do what they say: three records (the menu, the second
+// article's first page, the exit) and three pictures in a folder that did
+// not exist.
+TEST_F(Cli, HeadlessExamplesRunAsPrinted)
+{
+    const std::string readme = Slurp(VOX1_SOURCE_DIR "/README.md");
+    const std::string help = Run("--help").out;
+    // The first article's page, for telling the second one apart.
+    const Outcome first = Run("--headless --keys 'Enter Enter snap' --dump first.jsonl");
+    ASSERT_EQ(first.status, 124) << first.err;
+    const std::string firstPage = Slurp(dir / "first.jsonl");
+    const auto rowsOf = [](const std::string& record) { return record.substr(record.find("\"rows\"")); };
+
+    const std::pair<std::string, std::string> examples[] = {{readme, "build/release/app/vox1"}, {help, "vox1"}};
+    for (const auto& [text, start] : examples) {
+        const std::string command = ExampleIn(text, start);
+        SCOPED_TRACE(command);
+        ASSERT_FALSE(command.empty());
+        std::filesystem::remove_all(dir / "shots");
+        std::filesystem::remove(dir / "run.jsonl");
+        const Outcome o = Run(command.substr(command.find(' ') + 1));
+        EXPECT_EQ(o.status, 0) << o.err;
+        std::istringstream dump(Slurp(dir / "run.jsonl"));
+        std::vector<std::string> records;
+        for (std::string line; std::getline(dump, line);) records.push_back(line);
+        ASSERT_EQ(records.size(), 3u);
+        EXPECT_NE(records[1].find(" STRONA: "), std::string::npos);
+        EXPECT_NE(rowsOf(records[1]), rowsOf(firstPage)) << "the Down was lost: the first article opened";
+        EXPECT_NE(records[2].find("\"why\":\"exit\""), std::string::npos);
+        for (const char* png : {"0001.png", "0002.png", "0003.png"}) EXPECT_TRUE(std::filesystem::exists(dir / "shots" / png)) << png;
+    }
+}
+
+// A missing screenshot folder is made with its parents; one that cannot be
+// made is refused with the system's reason before anything is written, and
+// a dump into a missing folder makes nothing.
+TEST_F(Cli, OutputFoldersAreMadeOrRefusedWithTheReason)
+{
+    const Outcome made = Run("--headless --keys '' --screenshots new/deep/er");
+    EXPECT_EQ(made.status, 124) << made.err;
+    EXPECT_TRUE(std::filesystem::exists(dir / "new/deep/er/0001.png"));
+
+    std::ofstream(dir / "plain") << "not a folder";
+    const struct {
+        const char* args;
+        const char* reason;
+    } refused[] = {
+        {"--headless --keys '' --screenshots plain/shots", "Not a directory"},
+        {"--headless --keys '' --dump missing/d.jsonl --screenshots unmade", "No such file or directory"},
+        {"--headless --keys '' --dump plain/d.jsonl", "Not a directory"},
+    };
+    for (const auto& c : refused) {
+        const Outcome o = Run(c.args);
+        EXPECT_EQ(o.status, 2) << c.args;
+        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+        EXPECT_NE(o.err.find(c.reason), std::string::npos) << o.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "unmade"));
 }
 
 }  // namespace

@@ -244,4 +244,26 @@ TEST(WindowProcess, NoDisplayAndNoTerminalExits2WithOneLine)
     }
 }
 
+// Asked for a window where none can open, the program says so in one line
+// that points to the terminal, and does not run on an invisible driver.
+TEST(WindowProcess, WindowWithoutADisplayExits2WithOneLine)
+{
+    TempDir dir("nowindow");
+    const std::string err = (dir.path / "err").string(), rc = (dir.path / "rc").string();
+    const std::string cases[] = {
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",            // no display at all
+        "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:4093",         // a display nobody serves
+    };
+    for (const std::string& env : cases) {
+        SCOPED_TRACE(env);
+        fs::remove(rc);
+        Shell("timeout 20 " + env + " " + VOX1_PROGRAM + " --window < /dev/null > /dev/null 2> " + err + "; echo $? > " + rc);
+        EXPECT_EQ(ReadFile(rc), "2\n");
+        const std::string message = ReadFile(err);
+        EXPECT_EQ(message.rfind("vox1: ", 0), 0u) << message;
+        EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
+        EXPECT_NE(message.find("--terminal"), std::string::npos) << message;
+    }
+}
+
 }  // namespace

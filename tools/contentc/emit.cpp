@@ -39,9 +39,17 @@ std::string GlyphInit(const std::vector<uint8_t>& rows) {
 }
 
 std::string Name(const char* prefix, size_t a, size_t p = 0, size_t l = 0) {
-    std::string n = std::string(prefix) + "A" + std::to_string(a + 1);
-    if (p) n += "P" + std::to_string(p);
-    if (l) n += "L" + std::to_string(l);
+    std::string n = prefix;
+    n += 'A';
+    n += std::to_string(a + 1);
+    if (p) {
+        n += 'P';
+        n += std::to_string(p);
+    }
+    if (l) {
+        n += 'L';
+        n += std::to_string(l);
+    }
     return n;
 }
 
