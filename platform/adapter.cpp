@@ -1,6 +1,8 @@
 // adapter.cpp - the VGA adapter's ports, memory decode and frame model.
 #include "platform/adapter.h"
 
+#include <algorithm>
+
 #include "platform/host.h"
 
 Adapter vga;
@@ -151,27 +153,67 @@ uint8_t VramRead(uint32_t linear)
     return vga.planes[vga.gc[4] & 3][offset];
 }
 
-void VramWrite(uint32_t linear, uint8_t value)
+namespace {
+
+// Stores `count` bytes at consecutive addresses from `linear`, byte i being
+// byteAt(i), through the window and plane selection in force. The registers
+// are read once for the whole run, and the part of the run outside the
+// window is dropped, as each of its bytes would be.
+template <typename ByteAt>
+void StoreRun(uint32_t linear, size_t count, ByteAt byteAt)
 {
     const Window w = MappedWindow();
-    if (linear < w.base || linear >= w.base + w.size) return;
-    const uint32_t offset = (linear - w.base) & 0xFFFF;
+    const uint64_t first = std::max<uint64_t>(linear, w.base);
+    const uint64_t end = std::min<uint64_t>(uint64_t{linear} + count, uint64_t{w.base} + w.size);
+    if (first >= end) return;
+    vga.changes += end - first;
+    // The registers are copied first: the stores below could alias them.
     const uint8_t mask = vga.seq[2];
-    ++vga.changes;
+    const uint32_t base = w.base;
+    const size_t from = static_cast<size_t>(first - linear), to = static_cast<size_t>(end - linear);
+    auto& planes = vga.planes;
     if (Chain4()) {
-        const uint32_t plane = offset & 3;
-        if (mask & (1u << plane)) vga.planes[plane][offset & ~3u] = value;
-        return;
+        for (size_t i = from; i < to; ++i) {
+            const uint32_t offset = (linear + static_cast<uint32_t>(i) - base) & 0xFFFF;
+            const uint32_t plane = offset & 3;
+            if (mask & (1u << plane)) planes[plane][offset & ~3u] = byteAt(i);
+        }
+    } else if (OddEven()) {
+        // Even addresses to planes 0 and 2, odd ones to 1 and 3.
+        for (size_t i = from; i < to; ++i) {
+            const uint32_t offset = (linear + static_cast<uint32_t>(i) - base) & 0xFFFF;
+            const uint32_t plane = offset & 1;
+            const uint8_t value = byteAt(i);
+            if (mask & (1u << plane)) planes[plane][offset & ~1u] = value;
+            if (mask & (4u << plane)) planes[plane + 2][offset & ~1u] = value;
+        }
+    } else {
+        for (size_t i = from; i < to; ++i) {
+            const uint32_t offset = (linear + static_cast<uint32_t>(i) - base) & 0xFFFF;
+            const uint8_t value = byteAt(i);
+            for (uint32_t p = 0; p < 4; ++p) {
+                if (mask & (1u << p)) planes[p][offset] = value;
+            }
+        }
     }
-    if (OddEven()) {
-        const uint32_t plane = offset & 1;
-        if (mask & (1u << plane)) vga.planes[plane][offset & ~1u] = value;
-        if (mask & (4u << plane)) vga.planes[plane + 2][offset & ~1u] = value;
-        return;
-    }
-    for (int plane = 0; plane < 4; ++plane) {
-        if (mask & (1u << plane)) vga.planes[plane][offset] = value;
-    }
+}
+
+}  // namespace
+
+void VramWrite(uint32_t linear, uint8_t value)
+{
+    StoreRun(linear, 1, [value](size_t) { return value; });
+}
+
+void VramWriteBlock(uint32_t linear, const uint8_t* data, size_t count)
+{
+    StoreRun(linear, count, [data](size_t i) { return data[i]; });
+}
+
+void VramFillWords(uint32_t linear, uint16_t value, size_t words)
+{
+    const uint8_t low = static_cast<uint8_t>(value & 0xFF), high = static_cast<uint8_t>(value >> 8);
+    StoreRun(linear, words * 2, [low, high](size_t i) { return (i & 1) == 0 ? low : high; });
 }
 
 bool InVerticalRetrace(int64_t ns)

@@ -37,6 +37,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/display.h"   // the frame model's timing
@@ -95,6 +96,11 @@ uint8_t InB(uint16_t port);
 // Called by memory.h's Peek and Poke.
 uint8_t VramRead(uint32_t linear);
 void VramWrite(uint32_t linear, uint8_t value);
+// A run of bytes, or of one word, at consecutive addresses: the same result
+// (planes and change count) as writing them one by one, without decoding
+// the window for each. Called by memory.h's PokeBlock and PokeWords.
+void VramWriteBlock(uint32_t linear, const uint8_t* data, size_t count);
+void VramFillWords(uint32_t linear, uint16_t value, size_t words);
 
 // The frame model (kFrameNs, kRetraceStartNs, ...) is in display.h.
 bool InVerticalRetrace(int64_t ns);

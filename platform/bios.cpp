@@ -99,12 +99,15 @@ void LoadBuiltinFont()
     WriteIndexed(kPortGraphics, 4, 0x02);
     WriteIndexed(kPortGraphics, 5, 0x00);
     WriteIndexed(kPortGraphics, 6, 0x04);
-    for (int code = 0; code < 256; ++code) {
-        for (int row = 0; row < 32; ++row) {
-            const uint8_t bits = row < 16 ? kBuiltinFont8x16[code * 16 + row] : 0;
-            PokeB(kSegmentGraphics, static_cast<uint16_t>(code * 32 + row), bits);
+    // 32-byte slots, the 16 rows of each glyph and 16 empty ones, in one store.
+    static const std::array<uint8_t, 256 * 32> slots = [] {
+        std::array<uint8_t, 256 * 32> out{};
+        for (int code = 0; code < 256; ++code) {
+            for (int row = 0; row < 16; ++row) out[static_cast<size_t>(code * 32 + row)] = kBuiltinFont8x16[code * 16 + row];
         }
-    }
+        return out;
+    }();
+    PokeBlock(kSegmentGraphics, 0, slots.data(), slots.size());
     WriteIndexed(kPortSequencer, 2, 0x03);
     WriteIndexed(kPortSequencer, 4, 0x02);
     WriteIndexed(kPortGraphics, 4, 0x00);
@@ -191,7 +194,7 @@ void ProgramMode(const ModeParameters& p, const std::array<uint8_t, 768>& dac)
 void SetTextMode3()
 {
     ProgramMode(kMode3, kTextDac);
-    for (uint16_t offset = 0; offset < 0x8000; offset += 2) PokeW(kSegmentColourText, offset, 0x0720);
+    PokeWords(kSegmentColourText, 0, 0x0720, 0x8000 / 2);
     LoadBuiltinFont();
     PokeB(kBdaSegment, kBdaCursorStart, 6);
     PokeB(kBdaSegment, kBdaCursorEnd, 7);
@@ -202,9 +205,7 @@ void SetTextMode3()
 void SetGraphicsMode13()
 {
     ProgramMode(kMode13, kMode13Dac);
-    for (uint32_t offset = 0; offset < 0x10000; ++offset) {
-        PokeB(kSegmentGraphics, static_cast<uint16_t>(offset), 0);
-    }
+    PokeWords(kSegmentGraphics, 0, 0x0000, 0x10000 / 2);
     PokeB(kBdaSegment, kBdaCursorPos, 0);
     PokeB(kBdaSegment, kBdaCursorPos + 1, 0);
 }

@@ -53,14 +53,14 @@ void ScrollUp()
     for (int column = 0; column < kColumns; ++column) PokeW(kSegmentColourText, CellOffset(column, kRows - 1), blank);
 }
 
-// Writes one byte at (column, row), moving them on; returns nothing, the
-// caller puts the BIOS cursor where the text ended.
-void Emit(uint8_t ch, int& column, int& row)
+// A control byte at (column, row): 7, 8, 10 and 13 move the cursor (or
+// sound the bell) and leave no glyph.
+bool IsControl(uint8_t ch) { return ch == 7 || ch == 8 || ch == 10 || ch == 13; }
+
+void EmitControl(uint8_t ch, int& column, int& row)
 {
     switch (ch) {
-    case 7:   // the bell: the speaker sounds, the cursor stays
-        SpeakerBell();
-        return;
+    case 7: SpeakerBell(); return;   // the bell: the speaker sounds, the cursor stays
     case 8:
         if (column > 0) --column;
         return;
@@ -71,23 +71,45 @@ void Emit(uint8_t ch, int& column, int& row)
         }
         return;
     case 13: column = 0; return;
-    default: break;
-    }
-    PokeW(kSegmentColourText, CellOffset(column, row), static_cast<uint16_t>(TextAttr << 8 | ch));
-    if (++column == kColumns) {
-        column = 0;
-        if (++row == kRows) {
-            ScrollUp();
-            row = kRows - 1;
-        }
+    default: return;
     }
 }
 
+// Writes the bytes from the cursor on and puts the BIOS cursor where they
+// end. The glyphs of one row go into text memory in one store, as a
+// REP MOVSW of character and attribute words would.
 void WriteBytes(std::string_view text)
 {
     int column = Column0();
     int row = Row0();
-    for (char c : text) Emit(static_cast<uint8_t>(c), column, row);
+    uint8_t run[kColumns * 2];
+    int runStart = 0, runLength = 0;
+    const auto flush = [&] {
+        if (runLength == 0) return;
+        PokeBlock(kSegmentColourText, CellOffset(runStart, row), run, static_cast<size_t>(runLength) * 2);
+        runLength = 0;
+    };
+    for (char c : text) {
+        const auto ch = static_cast<uint8_t>(c);
+        if (IsControl(ch)) {
+            flush();
+            EmitControl(ch, column, row);
+            continue;
+        }
+        if (runLength == 0) runStart = column;
+        run[runLength * 2] = ch;
+        run[runLength * 2 + 1] = TextAttr;
+        ++runLength;
+        if (++column == kColumns) {
+            flush();
+            column = 0;
+            if (++row == kRows) {
+                ScrollUp();
+                row = kRows - 1;
+            }
+        }
+    }
+    flush();
     SetCursor0(column, row);
 }
 
@@ -162,8 +184,7 @@ void NewLine() { PutText("\r\n"); }
 void ClearScreen()
 {
     BeginOutput();
-    const uint16_t blank = static_cast<uint16_t>(TextAttr << 8 | ' ');
-    for (int i = 0; i < kColumns * kRows; ++i) PokeW(kSegmentColourText, static_cast<uint16_t>(i * 2), blank);
+    PokeWords(kSegmentColourText, 0, static_cast<uint16_t>(TextAttr << 8 | ' '), kColumns * kRows);
     SetCursor0(0, 0);
 }
 

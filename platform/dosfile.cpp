@@ -1,6 +1,7 @@
 // dosfile.cpp - byte-record file access with DOS's failure numbers.
 #include "platform/dosfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,8 @@
 #include "platform/staged_file.h"
 
 namespace {
+
+constexpr size_t kBufferBytes = 4096;
 
 // Where each kind of operation stops the program; printed as SSSS:OOOO.
 enum Place : uint32_t {
@@ -50,6 +53,37 @@ void RequireOpen(const DosFile& file, uint32_t place)
     if (file.fd < 0) RuntimeError(103, place);
 }
 
+// A write that stores fewer bytes than asked is DOS's "disk full"; a file
+// the system refuses to write is access denied.
+[[noreturn]] void FailWrite(ssize_t put, int errnoValue, uint32_t place)
+{
+    RuntimeError(put == 0 ? 101 : DosErrorFor(errnoValue) == 5 ? 5 : 101, place);
+}
+
+// Hands the bytes waiting in a written file's buffer to the system.
+void Flush(DosFile& file, uint32_t place)
+{
+    size_t done = 0;
+    while (done < file.buffer.size()) {
+        const ssize_t put = ::write(file.fd, file.buffer.data() + done, file.buffer.size() - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) FailWrite(put, errno, place);
+        done += static_cast<size_t>(put);
+    }
+    file.buffer.clear();
+}
+
+void Opened(DosFile& file, int fd, std::string name, bool writing)
+{
+    file.fd = fd;
+    file.name = std::move(name);
+    file.writing = writing;
+    file.position = 0;
+    file.size = writing ? 0 : -1;
+    file.buffer.clear();
+    file.bufferAt = 0;
+}
+
 }  // namespace
 
 int DosErrorFor(int errnoValue)
@@ -77,32 +111,33 @@ void DosOpenRead(DosFile& file, const std::string& name)
         ::close(fd);
         Fail(EISDIR, kPlaceOpen);
     }
-    file.fd = fd;
-    file.name = name;
+    Opened(file, fd, name, false);
 }
 
 void DosCreate(DosFile& file, const std::string& name)
 {
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) FailOpen(errno, name, kPlaceCreate);
-    file.fd = fd;
-    file.name = name;
+    Opened(file, fd, name, true);
 }
 
 void DosCreateTemp(DosFile& file, const std::string& prefix)
 {
     StagedFile staged;
     if (const int e = StageFile(staged, prefix)) FailOpen(e, prefix, kPlaceCreate);
-    file.fd = staged.fd;
-    file.name = staged.tempName;
+    Opened(file, staged.fd, staged.tempName, true);
 }
 
 int64_t DosFileSize(DosFile& file)
 {
     RequireOpen(file, kPlaceSize);
-    struct stat st {};
-    if (::fstat(file.fd, &st) != 0) Fail(errno, kPlaceSize);
-    return st.st_size;
+    if (file.writing) return std::max<int64_t>(file.size, file.position);
+    if (file.size < 0) {
+        struct stat st {};
+        if (::fstat(file.fd, &st) != 0) Fail(errno, kPlaceSize);
+        file.size = st.st_size;
+    }
+    return file.size;
 }
 
 void DosSeek(DosFile& file, int64_t position)
@@ -112,7 +147,14 @@ void DosSeek(DosFile& file, int64_t position)
     // A negative position lands before the start: the same stop as reading
     // past the end, since nothing can be read there.
     if (position < 0) RuntimeError(100, kPlaceSeek);
+    if (file.writing) {
+        Flush(file, kPlaceSeek);
+        file.size = std::max(file.size, file.position);
+    }
     if (::lseek(file.fd, position, SEEK_SET) < 0) Fail(errno, kPlaceSeek);
+    file.position = position;
+    file.buffer.clear();
+    file.bufferAt = 0;
 }
 
 uint8_t DosReadByte(DosFile& file)
@@ -125,41 +167,66 @@ uint8_t DosReadByte(DosFile& file)
 void DosRead(DosFile& file, uint8_t* out, int64_t count)
 {
     RequireOpen(file, kPlaceRead);
+    if (file.writing) Fail(EBADF, kPlaceRead);   // a file opened for writing only
     while (count > 0) {
-        const ssize_t got = ::read(file.fd, out, static_cast<size_t>(count));
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            Fail(errno, kPlaceRead);
+        if (file.bufferAt == file.buffer.size()) {
+            // Large reads go straight into place; small ones fill the buffer.
+            const bool direct = static_cast<size_t>(count) >= kBufferBytes;
+            uint8_t* into = out;
+            size_t want = static_cast<size_t>(count);
+            if (!direct) {
+                file.buffer.resize(kBufferBytes);
+                into = file.buffer.data();
+                want = kBufferBytes;
+            }
+            const ssize_t got = ::read(file.fd, into, want);
+            if (got < 0) {
+                file.buffer.clear();
+                file.bufferAt = 0;
+                if (errno == EINTR) continue;
+                Fail(errno, kPlaceRead);
+            }
+            if (!direct) {
+                file.buffer.resize(static_cast<size_t>(got));
+                file.bufferAt = 0;
+            }
+            if (got == 0) RuntimeError(100, kPlaceRead);
+            if (direct) {
+                out += got;
+                count -= got;
+                file.position += got;
+                continue;
+            }
         }
-        if (got == 0) RuntimeError(100, kPlaceRead);
-        out += got;
-        count -= got;
+        const size_t n = std::min(static_cast<size_t>(count), file.buffer.size() - file.bufferAt);
+        std::copy_n(file.buffer.data() + file.bufferAt, n, out);
+        file.bufferAt += n;
+        file.position += static_cast<int64_t>(n);
+        out += n;
+        count -= static_cast<int64_t>(n);
     }
 }
 
 void DosWriteByte(DosFile& file, uint8_t value)
 {
     RequireOpen(file, kPlaceWrite);
-    for (;;) {
-        const ssize_t put = ::write(file.fd, &value, 1);
-        if (put == 1) return;
-        if (put < 0 && errno == EINTR) continue;
-        // A write that stores fewer bytes than asked is DOS's "disk full".
-        RuntimeError(put == 0 ? 101 : DosErrorFor(errno) == 5 ? 5 : 101, kPlaceWrite);
-    }
+    if (!file.writing) FailWrite(-1, EBADF, kPlaceWrite);   // a file opened for reading only
+    if (file.buffer.capacity() < kBufferBytes) file.buffer.reserve(kBufferBytes);
+    file.buffer.push_back(value);
+    ++file.position;
+    if (file.buffer.size() == kBufferBytes) Flush(file, kPlaceWrite);
 }
 
 bool DosEof(DosFile& file)
 {
     RequireOpen(file, kPlaceEof);
-    const off_t here = ::lseek(file.fd, 0, SEEK_CUR);
-    if (here < 0) Fail(errno, kPlaceEof);
-    return here >= DosFileSize(file);
+    return file.position >= DosFileSize(file);
 }
 
 void DosCommit(DosFile& file)
 {
     RequireOpen(file, kPlaceCommit);
+    if (file.writing) Flush(file, kPlaceCommit);
     if (::fsync(file.fd) != 0 && errno != EINVAL) {
         RuntimeError(errno == ENOSPC || errno == EDQUOT ? 101 : DosErrorFor(errno), kPlaceCommit);
     }
@@ -168,6 +235,7 @@ void DosCommit(DosFile& file)
 void DosClose(DosFile& file)
 {
     RequireOpen(file, kPlaceClose);
+    if (file.writing) Flush(file, kPlaceClose);
     const int fd = file.fd;
     file.fd = -1;
     // close() reports a delayed write failure (a full disk on some file
@@ -183,6 +251,7 @@ void DosRename(const std::string& from, const std::string& to)
 void DosPlace(DosFile& file, const std::string& to)
 {
     RequireOpen(file, kPlaceRename);
+    if (file.writing) Flush(file, kPlaceRename);
     StagedFile staged{file.fd, file.name, false};
     const int e = PlaceStagedFile(staged, to);
     if (e == 0) return;
@@ -197,4 +266,5 @@ void DosCloseQuietly(DosFile& file)
 {
     if (file.fd >= 0) ::close(file.fd);
     file.fd = -1;
+    file.buffer.clear();
 }

@@ -9,14 +9,27 @@
 //   a write that stores fewer bytes (full disk)             101
 //   any other failure: the system's error number
 // Used by the picture viewer and the picture extraction.
+//
+// Like a DOS runtime's file variable, a DosFile keeps what it knows so that
+// a byte-sized record costs no system call: the position the program is at,
+// the size of a file opened for reading once it was asked, and one buffer of
+// bytes read ahead or not yet written. Written bytes reach the system when
+// the buffer is full, at DosCommit and at DosClose; a failure found there
+// stops the program with the same number as at the write itself.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct DosFile {
     int fd = -1;
     std::string name;
+    bool writing = false;        // made by DosCreate or DosCreateTemp
+    int64_t position = 0;        // the program's position in the file
+    int64_t size = -1;           // a read file's size, -1 until asked
+    std::vector<uint8_t> buffer; // reading: bytes read ahead; writing: bytes not yet written
+    size_t bufferAt = 0;         // reading: the next byte of buffer to hand out
 };
 
 // Maps a system errno to the DOS number above (for opens and creates).
@@ -48,5 +61,6 @@ void DosRename(const std::string& from, const std::string& to);
 void DosPlace(DosFile& file, const std::string& to);
 // Removes a file, ignoring failure: used to drop a temporary file on the way out.
 void DosEraseQuietly(const std::string& name);
-// Closes a file without the failure check, for clean-up on a failure path.
+// Closes a file without the failure check, for clean-up on a failure path;
+// bytes not yet written are dropped.
 void DosCloseQuietly(DosFile& file);

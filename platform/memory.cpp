@@ -58,3 +58,33 @@ void PokeW(uint16_t segment, uint16_t offset, uint16_t value)
     WriteLinear(at, static_cast<uint8_t>(value & 0xFF));
     WriteLinear(at + 1, static_cast<uint8_t>(value >> 8));
 }
+
+namespace {
+
+// Whether bytes [offset, offset + bytes) of the segment all lie in the
+// adapter's range without the offset wrapping.
+bool WholeRunInVideo(uint16_t segment, uint16_t offset, size_t bytes)
+{
+    const uint32_t at = Linear(segment, offset);
+    return offset + bytes <= 0x10000 && at >= kVideoStart && at + bytes <= kVideoEnd;
+}
+
+}  // namespace
+
+void PokeBlock(uint16_t segment, uint16_t offset, const uint8_t* data, size_t count)
+{
+    if (WholeRunInVideo(segment, offset, count)) {
+        VramWriteBlock(Linear(segment, offset), data, count);
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) PokeB(segment, static_cast<uint16_t>(offset + i), data[i]);
+}
+
+void PokeWords(uint16_t segment, uint16_t offset, uint16_t value, size_t count)
+{
+    if (WholeRunInVideo(segment, offset, count * 2)) {
+        VramFillWords(Linear(segment, offset), value, count);
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) PokeW(segment, static_cast<uint16_t>(offset + 2 * i), value);
+}

@@ -1,6 +1,8 @@
 // The adapter through its ports and memory windows, and the video BIOS.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/adapter.h"
 #include "platform/bios.h"
 #include "platform/display.h"
@@ -213,6 +215,70 @@ TEST(RetraceTest, FrameModelAndWaits)
     WaitUntilRetrace();
     EXPECT_EQ(clock.nowNs, kRetraceStartNs + kFrameNs);
     SetHost(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The BIOS's block stores leave the planes and the change count exactly as
+// the same bytes stored one at a time, in every memory organisation (odd/even
+// text, chain-4, planar with a map mask, the font window on plane 2), at the
+// edges of the window and past them.
+TEST_F(AdapterTest, BlockStoresEqualByteStoresInEveryMemoryMode)
+{
+    struct Case {
+        const char* what;
+        uint8_t memoryMode, mapMask, gcMisc;
+        uint16_t segment, offset;
+        size_t count;
+    };
+    const Case cases[] = {
+        {"odd/even text at B800h", 0x02, 0x03, 0x0E, 0xB800, 0x7FF0, 40},   // runs off the 32K window
+        {"chain-4 at A000h", 0x0E, 0x0F, 0x05, 0xA000, 0xFFF0, 16},
+        {"font window, plane 2", 0x07, 0x04, 0x04, 0xA000, 0x0000, 9000},
+        {"planar, planes 0 and 3", 0x06, 0x09, 0x05, 0xA000, 0x1234, 300},
+        {"below the window", 0x02, 0x03, 0x0E, 0xB000, 0x7FF0, 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> data(c.count);
+        for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 37 + 11);
+        Adapter byByte, byBlock;
+        for (int way = 0; way < 2; ++way) {
+            PowerOn();
+            OutW(kPortSequencer, static_cast<uint16_t>(c.memoryMode << 8 | 4));
+            OutW(kPortSequencer, static_cast<uint16_t>(c.mapMask << 8 | 2));
+            OutW(kPortGraphics, static_cast<uint16_t>(c.gcMisc << 8 | 6));
+            const uint64_t before = vga.changes;
+            if (way == 0) {
+                for (size_t i = 0; i < data.size(); ++i) PokeB(c.segment, static_cast<uint16_t>(c.offset + i), data[i]);
+            } else {
+                PokeBlock(c.segment, c.offset, data.data(), data.size());
+            }
+            vga.changes -= before;
+            (way == 0 ? byByte : byBlock) = vga;
+        }
+        EXPECT_EQ(byBlock.planes, byByte.planes);
+        EXPECT_EQ(byBlock.changes, byByte.changes);
+
+        for (int way = 0; way < 2; ++way) {
+            PowerOn();
+            OutW(kPortSequencer, static_cast<uint16_t>(c.memoryMode << 8 | 4));
+            OutW(kPortSequencer, static_cast<uint16_t>(c.mapMask << 8 | 2));
+            OutW(kPortGraphics, static_cast<uint16_t>(c.gcMisc << 8 | 6));
+            const uint64_t before = vga.changes;
+            if (way == 0) {
+                for (size_t i = 0; i < c.count / 2; ++i) PokeW(c.segment, static_cast<uint16_t>(c.offset + 2 * i), 0x1E41);
+            } else {
+                PokeWords(c.segment, c.offset, 0x1E41, c.count / 2);
+            }
+            vga.changes -= before;
+            (way == 0 ? byByte : byBlock) = vga;
+        }
+        EXPECT_EQ(byBlock.planes, byByte.planes);
+        EXPECT_EQ(byBlock.changes, byByte.changes);
+    }
 }
 
 }  // namespace

@@ -50,7 +50,17 @@ TEST(DosFile, FailuresGiveDosNumbers)
              DosSeek(f, DosFileSize(f) - 65'078);
          },
          100},
-        {"full disk", [](const std::string&) { DosFile f; DosCreate(f, "/dev/full"); DosWriteByte(f, 1); }, 101},
+        // Written bytes wait in the file's buffer: the full disk shows at the
+        // write that fills it, or at the commit or close that flushes it.
+        {"full disk at the close", [](const std::string&) { DosFile f; DosCreate(f, "/dev/full"); DosWriteByte(f, 1); DosClose(f); }, 101},
+        {"full disk at the commit", [](const std::string&) { DosFile f; DosCreate(f, "/dev/full"); DosWriteByte(f, 1); DosCommit(f); }, 101},
+        {"full disk at the write that fills the buffer",
+         [](const std::string&) {
+             DosFile f;
+             DosCreate(f, "/dev/full");
+             for (int i = 0; i < 65'078; ++i) DosWriteByte(f, 1);
+         },
+         101},
         {"success",
          [](const std::string& d) {
              DosFile f;
@@ -67,6 +77,36 @@ TEST(DosFile, FailuresGiveDosNumbers)
          0},
     };
     for (const Case& c : cases) EXPECT_EQ(StopCode(c.operation, dir.string()), c.code) << c.what;
+    std::filesystem::remove_all(dir);
+}
+
+// Byte records through the buffers: a copy made byte by byte with the end
+// test after each byte, as the picture copy makes it, is exact across
+// buffer boundaries, and a seek or a block read lands where it says.
+TEST(DosFile, ByteRecordsAreExactAcrossTheBuffers)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("vox1-dosbuf-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string original(10'007, '\0');
+    for (size_t i = 0; i < original.size(); ++i) original[i] = static_cast<char>(i * 7 + i / 256);
+    std::ofstream(dir / "in.bin", std::ios::binary) << original;
+
+    DosFile in, out;
+    DosOpenRead(in, (dir / "in.bin").string());
+    DosCreate(out, (dir / "out.bin").string());
+    EXPECT_EQ(DosFileSize(in), 10'007);
+    DosSeek(in, 3);
+    while (!DosEof(in)) DosWriteByte(out, DosReadByte(in));
+    DosSeek(in, 4'095);
+    uint8_t block[4'200];
+    DosRead(in, block, sizeof block);
+    EXPECT_EQ(std::string(block, block + sizeof block), original.substr(4'095, sizeof block));
+    EXPECT_EQ(DosReadByte(in), static_cast<uint8_t>(original[4'095 + sizeof block]));
+    DosClose(in);
+    DosCommit(out);
+    DosClose(out);
+    std::ifstream copy(dir / "out.bin", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), original.substr(3));
     std::filesystem::remove_all(dir);
 }
 
