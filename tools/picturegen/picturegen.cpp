@@ -3,9 +3,14 @@
 // Usage:
 //     vox1_picturegen OUTPUT.bmp
 //
-// Writes a sunset over a mountain lake with the magazine's name, "VOX 1", in
-// chrome letters across the sky: a 320x200 picture with 256 colours, stored
-// as a complete Windows BMP file of exactly 65,078 bytes:
+// Ray-traces the picture: a chrome ball, a glass ball and a red one on a
+// chequered floor under a graded blue sky, with the magazine's name, "VOX 1",
+// standing behind them in chrome tubes; one sun with soft shadows,
+// reflections and refraction, edges smoothed by extra rays where neighbouring
+// samples differ. The true-colour result is cut down to 256 colours chosen
+// for it (median cut) and dithered by error diffusion (Floyd-Steinberg), and
+// the painter signs it in the corner. It is stored as a complete Windows BMP
+// file of exactly 65,078 bytes:
 //
 //     offset    size  field
 //          0       2  "BM"
@@ -23,10 +28,10 @@
 //
 // The build runs it once to make picture.bmp and appends that file to the
 // finished executable, where the picture viewer finds it as the last 65,078
-// bytes. The output depends on nothing but this source: the mountains come
-// from a pseudo-random generator with a fixed seed, and the arithmetic uses
-// only operations that IEEE doubles round exactly (+ - * / sqrt floor), with
-// a sine of its own, so every build on every machine draws the same bytes.
+// bytes. The output depends on nothing but this source: the tracer uses only
+// operations that IEEE doubles round exactly (+ - * / sqrt floor), compiled
+// without fused multiply-adds, and everything after the tracer is integer
+// arithmetic, so every build on every machine draws the same bytes.
 //
 // Exit codes: 0 written, 1 the file could not be written, 2 bad arguments.
 
@@ -36,378 +41,612 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <initializer_list>
-#include <string>
+#include <iterator>
 #include <vector>
 
 namespace {
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 200;
-constexpr int kHorizon = 128;     // first row of the lake
-constexpr int kSunX = 160;
-constexpr int kSunY = 101;
-constexpr int kSunRadius = 34;
 
-// The colour table in bands; each part of the scene draws from its own.
-constexpr int kSkyFirst = 1;      // 95 entries, zenith to horizon
-constexpr int kSkyCount = 95;
-constexpr int kSunFirst = 96;     // 32, top of the disc to its bottom
-constexpr int kSunCount = 32;
-constexpr int kFarFirst = 128;    // 24 body shades top to foot, then 8 rim lights
-constexpr int kNearFirst = 160;   // the same for the near range
-constexpr int kBodyCount = 24;
-constexpr int kRimCount = 8;
-constexpr int kWaterSkyFirst = 192;   // 32: the sky seen in the water
-constexpr int kWaterSkyCount = 32;
-constexpr int kWaterSunFirst = 224;   // 8: the sun's glitter
-constexpr int kWaterHillFirst = 232;  // 8: the mountains' reflections
-constexpr int kChromeFirst = 240;     // 15: the letters, top to bottom
-constexpr int kChromeCount = 15;
-constexpr int kOutline = 255;
+// ---- Vectors -------------------------------------------------------------------
+
+struct Vec {
+    double x, y, z;
+};
+
+Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vec operator*(Vec a, double s) { return {a.x * s, a.y * s, a.z * s}; }
+Vec operator*(Vec a, Vec b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vec Cross(Vec a, Vec b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+Vec Unit(Vec a) { return a * (1 / std::sqrt(Dot(a, a))); }
+Vec Mix(Vec a, Vec b, double t) { return a * (1 - t) + b * t; }
+Vec Reflect(Vec d, Vec n) { return d - n * (2 * Dot(d, n)); }
+
+double Clamp01(double v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+
+double Smooth(double edge0, double edge1, double v) {
+    const double t = Clamp01((v - edge0) / (edge1 - edge0));
+    return t * t * (3 - 2 * t);
+}
+
+// v to the power 2^k, by squaring.
+double PowerOfTwo(double v, int k) {
+    for (int i = 0; i < k; ++i) v *= v;
+    return v;
+}
+
+// ---- The scene -------------------------------------------------------------------
+
+enum class Finish { Chrome, Glass, Red };
+
+struct Ball {
+    Vec centre;
+    double radius;
+    Finish finish;
+};
+
+// A tube of the name: the points within radius of a segment.
+struct Tube {
+    Vec a, b;
+};
+
+constexpr double kTubeRadius = 0.26;
+
+const Ball kBalls[] = {
+    {{1.95, 0.9, 2.3}, 0.9, Finish::Chrome},
+    {{-1.85, 0.75, 1.3}, 0.75, Finish::Glass},
+    {{0.15, 0.45, 0.1}, 0.45, Finish::Red},
+};
+
+// The letters V O X 1 standing on the floor behind the balls, drawn in a
+// box one unit high and scaled; the name is centred on x = 0.
+constexpr double kNameZ = 13.0;
+constexpr double kNameScale = 4.2;       // the letters' height
+constexpr double kNameWidth = 3.45;      // in letter units, V to 1
+constexpr double kNameLeft = -kNameWidth / 2 * kNameScale - kTubeRadius;
+constexpr double kNameRight = kNameWidth / 2 * kNameScale + kTubeRadius;
+constexpr double kNameTop = kNameScale + kTubeRadius;
+constexpr double kNameNear = kNameZ - kTubeRadius, kNameFar = kNameZ + kTubeRadius;
+
+std::vector<Tube> NameTubes() {
+    std::vector<Tube> t;
+    auto add = [&](double x1, double y1, double x2, double y2) {
+        auto at = [](double x, double y) {
+            return Vec{(x - kNameWidth / 2) * kNameScale, kTubeRadius + y * (kNameScale - kTubeRadius), kNameZ};
+        };
+        t.push_back({at(x1, y1), at(x2, y2)});
+    };
+    // V
+    add(0.0, 1, 0.3, 0);
+    add(0.6, 1, 0.3, 0);
+    // O: a ring of twelve straight pieces round an upright oval.
+    constexpr double ox = 1.12, oy = 0.5, rx = 0.28, ry = 0.5;
+    // Cosines of 0, 30, ... 330 degrees; the sines are the same, a quarter turn on.
+    const double c[12] = {1, 0.8660254037844386, 0.5, 0, -0.5, -0.8660254037844386,
+                          -1, -0.8660254037844386, -0.5, 0, 0.5, 0.8660254037844386};
+    for (int i = 0; i < 12; ++i) {
+        const int j = (i + 1) % 12;
+        add(ox + rx * c[i], oy + ry * c[(i + 9) % 12], ox + rx * c[j], oy + ry * c[(j + 9) % 12]);
+    }
+    // X
+    add(1.64, 1, 2.24, 0);
+    add(2.24, 1, 1.64, 0);
+    // 1, after a word space
+    add(3.2, 1, 3.2, 0);
+    add(3.2, 1, 2.95, 0.8);
+    add(2.95, 0, 3.45, 0);
+    return t;
+}
+
+const std::vector<Tube> kTubes = NameTubes();
+
+const Vec kSun = Unit({-0.62, 0.5, -0.6});   // towards the sun, behind the viewer's left shoulder
+constexpr double kSunSize = 0.07;                // the penumbra's widening per unit of distance
+
+struct Ray {
+    Vec origin, dir;
+};
+
+enum class Thing { None, Floor, Ball, Tube };
+
+struct Hit {
+    double t = 1e30;
+    Thing thing = Thing::None;
+    int index = 0;
+};
+
+// Nearest t > 0 where the ray enters the ball (or leaves it, from inside).
+double HitBall(const Ray& r, const Ball& b, bool inside) {
+    const Vec oc = r.origin - b.centre;
+    const double half = Dot(oc, r.dir);
+    const double c = Dot(oc, oc) - b.radius * b.radius;
+    const double disc = half * half - c;
+    if (disc < 0) return -1;
+    const double root = std::sqrt(disc);
+    return inside ? -half + root : -half - root;
+}
+
+double HitTube(const Ray& r, const Tube& tube) {
+    const Vec ba = tube.b - tube.a;
+    const Vec oa = r.origin - tube.a;
+    const double baba = Dot(ba, ba);
+    const double bard = Dot(ba, r.dir);
+    const double baoa = Dot(ba, oa);
+    const double rdoa = Dot(r.dir, oa);
+    const double oaoa = Dot(oa, oa);
+    const double a = baba - bard * bard;
+    if (a > 1e-12) {
+        const double b = baba * rdoa - baoa * bard;
+        const double c = baba * oaoa - baoa * baoa - kTubeRadius * kTubeRadius * baba;
+        const double h = b * b - a * c;
+        if (h < 0) return -1;
+        const double t = (-b - std::sqrt(h)) / a;
+        const double y = baoa + t * bard;
+        if (y > 0 && y < baba) return t;
+        // Otherwise the ray may meet a rounded end.
+        const Vec oc = y <= 0 ? oa : r.origin - tube.b;
+        const double hb = Dot(r.dir, oc);
+        const double hc = Dot(oc, oc) - kTubeRadius * kTubeRadius;
+        const double hh = hb * hb - hc;
+        return hh > 0 ? -hb - std::sqrt(hh) : -1;
+    }
+    return -1;
+}
+
+Vec TubeNormal(Vec p, const Tube& tube) {
+    const Vec ba = tube.b - tube.a;
+    const Vec pa = p - tube.a;
+    const double h = Clamp01(Dot(pa, ba) / Dot(ba, ba));
+    return (pa - ba * h) * (1 / kTubeRadius);
+}
+
+bool MayHitName(const Ray& r) {
+    // Where the ray crosses the name's slab, is it inside the box?
+    if (std::abs(r.dir.z) < 1e-9) return false;
+    const double t1 = (kNameNear - r.origin.z) / r.dir.z;
+    const double t2 = (kNameFar - r.origin.z) / r.dir.z;
+    for (double t : {t1, t2}) {
+        if (t < 0) continue;
+        const Vec p = r.origin + r.dir * t;
+        if (p.x > kNameLeft - 0.3 && p.x < kNameRight + 0.3 && p.y < kNameTop + 0.3) return true;
+    }
+    return false;
+}
+
+Hit Nearest(const Ray& r, int skipBall) {
+    constexpr double kEps = 1e-6;
+    Hit hit;
+    if (r.dir.y < 0) {
+        const double t = -r.origin.y / r.dir.y;
+        if (t > kEps) hit = {t, Thing::Floor, 0};
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (i == skipBall) continue;
+        const double t = HitBall(r, kBalls[i], false);
+        if (t > kEps && t < hit.t) hit = {t, Thing::Ball, i};
+    }
+    if (MayHitName(r)) {
+        for (int i = 0; i < static_cast<int>(kTubes.size()); ++i) {
+            const double t = HitTube(r, kTubes[static_cast<size_t>(i)]);
+            if (t > kEps && t < hit.t) hit = {t, Thing::Tube, i};
+        }
+    }
+    return hit;
+}
+
+// How much sunlight reaches p: each ball or tube near the way to the sun
+// takes its share, fading over a penumbra that widens with distance.
+double Sunlight(Vec p) {
+    double light = 1;
+    for (const Ball& b : kBalls) {
+        const Vec pc = b.centre - p;
+        const double along = Dot(pc, kSun);
+        if (along <= 0) continue;
+        const Vec off = pc - kSun * along;
+        const double miss = std::sqrt(Dot(off, off));
+        const double w = kSunSize * along;
+        const double shade = 1 - Smooth(b.radius - w, b.radius + w, miss);
+        light *= 1 - shade * (b.finish == Finish::Glass ? 0.55 : 1.0);
+    }
+    // The name stands behind everything else and so shades only the floor
+    // round its foot.
+    if (p.z > kNameNear - 4 && p.x > kNameLeft - 4 && p.x < kNameRight + 1) {
+        for (const Tube& tube : kTubes) {
+            // Closest approach of the ray p + s*sun (s >= 0) to the segment.
+            const Vec d2 = tube.b - tube.a;
+            const Vec rr = p - tube.a;
+            const double e = Dot(d2, d2), f = Dot(d2, rr), c = Dot(kSun, rr), b = Dot(kSun, d2);
+            const double denom = e - b * b;
+            double s = denom > 1e-12 ? std::max(0.0, (b * f - c * e) / denom) : 0;
+            double u = (b * s + f) / e;
+            if (u < 0) {
+                u = 0;
+                s = std::max(0.0, -c);
+            } else if (u > 1) {
+                u = 1;
+                s = std::max(0.0, b - c);
+            }
+            const Vec gap = p + kSun * s - (tube.a + d2 * u);
+            const double miss = std::sqrt(Dot(gap, gap));
+            const double w = kSunSize * s + 0.01;
+            light *= Smooth(kTubeRadius - w, kTubeRadius + w, miss);
+        }
+    }
+    return light;
+}
+
+const Vec kZenith = {0.09, 0.19, 0.56};
+const Vec kHorizonSky = {0.80, 0.86, 0.97};
+const Vec kHaze = {0.86, 0.84, 0.86};
+
+Vec Sky(Vec d) {
+    const double up = Clamp01(d.y);
+    const double t = 1 - (1 - up) * (1 - up) * (1 - up);   // pale only close to the horizon
+    Vec c = Mix(kHorizonSky, kZenith, t);
+    // The sun itself, seen only in reflections.
+    const double toward = Dot(d, kSun);
+    if (toward > 0.9975) c = {1.2, 1.15, 1.0};
+    else if (toward > 0.97) c = Mix(c, {1.0, 0.95, 0.82}, PowerOfTwo((toward - 0.97) / 0.0275, 2));
+    return c;
+}
+
+Vec Trace(const Ray& r, int depth, int skipBall);
+
+// The chequered floor: ivory and deep blue tiles, a little glossy, fading
+// into haze towards the horizon.
+Vec ShadeFloor(const Ray& r, double t, int depth) {
+    const Vec p = r.origin + r.dir * t;
+    const int tx = static_cast<int>(std::floor(p.x));
+    const int tz = static_cast<int>(std::floor(p.z));
+    const bool light = ((tx + tz) & 1) == 0;
+    const Vec base = light ? Vec{0.88, 0.85, 0.76} : Vec{0.05, 0.05, 0.08};
+    const double sun = Sunlight(p);
+    const double diffuse = kSun.y * sun;
+    Vec c = base * (0.30 + 0.75 * diffuse);
+    if (depth < 3) {
+        const Vec mirrored = Trace({p, Reflect(r.dir, {0, 1, 0})}, depth + 1, -1);
+        c = Mix(c, mirrored, light ? 0.12 : 0.30);
+    }
+    const double fog = t * t / (t * t + 26.0 * 26.0);
+    return Mix(c, kHaze, fog);
+}
+
+double Highlight(Vec dir, Vec n, double sun, int powerOfTwo) {
+    const double h = Dot(Reflect(dir, n), kSun);
+    return h > 0 ? PowerOfTwo(h, powerOfTwo) * sun : 0;
+}
+
+Vec ShadeBall(const Ray& r, double t, int index, int depth) {
+    const Ball& b = kBalls[index];
+    const Vec p = r.origin + r.dir * t;
+    const Vec n = (p - b.centre) * (1 / b.radius);
+    const double sun = Sunlight(p + n * 1e-4);
+    switch (b.finish) {
+    case Finish::Chrome: {
+        const Vec mirrored = depth < 4 ? Trace({p, Reflect(r.dir, n)}, depth + 1, index) : kHaze;
+        const double spec = Highlight(r.dir, n, sun, 7);
+        return mirrored * Vec{0.86, 0.87, 0.90} + Vec{1, 1, 1} * spec;
+    }
+    case Finish::Red: {
+        const double lambert = std::max(0.0, Dot(n, kSun)) * sun;
+        Vec c = Vec{0.78, 0.06, 0.05} * (0.22 + 0.85 * lambert);
+        if (depth < 4) c = Mix(c, Trace({p, Reflect(r.dir, n)}, depth + 1, index), 0.18);
+        return c + Vec{1, 1, 1} * Highlight(r.dir, n, sun, 6);
+    }
+    case Finish::Glass:
+    default: {
+        // Fresnel by Schlick's rule, glass of index 1.5; the ray bends in,
+        // crosses the ball and bends out again (or is reflected inside).
+        const double cosIn = -Dot(r.dir, n);
+        const double k = 1 - cosIn;
+        const double reflectance = 0.04 + 0.96 * k * k * k * k * k;
+        Vec c = Vec{0, 0, 0};
+        if (depth < 5) {
+            c = Trace({p, Reflect(r.dir, n)}, depth + 1, index) * reflectance;
+            constexpr double eta = 1 / 1.5;
+            const double sin2 = eta * eta * (1 - cosIn * cosIn);
+            const Vec in = Unit(r.dir * eta + n * (eta * cosIn - std::sqrt(1 - sin2)));
+            Vec inside = in;
+            Vec from = p;
+            Vec out = in;
+            for (int bounce = 0; bounce < 3; ++bounce) {
+                const double exitT = HitBall({from, inside}, b, true);
+                const Vec q = from + inside * exitT;
+                const Vec m = (b.centre - q) * (1 / b.radius);   // inward normal at the exit
+                const double cosOut = -Dot(inside, m);
+                const double s2 = 1.5 * 1.5 * (1 - cosOut * cosOut);
+                from = q;
+                if (s2 < 1) {
+                    out = Unit(inside * 1.5 + m * (1.5 * cosOut - std::sqrt(1 - s2)));
+                    break;
+                }
+                inside = Reflect(inside, m);
+                out = inside;
+            }
+            c = c + Trace({from, out}, depth + 1, index) * Vec{0.90, 0.95, 0.93} * (1 - reflectance);
+        }
+        return c + Vec{1, 1, 1} * Highlight(r.dir, n, sun, 8);
+    }
+    }
+}
+
+Vec ShadeTube(const Ray& r, double t, int index, int depth) {
+    const Vec p = r.origin + r.dir * t;
+    const Vec n = TubeNormal(p, kTubes[static_cast<size_t>(index)]);
+    const double sun = Sunlight(p + n * 1e-4);
+    const Vec mirrored = depth < 4 ? Trace({p + n * 1e-4, Reflect(r.dir, n)}, depth + 1, -1) : kHaze;
+    // Chrome with a touch of gold.
+    return mirrored * Vec{0.93, 0.84, 0.62} + Vec{1, 1, 1} * Highlight(r.dir, n, sun, 6);
+}
+
+Vec Trace(const Ray& r, int depth, int skipBall) {
+    const Hit h = Nearest(r, skipBall);
+    switch (h.thing) {
+    case Thing::Floor: return ShadeFloor(r, h.t, depth);
+    case Thing::Ball: return ShadeBall(r, h.t, h.index, depth);
+    case Thing::Tube: return ShadeTube(r, h.t, h.index, depth);
+    case Thing::None:
+    default: return Sky(r.dir);
+    }
+}
+
+// ---- The camera ----------------------------------------------------------------
+
+struct Camera {
+    Vec eye, forward, right, up;
+};
+
+Camera MakeCamera() {
+    const Vec eye{0.0, 2.1, -4.2};
+    const Vec target{0.0, 1.45, 3.0};
+    const Vec forward = Unit(target - eye);
+    const Vec right = Unit(Cross({0, 1, 0}, forward));
+    const Vec up = Cross(forward, right);
+    return {eye, forward, right, up};
+}
+
+// The colour seen through the point (x, y) of the screen, in pixels from
+// the top left corner.
+Vec Sample(const Camera& cam, double x, double y) {
+    constexpr double kZoom = 0.62;   // half the screen's height, at distance 1
+    const double u = (x - kWidth / 2.0) / (kHeight / 2.0) * kZoom;
+    const double v = (kHeight / 2.0 - y) / (kHeight / 2.0) * kZoom;
+    return Trace({cam.eye, Unit(cam.forward + cam.right * u + cam.up * v)}, 0, -1);
+}
 
 struct Rgb {
     int r, g, b;
 };
 
-// A stop of a colour ramp: position 0-1000 and colour.
-struct Stop {
-    int at;
-    Rgb colour;
-};
+int Byte(double v) { return static_cast<int>(std::floor(Clamp01(v) * 255 + 0.5)); }
 
-using Indices = std::vector<uint8_t>;   // kWidth * kHeight, top row first
-
-// ---- Arithmetic that gives the same bits everywhere -----------------------
-
-constexpr double kPi = 3.14159265358979323846;
-
-// Sine by range reduction to [-pi/2, pi/2] and a Taylor polynomial; error
-// below 1e-7, plenty for waves a few pixels high.
-double Sine(double x) {
-    x -= 2.0 * kPi * std::floor(x / (2.0 * kPi) + 0.5);   // [-pi, pi)
-    if (x > kPi / 2) x = kPi - x;
-    if (x < -kPi / 2) x = -kPi - x;
-    const double x2 = x * x;
-    return x * (1 - x2 / 6 * (1 - x2 / 20 * (1 - x2 / 42 * (1 - x2 / 72 * (1 - x2 / 110)))));
-}
-
-// The generator of the C standard's example rand(), fixed seed per use.
-struct Random {
-    uint32_t state;
-    double Next() {   // [0, 1)
-        state = state * 1103515245u + 12345u;
-        return static_cast<double>((state >> 8) & 0xFFFFFF) / 16777216.0;
-    }
-};
-
-// A hash of a lattice point to [0, 1), for value noise.
-double Lattice(int x, int y, uint32_t seed) {
-    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    h ^= h >> 16;
-    return static_cast<double>(h & 0xFFFFFF) / 16777216.0;
-}
-
-// Smooth value noise in [0, 1).
-double Noise(double x, double y, uint32_t seed) {
-    const double fx = std::floor(x);
-    const double fy = std::floor(y);
-    const int ix = static_cast<int>(fx);
-    const int iy = static_cast<int>(fy);
-    const double tx = (x - fx) * (x - fx) * (3 - 2 * (x - fx));
-    const double ty = (y - fy) * (y - fy) * (3 - 2 * (y - fy));
-    const double top = Lattice(ix, iy, seed) + (Lattice(ix + 1, iy, seed) - Lattice(ix, iy, seed)) * tx;
-    const double bottom = Lattice(ix, iy + 1, seed) + (Lattice(ix + 1, iy + 1, seed) - Lattice(ix, iy + 1, seed)) * tx;
-    return top + (bottom - top) * ty;
-}
-
-// The 4x4 ordered-dither threshold, 0-15: spreads a fractional shade over
-// neighbouring pixels so gradients have no visible bands.
-constexpr std::array<std::array<int, 4>, 4> kBayer = {{
-    {{0, 8, 2, 10}},
-    {{12, 4, 14, 6}},
-    {{3, 11, 1, 9}},
-    {{15, 7, 13, 5}},
-}};
-
-// Picks one of count shades for a level in [0, 1], dithered at (x, y).
-int Dither(double level, int count, int x, int y) {
-    const double scaled = std::clamp(level, 0.0, 1.0) * (count - 1);
-    int shade = static_cast<int>(std::floor(scaled));
-    if ((scaled - shade) * 16 > kBayer[y & 3][x & 3] + 0.5) ++shade;
-    return std::min(shade, count - 1);
-}
-
-// ---- The colour table ----------------------------------------------------
-
-Rgb Ramp(std::initializer_list<Stop> stops, int at) {
-    const Stop* previous = stops.begin();
-    for (const Stop& stop : stops) {
-        if (at <= stop.at) {
-            if (stop.at == previous->at) return stop.colour;
-            const int span = stop.at - previous->at;
-            const int t = at - previous->at;
-            auto mix = [&](int a, int b) { return (a * (span - t) + b * t + span / 2) / span; };
-            return {mix(previous->colour.r, stop.colour.r), mix(previous->colour.g, stop.colour.g),
-                    mix(previous->colour.b, stop.colour.b)};
-        }
-        previous = &stop;
-    }
-    return previous->colour;
-}
-
-// Position i of count along a ramp, 0-1000.
-int Along(int i, int count) { return count == 1 ? 0 : i * 1000 / (count - 1); }
-
-Rgb SkyColour(int at) {
-    return Ramp({{0, {12, 8, 46}},
-                 {280, {57, 21, 99}},
-                 {540, {139, 37, 117}},
-                 {750, {223, 81, 87}},
-                 {900, {250, 147, 73}},
-                 {1000, {255, 207, 119}}},
-                at);
-}
-
-std::array<Rgb, 256> MakePalette() {
-    std::array<Rgb, 256> p{};
-    for (int i = 0; i < kSkyCount; ++i) p[kSkyFirst + i] = SkyColour(Along(i, kSkyCount));
-    for (int i = 0; i < kSunCount; ++i)
-        p[kSunFirst + i] = Ramp({{0, {255, 251, 217}}, {450, {255, 221, 121}}, {1000, {253, 117, 45}}},
-                                Along(i, kSunCount));
-    for (int i = 0; i < kBodyCount; ++i) {
-        p[kFarFirst + i] = Ramp({{0, {127, 63, 141}}, {1000, {77, 37, 103}}}, Along(i, kBodyCount));
-        p[kNearFirst + i] = Ramp({{0, {55, 21, 67}}, {1000, {17, 9, 31}}}, Along(i, kBodyCount));
-    }
-    for (int i = 0; i < kRimCount; ++i) {
-        p[kFarFirst + kBodyCount + i] = Ramp({{0, {255, 173, 122}}, {1000, {166, 89, 131}}}, Along(i, kRimCount));
-        p[kNearFirst + kBodyCount + i] = Ramp({{0, {238, 113, 85}}, {1000, {93, 37, 75}}}, Along(i, kRimCount));
-    }
-    // Water: the sky's colours, darker and bluer.
-    for (int i = 0; i < kWaterSkyCount; ++i) {
-        const Rgb s = SkyColour(Along(i, kWaterSkyCount));
-        p[kWaterSkyFirst + i] = {s.r * 62 / 100, s.g * 66 / 100 + 5, std::min(255, s.b * 70 / 100 + 23)};
-    }
-    for (int i = 0; i < 8; ++i) {
-        p[kWaterSunFirst + i] = Ramp({{0, {255, 239, 173}}, {1000, {233, 129, 67}}}, Along(i, 8));
-        p[kWaterHillFirst + i] = Ramp({{0, {73, 35, 94}}, {1000, {13, 7, 29}}}, Along(i, 8));
-    }
-    // Chrome: sky-white to deep blue above a hard horizon line, then gold.
-    for (int i = 0; i < kChromeCount; ++i)
-        p[kChromeFirst + i] = Ramp({{0, {251, 253, 255}},
-                                    {357, {93, 151, 237}},
-                                    {500, {17, 27, 87}},
-                                    {571, {117, 59, 19}},
-                                    {786, {231, 153, 41}},
-                                    {1000, {255, 243, 171}}},
-                                   Along(i, kChromeCount));
-    p[kOutline] = {7, 3, 19};
-    return p;
-}
-
-// ---- The scene -------------------------------------------------------------
-
-// A mountain ridge by midpoint displacement: the row of the ridge line for
-// every column, shaped by an envelope that keeps the valley round the sun low.
-std::array<double, kWidth> Ridge(uint32_t seed, double roughness, double (*envelope)(int)) {
-    constexpr int kPoints = 513;
-    std::array<double, kPoints> h{};
-    Random random{seed};
-    h[0] = random.Next();
-    h[kPoints - 1] = random.Next();
-    double amplitude = 1.0;
-    for (int step = kPoints - 1; step > 1; step /= 2) {
-        for (int i = step / 2; i < kPoints; i += step)
-            h[i] = (h[i - step / 2] + h[i + step / 2]) / 2 + (random.Next() - 0.5) * amplitude;
-        amplitude *= roughness;
-    }
-    const auto [low, high] = std::minmax_element(h.begin(), h.end());
-    const double lo = *low;
-    const double range = *high - *low;
-    std::array<double, kWidth> ridge{};
-    for (int x = 0; x < kWidth; ++x) {
-        const double v = (h[x * (kPoints - 1) / (kWidth - 1)] - lo) / range;
-        ridge[x] = kHorizon - envelope(x) * (0.35 + 0.65 * v);
-    }
-    return ridge;
-}
-
-double FarEnvelope(int x) {
-    const double away = std::min(1.0, std::abs(x - kSunX) / 150.0);
-    return 12 + 48 * away * away;
-}
-
-double NearEnvelope(int x) {
-    const double away = std::clamp((std::abs(x - kSunX) - 55) / 105.0, 0.0, 1.0);
-    return 3 + 38 * away;
-}
-
-double DistanceToSun(double x, double y) {
-    return std::sqrt((x - kSunX) * (x - kSunX) + (y - kSunY) * (y - kSunY));
-}
-
-// The sky, the sun, both mountain ranges and the lake's reflection of them.
-void DrawLandscape(Indices& px) {
-    auto at = [&](int x, int y) -> uint8_t& { return px[static_cast<size_t>(y * kWidth + x)]; };
-
-    // Sky: a vertical ramp, brighter round the sun, with dark streaks of
-    // cloud low over the mountains.
-    for (int y = 0; y < kHorizon; ++y) {
+// The picture in true colour, top row first. Every pixel averages the rays
+// through its four corners; where those differ, five more rays inside it.
+std::vector<Rgb> Render() {
+    const Camera cam = MakeCamera();
+    std::vector<Vec> corners(static_cast<size_t>((kWidth + 1) * (kHeight + 1)));
+    for (int y = 0; y <= kHeight; ++y)
+        for (int x = 0; x <= kWidth; ++x) corners[static_cast<size_t>(y * (kWidth + 1) + x)] = Sample(cam, x, y);
+    std::vector<Rgb> out(static_cast<size_t>(kWidth * kHeight));
+    for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
-            double level = static_cast<double>(y) / (kHorizon - 1);
-            const double d = DistanceToSun(x, y);
-            if (d < 120) level += 0.28 * (1 - d / 120) * (1 - d / 120);
-            if (y > 52 && y < 112) {
-                const double cloud = Noise(x / 38.0, y / 4.5, 7);
-                const double band = 1 - std::abs(y - 82) / 30.0;
-                if (cloud > 0.58) level -= (cloud - 0.58) * 0.9 * band;
+            const Vec k[4] = {corners[static_cast<size_t>(y * (kWidth + 1) + x)],
+                              corners[static_cast<size_t>(y * (kWidth + 1) + x + 1)],
+                              corners[static_cast<size_t>((y + 1) * (kWidth + 1) + x)],
+                              corners[static_cast<size_t>((y + 1) * (kWidth + 1) + x + 1)]};
+            Vec sum = k[0] + k[1] + k[2] + k[3];
+            double spread = 0;
+            for (const Vec& a : k) {
+                const Vec d = a - sum * 0.25;
+                spread = std::max(spread, std::abs(d.x) + std::abs(d.y) + std::abs(d.z));
             }
-            at(x, y) = static_cast<uint8_t>(kSkyFirst + Dither(level, kSkyCount, x, y));
+            int n = 4;
+            if (spread > 0.06) {
+                constexpr double kInner[5][2] = {{0.5, 0.5}, {0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75}, {0.75, 0.75}};
+                for (const auto& o : kInner) sum = sum + Sample(cam, x + o[0], y + o[1]);
+                n = 9;
+            }
+            const Vec c = sum * (1.0 / n);
+            out[static_cast<size_t>(y * kWidth + x)] = {Byte(c.x), Byte(c.y), Byte(c.z)};
         }
     }
+    return out;
+}
 
-    // A few stars in the dark top of the sky.
-    Random stars{19950501};
-    for (int i = 0; i < 90; ++i) {
-        const int x = static_cast<int>(stars.Next() * kWidth);
-        const int y = static_cast<int>(stars.Next() * stars.Next() * 56);
-        at(x, y) = static_cast<uint8_t>(i % 3 == 0 ? kChromeFirst : kSkyFirst + kSkyCount - 1);
-    }
+// ---- 256 colours --------------------------------------------------------------
 
-    // The sun: a disc shaded top to bottom, its lower half cut by bars of
-    // the plain sky behind it (without the glow) that widen towards the
-    // horizon.
-    for (int y = kSunY - kSunRadius; y < kHorizon; ++y) {
-        const int dy = y - kSunY;
-        const bool bar = dy >= -8 && (dy + 8) % 6 < 1 + (dy + 8) / 10;
-        for (int x = kSunX - kSunRadius; x <= kSunX + kSunRadius; ++x) {
-            if (DistanceToSun(x, y) > kSunRadius) continue;
-            if (bar) {
-                const double level = static_cast<double>(y) / (kHorizon - 1) - 0.04;
-                at(x, y) = static_cast<uint8_t>(kSkyFirst + Dither(level, kSkyCount, x, y));
-                continue;
-            }
-            const double level = static_cast<double>(y - (kSunY - kSunRadius)) / (2 * kSunRadius);
-            at(x, y) = static_cast<uint8_t>(kSunFirst + Dither(level, kSunCount, x, y));
-        }
-    }
+// Weights of red, green and blue in colour distances: the eye tells greens
+// apart best and blues worst.
+constexpr int kWeight[3] = {3, 4, 2};
 
-    // The mountains: the far range hazy, the near one dark; the slopes that
-    // face the sun catch a rim of light along the ridge.
-    const std::array<double, kWidth> far = Ridge(1995, 0.56, FarEnvelope);
-    const std::array<double, kWidth> near = Ridge(414, 0.62, NearEnvelope);
-    auto drawRange = [&](const std::array<double, kWidth>& ridge, int first, uint32_t seed) {
-        for (int x = 0; x < kWidth; ++x) {
-            const int top = static_cast<int>(std::floor(ridge[x] + 0.5));
-            const int toward = x < kSunX ? 1 : -1;
-            const int nx = std::clamp(x + toward, 0, kWidth - 1);
-            const bool facesSun = ridge[nx] > ridge[x] + 0.15;
-            for (int y = std::max(top, 0); y < kHorizon; ++y) {
-                const int depth = y - top;
-                if (facesSun && depth < 2) {
-                    const double glow = std::min(1.0, DistanceToSun(x, y) / 170);
-                    at(x, y) = static_cast<uint8_t>(first + kBodyCount + Dither(glow, kRimCount, x, y));
-                    continue;
-                }
-                double level = static_cast<double>(depth) / std::max(1, kHorizon - top);
-                level += (Noise(x / 6.0, y / 3.0, seed) - 0.5) * 0.35;
-                at(x, y) = static_cast<uint8_t>(first + Dither(level, kBodyCount, x, y));
-            }
-        }
+int Channel(const Rgb& c, int axis) { return axis == 0 ? c.r : (axis == 1 ? c.g : c.b); }
+
+// Median cut: starting from one box holding every pixel, split the box with
+// the largest weighted spread at the median of its widest channel until
+// there are 256; each box gives the average of its pixels.
+std::array<Rgb, 256> ChoosePalette(std::vector<Rgb> pixels) {
+    struct Box {
+        size_t begin, end;
+        int axis;
+        int64_t error;   // weighted sum of squared deviations along axis
     };
-    drawRange(far, kFarFirst, 3);
-    drawRange(near, kNearFirst, 5);
-
-    // The lake mirrors the land above the horizon, the mirror broken by
-    // waves that grow towards the shore in front; each colour of the scene
-    // has its darker counterpart in the water.
-    for (int y = kHorizon; y < kHeight; ++y) {
-        const int d = y - kHorizon;
-        const double amplitude = 0.6 + d * 0.055;
-        for (int x = 0; x < kWidth; ++x) {
-            const double wave = Sine(x * 0.085 + d * d * 0.031) + 0.5 * Sine(x * 0.21 - d * 0.73);
-            const int sx = std::clamp(static_cast<int>(std::floor(x + amplitude * wave + 0.5)), 0, kWidth - 1);
-            const int lift = static_cast<int>(std::floor(Sine(x * 0.047 + d * 0.9) * d * 0.04 + 0.5));
-            const int sy = std::clamp(kHorizon - 1 - d + lift, 0, kHorizon - 1);
-            const int source = at(sx, sy);
-            int water;
-            if (source >= kSkyFirst && source < kSkyFirst + kSkyCount) {
-                water = kWaterSkyFirst + (source - kSkyFirst) * (kWaterSkyCount - 1) / (kSkyCount - 1);
-            } else if (source >= kSunFirst && source < kSunFirst + kSunCount) {
-                water = kWaterSunFirst + (source - kSunFirst) * 7 / (kSunCount - 1);
-            } else if (source >= kFarFirst && source < kFarFirst + kBodyCount + kRimCount) {
-                water = kWaterHillFirst + (source - kFarFirst < kBodyCount ? 1 + (source - kFarFirst) / 12 : 0);
-            } else if (source >= kNearFirst && source < kNearFirst + kBodyCount + kRimCount) {
-                water = kWaterHillFirst + (source - kNearFirst < kBodyCount ? 5 + (source - kNearFirst) / 12 : 3);
-            } else {
-                water = kWaterSkyFirst + kWaterSkyCount - 1;   // a star
+    auto measure = [&](size_t begin, size_t end) {
+        Box box{begin, end, 0, -1};
+        const int64_t n = static_cast<int64_t>(end - begin);
+        for (int axis = 0; axis < 3; ++axis) {
+            int64_t sum = 0, sum2 = 0;
+            for (size_t i = begin; i < end; ++i) {
+                const int64_t v = Channel(pixels[i], axis);
+                sum += v;
+                sum2 += v * v;
             }
-            at(x, y) = static_cast<uint8_t>(water);
+            const int64_t error = (sum2 * n - sum * sum) / n * kWeight[axis];
+            if (error > box.error) {
+                box.error = error;
+                box.axis = axis;
+            }
         }
+        return box;
+    };
+    std::vector<Box> boxes{measure(0, pixels.size())};
+    while (boxes.size() < 256) {
+        auto worst = std::max_element(boxes.begin(), boxes.end(),
+                                      [](const Box& a, const Box& b) { return a.error < b.error; });
+        if (worst->error <= 0) break;
+        const Box box = *worst;
+        const int axis = box.axis;
+        // Order by the axis, then the other channels, so equal keys are equal colours.
+        auto key = [axis](const Rgb& c) {
+            return Channel(c, axis) << 16 | Channel(c, (axis + 1) % 3) << 8 | Channel(c, (axis + 2) % 3);
+        };
+        const auto first = pixels.begin() + static_cast<std::ptrdiff_t>(box.begin);
+        const auto last = pixels.begin() + static_cast<std::ptrdiff_t>(box.end);
+        std::sort(first, last, [&](const Rgb& a, const Rgb& b) { return key(a) < key(b); });
+        // Cut at the median, moved to the nearest change of the axis's value.
+        size_t cut = (box.begin + box.end) / 2;
+        const int median = Channel(pixels[cut], axis);
+        size_t down = cut, up = cut;
+        while (down > box.begin && Channel(pixels[down - 1], axis) == median) --down;
+        while (up < box.end && Channel(pixels[up], axis) == median) ++up;
+        cut = (down > box.begin && (cut - down <= up - cut || up == box.end)) ? down : up;
+        if (cut == box.begin || cut == box.end) {
+            worst->error = 0;   // one colour along this axis; leave it
+            continue;
+        }
+        *worst = measure(box.begin, cut);
+        boxes.push_back(measure(cut, box.end));
+    }
+    std::array<Rgb, 256> palette{};
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        int64_t s[3] = {0, 0, 0};
+        const int64_t n = static_cast<int64_t>(boxes[i].end - boxes[i].begin);
+        for (size_t p = boxes[i].begin; p < boxes[i].end; ++p)
+            for (int a = 0; a < 3; ++a) s[a] += Channel(pixels[p], a);
+        palette[i] = {static_cast<int>((s[0] + n / 2) / n), static_cast<int>((s[1] + n / 2) / n),
+                      static_cast<int>((s[2] + n / 2) / n)};
+    }
+    // Darkest first, as painters liked their tables.
+    std::sort(palette.begin(), palette.begin() + static_cast<std::ptrdiff_t>(boxes.size()),
+              [](const Rgb& a, const Rgb& b) {
+                  const int la = 3 * a.r + 4 * a.g + 2 * a.b, lb = 3 * b.r + 4 * b.g + 2 * b.b;
+                  return la != lb ? la < lb : (a.r != b.r ? a.r < b.r : (a.g != b.g ? a.g < b.g : a.b < b.b));
+              });
+    return palette;
+}
+
+// The nearest colour of the table, searching outward from the entry
+// sorted by green.
+class NearestColour {
+public:
+    explicit NearestColour(const std::array<Rgb, 256>& palette) : palette_(palette) {
+        for (int i = 0; i < 256; ++i) order_[static_cast<size_t>(i)] = i;
+        std::sort(order_.begin(), order_.end(), [&](int a, int b) {
+            return palette_[static_cast<size_t>(a)].g != palette_[static_cast<size_t>(b)].g
+                       ? palette_[static_cast<size_t>(a)].g < palette_[static_cast<size_t>(b)].g
+                       : a < b;
+        });
     }
 
-    // The shore line where the mountains meet the water.
-    for (int x = 0; x < kWidth; ++x) at(x, kHorizon) = kWaterHillFirst + 7;
-}
+    int Find(int r, int g, int b) const {
+        const auto start = std::lower_bound(order_.begin(), order_.end(), g,
+                                            [&](int i, int v) { return palette_[static_cast<size_t>(i)].g < v; });
+        int best = -1;
+        int bestDistance = 1 << 30;
+        auto consider = [&](int i) {
+            const Rgb& c = palette_[static_cast<size_t>(i)];
+            const int dr = c.r - r, dg = c.g - g, db = c.b - b;
+            const int gap = kWeight[1] * dg * dg;
+            if (gap >= bestDistance) return false;   // all further ones along green are farther
+            const int d = kWeight[0] * dr * dr + gap + kWeight[2] * db * db;
+            if (d < bestDistance || (d == bestDistance && i < best)) {
+                bestDistance = d;
+                best = i;
+            }
+            return true;
+        };
+        for (auto it = start; it != order_.end() && consider(*it); ++it) {
+        }
+        for (auto it = start; it != order_.begin() && consider(*(it - 1)); --it) {
+        }
+        return best;
+    }
 
-// ---- The name ----------------------------------------------------------------
-
-struct Segment {
-    double x1, y1, x2, y2;
+private:
+    const std::array<Rgb, 256>& palette_;
+    std::array<int, 256> order_{};
 };
 
-double DistanceToSegment(double px, double py, const Segment& s) {
-    const double dx = s.x2 - s.x1;
-    const double dy = s.y2 - s.y1;
-    const double length2 = dx * dx + dy * dy;
-    double t = length2 > 0 ? ((px - s.x1) * dx + (py - s.y1) * dy) / length2 : 0;
-    t = std::clamp(t, 0.0, 1.0);
-    const double ex = px - (s.x1 + t * dx);
-    const double ey = py - (s.y1 + t * dy);
-    return std::sqrt(ex * ex + ey * ey);
-}
-
-constexpr int kTextLeft = 66;
-constexpr int kTextTop = 9;
-constexpr int kLetterHeight = 44;
-constexpr double kStroke = 4.6;   // half the stroke width
-
-// How far (x, y) lies from the letters V O X 1: negative inside a stroke.
-double DistanceToName(double x, double y) {
-    // Letters 36 wide on a 44 pixel pitch, the 1 after a word space.
-    constexpr double kTop = kTextTop + kStroke;
-    constexpr double kBottom = kTextTop + kLetterHeight - kStroke;
-    const double v = kTextLeft;
-    const double o = kTextLeft + 44;
-    const double xx = kTextLeft + 88;
-    const double one = kTextLeft + 148;
-    const Segment segments[] = {
-        {v + 4.6, kTop, v + 18, kBottom},           {v + 31.4, kTop, v + 18, kBottom},
-        {xx + 4.6, kTop, xx + 31.4, kBottom},       {xx + 31.4, kTop, xx + 4.6, kBottom},
-        {one + 20, kTop, one + 20, kBottom},        {one + 20, kTop, one + 8, kTop + 9},
-        {one + 6, kBottom, one + 32, kBottom},
-    };
-    double best = 1e9;
-    for (const Segment& s : segments) best = std::min(best, DistanceToSegment(x, y, s) - kStroke);
-    // The O: a ring round a short upright axis, so it is a rounded box.
-    const Segment axis{o + 18, kTop + 13.4, o + 18, kBottom - 13.4};
-    const double ring = std::abs(DistanceToSegment(x, y, axis) - (18 - kStroke)) - kStroke;
-    return std::min(best, ring);
-}
-
-// Chrome letters with a dark outline and a drop shadow down to the right.
-void DrawName(Indices& px) {
-    for (int y = 0; y < kHorizon; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            const double d = DistanceToName(x + 0.5, y + 0.5);
-            uint8_t& p = px[static_cast<size_t>(y * kWidth + x)];
-            if (d <= 0) {
-                const double level = static_cast<double>(y - kTextTop) / (kLetterHeight - 1);
-                p = static_cast<uint8_t>(kChromeFirst + Dither(level, kChromeCount, x, y));
-            } else if (d <= 1.4 || DistanceToName(x - 2.5, y - 2.5) <= 1.0) {
-                p = kOutline;
+// Floyd-Steinberg error diffusion, serpentine: each pixel's rounding error
+// goes 7/16 ahead, 3/16 behind below, 5/16 below and 1/16 ahead below.
+std::vector<uint8_t> Dither(const std::vector<Rgb>& image, const std::array<Rgb, 256>& palette) {
+    const NearestColour nearest(palette);
+    std::vector<uint8_t> out(image.size());
+    // Errors in 16ths, for this row and the next, with a pixel of margin each side.
+    std::vector<std::array<int, 3>> here(kWidth + 2), below(kWidth + 2);
+    for (int y = 0; y < kHeight; ++y) {
+        std::fill(below.begin(), below.end(), std::array<int, 3>{0, 0, 0});
+        const bool rightward = (y & 1) == 0;
+        const int step = rightward ? 1 : -1;
+        for (int i = 0; i < kWidth; ++i) {
+            const int x = rightward ? i : kWidth - 1 - i;
+            const Rgb& c = image[static_cast<size_t>(y * kWidth + x)];
+            const size_t e = static_cast<size_t>(x + 1);
+            int want[3];
+            for (int a = 0; a < 3; ++a) {
+                const int err = here[e][static_cast<size_t>(a)];
+                want[a] = std::clamp(Channel(c, a) + (err >= 0 ? (err + 8) / 16 : -((-err + 8) / 16)), 0, 255);
             }
+            const int index = nearest.Find(want[0], want[1], want[2]);
+            out[static_cast<size_t>(y * kWidth + x)] = static_cast<uint8_t>(index);
+            const Rgb& got = palette[static_cast<size_t>(index)];
+            for (int a = 0; a < 3; ++a) {
+                const size_t ai = static_cast<size_t>(a);
+                const int err = want[a] - Channel(got, a);
+                here[e + static_cast<size_t>(step)][ai] += err * 7;
+                below[e - static_cast<size_t>(step)][ai] += err * 3;
+                below[e][ai] += err * 5;
+                below[e + static_cast<size_t>(step)][ai] += err;
+            }
+        }
+        std::swap(here, below);
+    }
+    return out;
+}
+
+// ---- The signature -------------------------------------------------------------
+
+// "FARBA'96" in a 3x5 font, bottom right, light on a dark shadow.
+void Sign(std::vector<uint8_t>& px, const std::array<Rgb, 256>& palette) {
+    struct Glyph {
+        char c;
+        const char* rows[5];
+    };
+    static const Glyph kGlyphs[] = {
+        {'F', {"###", "#..", "##.", "#..", "#.."}}, {'A', {".#.", "#.#", "###", "#.#", "#.#"}},
+        {'R', {"##.", "#.#", "##.", "#.#", "#.#"}}, {'B', {"##.", "#.#", "##.", "#.#", "##."}},
+        {'\'', {".#.", ".#.", "...", "...", "..."}}, {'9', {"###", "#.#", "###", "..#", "##."}},
+        {'6', {".##", "#..", "###", "#.#", "###"}},
+    };
+    const NearestColour nearest(palette);
+    const uint8_t ink = static_cast<uint8_t>(nearest.Find(235, 238, 250));
+    const uint8_t shadow = static_cast<uint8_t>(nearest.Find(8, 10, 30));
+    const char text[] = "FARBA'96";
+    const int left = kWidth - 4 * 8 - 3;
+    const int top = kHeight - 5 - 4;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; text[i] != 0; ++i) {
+            const Glyph* g = std::find_if(std::begin(kGlyphs), std::end(kGlyphs),
+                                          [&](const Glyph& gl) { return gl.c == text[i]; });
+            for (int row = 0; row < 5; ++row)
+                for (int col = 0; col < 3; ++col)
+                    if (g->rows[row][col] == '#') {
+                        const int x = left + 4 * i + col + (pass == 0 ? 1 : 0);
+                        const int y = top + row + (pass == 0 ? 1 : 0);
+                        px[static_cast<size_t>(y * kWidth + x)] = pass == 0 ? shadow : ink;
+                    }
         }
     }
 }
@@ -424,7 +663,7 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
     Put16(out, v >> 16);
 }
 
-std::vector<uint8_t> EncodeBmp(const std::array<Rgb, 256>& palette, const Indices& px) {
+std::vector<uint8_t> EncodeBmp(const std::array<Rgb, 256>& palette, const std::vector<uint8_t>& px) {
     constexpr uint32_t kTableBytes = 256 * 4;
     constexpr uint32_t kPixelBytes = kWidth * kHeight;
     constexpr uint32_t kPixelOffset = 14 + 40 + kTableBytes;
@@ -464,10 +703,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: vox1_picturegen OUTPUT.bmp\n");
         return 2;
     }
-    Indices px(static_cast<size_t>(kWidth * kHeight), 0);
-    DrawLandscape(px);
-    DrawName(px);
-    const std::vector<uint8_t> bmp = EncodeBmp(MakePalette(), px);
+    const std::vector<Rgb> image = Render();
+    const std::array<Rgb, 256> palette = ChoosePalette(image);
+    std::vector<uint8_t> px = Dither(image, palette);
+    Sign(px, palette);
+    const std::vector<uint8_t> bmp = EncodeBmp(palette, px);
 
     std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bmp.data()), static_cast<std::streamsize>(bmp.size()));
