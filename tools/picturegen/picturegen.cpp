@@ -4,13 +4,13 @@
 //     vox1_picturegen OUTPUT.bmp
 //
 // Ray-traces the picture: a chrome ball, a glass ball and a red one on a
-// chequered floor under a graded blue sky, with the magazine's name, "VOX 1",
-// standing behind them in chrome tubes; one sun with soft shadows,
-// reflections and refraction, edges smoothed by extra rays where neighbouring
-// samples differ. The true-colour result is cut down to 256 colours chosen
-// for it (median cut) and dithered by error diffusion (Floyd-Steinberg), and
-// the painter signs it in the corner. It is stored as a complete Windows BMP
-// file of exactly 65,078 bytes:
+// chequered floor under a graded blue sky with fleecy clouds, and the
+// magazine's name, "VOX 1", standing behind them in chrome tubes; one sun
+// with soft shadows, reflections and refraction, edges smoothed by extra
+// rays where neighbouring samples differ. The true-colour result is cut
+// down to 256 colours chosen for it (median cut) and dithered by error
+// diffusion (Floyd-Steinberg), and the painter signs it in the corner. It
+// is stored as a complete Windows BMP file of exactly 65,078 bytes:
 //
 //     offset    size  field
 //          0       2  "BM"
@@ -282,10 +282,37 @@ const Vec kZenith = {0.09, 0.19, 0.56};
 const Vec kHorizonSky = {0.80, 0.86, 0.97};
 const Vec kHaze = {0.86, 0.84, 0.86};
 
+// A hash of a lattice point to [0, 1), for value noise.
+double Lattice(int x, int y) {
+    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    h ^= h >> 16;
+    return static_cast<double>(h & 0xFFFFFF) / 16777216.0;
+}
+
+// Smooth value noise in [0, 1).
+double Noise(double x, double y) {
+    const double fx = std::floor(x), fy = std::floor(y);
+    const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
+    const double tx = (x - fx) * (x - fx) * (3 - 2 * (x - fx));
+    const double ty = (y - fy) * (y - fy) * (3 - 2 * (y - fy));
+    const double top = Lattice(ix, iy) + (Lattice(ix + 1, iy) - Lattice(ix, iy)) * tx;
+    const double bottom = Lattice(ix, iy + 1) + (Lattice(ix + 1, iy + 1) - Lattice(ix, iy + 1)) * tx;
+    return top + (bottom - top) * ty;
+}
+
 Vec Sky(Vec d) {
     const double up = Clamp01(d.y);
     const double t = 1 - (1 - up) * (1 - up) * (1 - up);   // pale only close to the horizon
     Vec c = Mix(kHorizonSky, kZenith, t);
+    // Fleecy clouds on a plane high above, thinning towards the horizon.
+    if (d.y > 0.02) {
+        const double reach = 30 / d.y;
+        const double cx = d.x * reach / 22, cz = d.z * reach / 22;
+        const double n = 0.55 * Noise(cx, cz) + 0.3 * Noise(cx * 2.1 + 7.3, cz * 2.1) + 0.15 * Noise(cx * 4.3, cz * 4.3 + 3.1);
+        const double cloud = Smooth(0.52, 0.78, n) * Smooth(0.02, 0.25, d.y);
+        c = Mix(c, Vec{0.96, 0.96, 0.98} * (0.8 + 0.2 * n), cloud * 0.85);
+    }
     // The sun itself, seen only in reflections.
     const double toward = Dot(d, kSun);
     if (toward > 0.9975) c = {1.2, 1.15, 1.0};
