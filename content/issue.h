@@ -11,6 +11,8 @@
 #include <span>
 #include <string_view>
 
+#include "platform/codepage.h"   // kNationalCodes
+
 // ---- The article catalogue ------------------------------------------------
 
 struct TextRun {
@@ -91,11 +93,8 @@ using Glyph = std::array<uint8_t, 16>;
 // The issue's own screen font, 256 glyphs in code order (glyph 255 blank).
 extern const std::array<Glyph, 256> ScreenFont;
 
-// The 18 national letters for the built-in font, in this order of codes:
-inline constexpr std::array<uint8_t, 18> kNationalCodes = {
-    0x8F, 0x86, 0x8D, 0x95, 0x90, 0x91, 0x9C, 0x92, 0xA4,
-    0xA5, 0xA2, 0xA3, 0x98, 0x9E, 0xA1, 0xA7, 0xA0, 0xA6,
-};
+// The 18 national letters for the built-in font, in the order of
+// kNationalCodes (platform/codepage.h).
 extern const std::array<Glyph, 18> NationalGlyphs;
 
 // ---- The picture ----------------------------------------------------------------

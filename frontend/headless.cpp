@@ -23,6 +23,7 @@
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/memory.h"
+#include "platform/utf8.h"
 #include "platform/speaker.h"
 #include "platform/staged_file.h"
 
@@ -44,25 +45,6 @@ constexpr NamedKey kNamedKeys[] = {
     {"F7", PcKey::F7}, {"F8", PcKey::F8}, {"F9", PcKey::F9}, {"F10", PcKey::F10}, {"F11", PcKey::F11},
     {"F12", PcKey::F12},
 };
-
-// Decodes a UTF-8 string into code points; false when it is not valid UTF-8.
-bool DecodeUtf8(const std::string& s, std::u32string& out)
-{
-    for (size_t i = 0; i < s.size();) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-        if (extra < 0 || i + static_cast<size_t>(extra) >= s.size() + (extra == 0 ? 1 : 0)) return false;
-        char32_t c = extra == 0 ? b : b & (0x3F >> extra);
-        for (int k = 1; k <= extra; ++k) {
-            const auto cont = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-            if ((cont & 0xC0) != 0x80) return false;
-            c = c << 6 | (cont & 0x3F);
-        }
-        out.push_back(c);
-        i += static_cast<size_t>(extra) + 1;
-    }
-    return true;
-}
 
 // The key a typed character gives, or nothing when the PC has no such key.
 std::optional<KeyCode> CharacterKey(char32_t c)

@@ -14,6 +14,7 @@
 #include "frontend/terminal_keys.h"
 
 #include "platform/codepage.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -155,15 +156,6 @@ void DecodeControl(uint8_t byte, std::vector<TerminalKey>& out)
     }
 }
 
-// Length of the UTF-8 sequence a lead byte starts; 0 for a byte that cannot lead.
-size_t Utf8Length(uint8_t lead)
-{
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
-}
-
 }  // namespace
 
 void TerminalKeyDecoder::Feed(uint8_t byte, std::vector<TerminalKey>& out)
@@ -239,14 +231,11 @@ size_t TerminalKeyDecoder::Decode(std::vector<TerminalKey>& out)
         Emit(PcCharKey(first), out);
         return 1;
     }
-    const size_t length = Utf8Length(first);
-    if (length == 0) return 1;
-    for (size_t i = 1; i < length && i < size; ++i) {
-        if ((at(i) & 0xC0) != 0x80) return i;   // broken character: drop its start
-    }
-    if (size < length) return 0;
-    char32_t c = first & (0x7F >> length);
-    for (size_t i = 1; i < length; ++i) c = c << 6 | (at(i) & 0x3F);
-    if (const auto code = CodeForUnicode(c)) Emit(PcCharKey(*code), out);
-    return length;
+    // A broken character is dropped up to the byte that broke it, which may
+    // start something new.
+    const Utf8Step step = DecodeUtf8Step(held_);
+    if (step.kind == Utf8Step::Incomplete) return 0;
+    if (step.kind == Utf8Step::Invalid) return step.length;
+    if (const auto code = CodeForUnicode(step.c)) Emit(PcCharKey(*code), out);
+    return step.length;
 }

@@ -1,16 +1,63 @@
-// codepage.h - the program's single-byte encoding: code page 437 with the
-// 18 Polish letters at their Mazovia codes.
+// codepage.h - the program's single-byte encoding: code page 437 with 17 of
+// its upper letters replaced by the Polish ones at their Mazovia codes (ó
+// already sits at A2h in both), 18 Polish letters in all.
 //
-// Used by the front ends that show text as Unicode (terminal, headless dump)
-// and by those that read typed Unicode (terminal, headless script).
+// Used by the front ends that show text as Unicode (terminal, headless dump),
+// by those that read typed Unicode (terminal, headless script), and by the
+// content compiler, which turns the UTF-8 into these bytes: one
+// table for all of them. Header-only, so the build-time tools share it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
-// The UTF-8 text of a byte as the screen shows it: 00h a blank, 01h-1Fh and
-// 7Fh their graphic forms (smiley, hearts, arrows, ...), FFh a no-break space.
-const char* CodePageUtf8(uint8_t code);
+#include "platform/utf8.h"
+
+// The character each byte shows. The adapter's font draws 01h-1Fh and 7Fh
+// as little pictures, so those bytes have their graphic forms here; 00h has
+// none (it shows as a blank) and FFh is a no-break space.
+inline constexpr std::array<char32_t, 256> kCodePage = {
+    0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,   // 00  ☺☻♥♦♣♠•
+    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,   // 08 ◘○◙♂♀♪♫☼
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,   // 10 ►◄↕‼¶§▬↨
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,   // 18 ↑↓→←∟↔▲▼
+    0x0020, 0x0021, 0x0022, 0x0023, 0x0024, 0x0025, 0x0026, 0x0027,   // 20 printable ASCII
+    0x0028, 0x0029, 0x002A, 0x002B, 0x002C, 0x002D, 0x002E, 0x002F,
+    0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036, 0x0037,
+    0x0038, 0x0039, 0x003A, 0x003B, 0x003C, 0x003D, 0x003E, 0x003F,
+    0x0040, 0x0041, 0x0042, 0x0043, 0x0044, 0x0045, 0x0046, 0x0047,
+    0x0048, 0x0049, 0x004A, 0x004B, 0x004C, 0x004D, 0x004E, 0x004F,
+    0x0050, 0x0051, 0x0052, 0x0053, 0x0054, 0x0055, 0x0056, 0x0057,
+    0x0058, 0x0059, 0x005A, 0x005B, 0x005C, 0x005D, 0x005E, 0x005F,
+    0x0060, 0x0061, 0x0062, 0x0063, 0x0064, 0x0065, 0x0066, 0x0067,
+    0x0068, 0x0069, 0x006A, 0x006B, 0x006C, 0x006D, 0x006E, 0x006F,
+    0x0070, 0x0071, 0x0072, 0x0073, 0x0074, 0x0075, 0x0076, 0x0077,
+    0x0078, 0x0079, 0x007A, 0x007B, 0x007C, 0x007D, 0x007E, 0x2302,   // 7F ⌂
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x0105, 0x00E7,   // 80 Ç ü é â ä à ą ç
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x0107, 0x00C4, 0x0104,   // 88 ê ë è ï î ć Ä Ą
+    0x0118, 0x0119, 0x0142, 0x00F4, 0x00F6, 0x0106, 0x00FB, 0x00F9,   // 90 Ę ę ł ô ö Ć û ù
+    0x015A, 0x00D6, 0x00DC, 0x00A2, 0x0141, 0x00A5, 0x015B, 0x0192,   // 98 Ś Ö Ü ¢ Ł ¥ ś ƒ
+    0x0179, 0x017B, 0x00F3, 0x00D3, 0x0144, 0x0143, 0x017A, 0x017C,   // A0 Ź Ż ó Ó ń Ń ź ż
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,   // A8 ¿ ⌐ ¬ ½ ¼ ¡ « »
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,   // B0 ░ ▒ ▓ │ ┤ ╡ ╢ ╖
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,   // B8 ╕ ╣ ║ ╗ ╝ ╜ ╛ ┐
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,   // C0 └ ┴ ┬ ├ ─ ┼ ╞ ╟
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,   // C8 ╚ ╔ ╩ ╦ ╠ ═ ╬ ╧
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,   // D0 ╨ ╤ ╥ ╙ ╘ ╒ ╓ ╫
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,   // D8 ╪ ┘ ┌ █ ▄ ▌ ▐ ▀
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,   // E0 α ß Γ π Σ σ µ τ
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,   // E8 Φ Θ Ω δ ∞ φ ε ∩
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,   // F0 ≡ ± ≥ ≤ ⌠ ⌡ ÷ ≈
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,   // F8 ° ∙ · √ ⁿ ² ■ nbsp
+};
+
+// The codes of the 18 national letters, in the order the national
+// glyphs come in: Ą ą ć Ć Ę ę Ł ł ń Ń ó Ó Ś ś Ż ż Ź ź.
+inline constexpr std::array<uint8_t, 18> kNationalCodes = {
+    0x8F, 0x86, 0x8D, 0x95, 0x90, 0x91, 0x9C, 0x92, 0xA4,
+    0xA5, 0xA2, 0xA3, 0x98, 0x9E, 0xA1, 0xA7, 0xA0, 0xA6,
+};
 
 // The box-drawing codes the screens frame their boxes with.
 inline constexpr uint8_t kBoxTopLeft = 0xDA;      // ┌
@@ -20,6 +67,26 @@ inline constexpr uint8_t kBoxBottomRight = 0xD9;  // ┘
 inline constexpr uint8_t kBoxHorizontal = 0xC4;   // ─
 inline constexpr uint8_t kBoxVertical = 0xB3;     // │
 
+namespace codepage_detail {
+inline constexpr std::array<Utf8Chars, 256> kUtf8 = [] {
+    std::array<Utf8Chars, 256> table{};
+    for (size_t code = 0; code < table.size(); ++code) table[code] = EncodeUtf8(code == 0 ? U' ' : kCodePage[code]);
+    return table;
+}();
+}  // namespace codepage_detail
+
+// The UTF-8 text of a byte as the screen shows it: 00h a blank, 01h-1Fh and
+// 7Fh their graphic forms (smiley, hearts, arrows, ...), FFh a no-break space.
+inline const char* CodePageUtf8(uint8_t code) { return codepage_detail::kUtf8[code].bytes; }
+
 // The byte for a Unicode character, where the encoding has one. Control
-// characters below 20h have none.
-std::optional<uint8_t> CodeForUnicode(char32_t c);
+// characters below 20h (and 7Fh) have none.
+constexpr std::optional<uint8_t> CodeForUnicode(char32_t c)
+{
+    if (c >= 0x20 && c < 0x7F) return static_cast<uint8_t>(c);
+    for (size_t code = 1; code < kCodePage.size(); ++code) {
+        if (code >= 0x20 && code < 0x7F) continue;
+        if (kCodePage[code] == c) return static_cast<uint8_t>(code);
+    }
+    return std::nullopt;
+}

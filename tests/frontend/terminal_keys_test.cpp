@@ -71,6 +71,7 @@ const Case kCases[] = {
     {"PolishLetters", "\xc4\x85\xc5\x81\xc3\xb3\xc5\xbc", {K(0x86, 0), K(0x9C, 0), K(0xA2, 0), K(0xA7, 0)}},
     {"OtherUnicodeDropped", "\xe2\x82\xac" "a", {K('a', 0x1E)}},
     {"BrokenUtf8Dropped", "\xc4" "a", {K('a', 0x1E)}},
+    {"OverlongFormsDropped", "\xe0\x81\x81" "\xc1\x81" "b", {K('b', 0x30)}},
     {"UnknownCsiDropped", "\x1b[99;9z" "a", {K('a', 0x1E)}},
     {"EscapeEscapeArrow", "\x1b\x1b[A", {K(0x1B, 0x01), K(0, 0x48)}},
 };

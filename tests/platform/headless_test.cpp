@@ -197,6 +197,11 @@ TEST(Headless, BadOptionsStopBeforeTheRun)
     EXPECT_TRUE(result.records.empty());
     EXPECT_NE(result.error.find("Bogus"), std::string::npos);
 
+    options.script = "type:\xC1\x81";   // an overlong "A"
+    result = RunHeadless(options, EchoProgram);
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_NE(result.error.find("not valid UTF-8"), std::string::npos);
+
     options.script = "Esc";
     options.dumpPath = "/nonexistent-dir/d.jsonl";
     result = RunHeadless(options, EchoProgram);

@@ -1,39 +1,12 @@
-// codepage.cpp - the magazine's single-byte encoding as a table of code
-// points: code page 437, with 17 of its upper letters replaced by the Polish
-// ones of the Mazovia code page (ó already sits at A2 in both). The adapter's
-// font draws 01-1F and 7F as little pictures, so those bytes have Unicode
-// names too.
+// codepage.cpp - the magazine's single-byte encoding for the compiler: the
+// program's own table (platform/codepage.h) and the look-alikes an editor
+// may type instead of its letters.
 #include "contentc.h"
+
+#include "platform/codepage.h"
 
 namespace contentc {
 namespace {
-
-constexpr std::array<char32_t, 32> kLowGraphics = {
-    0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,   // 00 ☺☻♥♦♣♠•
-    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,   // 08 ◘○◙♂♀♪♫☼
-    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,   // 10 ►◄↕‼¶§▬↨
-    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,   // 18 ↑↓→←∟↔▲▼
-};
-constexpr char32_t kHouse = 0x2302;   // 7F ⌂
-
-constexpr std::array<char32_t, 128> kHigh = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x0105, 0x00E7,   // 80 Ç ü é â ä à ą ç
-    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x0107, 0x00C4, 0x0104,   // 88 ê ë è ï î ć Ä Ą
-    0x0118, 0x0119, 0x0142, 0x00F4, 0x00F6, 0x0106, 0x00FB, 0x00F9,   // 90 Ę ę ł ô ö Ć û ù
-    0x015A, 0x00D6, 0x00DC, 0x00A2, 0x0141, 0x00A5, 0x015B, 0x0192,   // 98 Ś Ö Ü ¢ Ł ¥ ś ƒ
-    0x0179, 0x017B, 0x00F3, 0x00D3, 0x0144, 0x0143, 0x017A, 0x017C,   // A0 Ź Ż ó Ó ń Ń ź ż
-    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,   // A8 ¿ ⌐ ¬ ½ ¼ ¡ « »
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,   // B0 ░ ▒ ▓ │ ┤ ╡ ╢ ╖
-    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,   // B8 ╕ ╣ ║ ╗ ╝ ╜ ╛ ┐
-    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,   // C0 └ ┴ ┬ ├ ─ ┼ ╞ ╟
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,   // C8 ╚ ╔ ╩ ╦ ╠ ═ ╬ ╧
-    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,   // D0 ╨ ╤ ╥ ╙ ╘ ╒ ╓ ╫
-    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,   // D8 ╪ ┘ ┌ █ ▄ ▌ ▐ ▀
-    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,   // E0 α ß Γ π Σ σ µ τ
-    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,   // E8 Φ Θ Ω δ ∞ φ ε ∩
-    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,   // F0 ≡ ± ≥ ≤ ⌠ ⌡ ÷ ≈
-    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,   // F8 ° ∙ · √ ⁿ ² ■ nbsp
-};
 
 // Look-alikes an editor's keyboard or font often gives instead of the
 // characters above.
@@ -52,23 +25,13 @@ constexpr std::array<Alias, 5> kAliases = {{
 }  // namespace
 
 std::optional<uint8_t> ByteForCodePoint(char32_t cp) {
-    if (cp >= 0x20 && cp < 0x7F) return static_cast<uint8_t>(cp);
-    if (cp == kHouse) return 0x7F;
-    for (size_t i = 1; i < kLowGraphics.size(); ++i)
-        if (kLowGraphics[i] == cp) return static_cast<uint8_t>(i);
-    for (size_t i = 0; i < kHigh.size(); ++i)
-        if (kHigh[i] == cp) return static_cast<uint8_t>(0x80 + i);
+    if (const auto code = CodeForUnicode(cp)) return code;
     for (const Alias& a : kAliases)
         if (a.cp == cp) return a.byte;
     return std::nullopt;
 }
 
-char32_t CodePointForByte(uint8_t b) {
-    if (b < 0x20) return kLowGraphics[b];
-    if (b == 0x7F) return kHouse;
-    if (b < 0x80) return b;
-    return kHigh[b - 0x80];
-}
+char32_t CodePointForByte(uint8_t b) { return kCodePage[b]; }
 
 std::string IntroTickerText() {
     std::string text(34, ' ');

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/codepage.h"
+
 namespace contentc {
 
 // The one failure of the compiler: a place in a source file and what is wrong
@@ -124,10 +126,7 @@ struct IssueSource {
 std::string IntroTickerText();
 
 // The national letters' codes, in the order the font loader pairs them.
-inline constexpr std::array<uint8_t, 18> kNationalCodes = {
-    0x8F, 0x86, 0x8D, 0x95, 0x90, 0x91, 0x9C, 0x92, 0xA4,
-    0xA5, 0xA2, 0xA3, 0x98, 0x9E, 0xA1, 0xA7, 0xA0, 0xA6,
-};
+using ::kNationalCodes;
 
 // ---- The passes ---------------------------------------------------------------
 

@@ -10,6 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
+
+#include "platform/utf8.h"
 
 namespace contentc {
 namespace {
@@ -57,21 +60,10 @@ struct Char {
 std::vector<Char> DecodeUtf8(const std::string& s, const std::string& file, int line) {
     std::vector<Char> out;
     for (size_t i = 0; i < s.size();) {
-        auto b = static_cast<unsigned char>(s[i]);
-        int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-        if (extra < 0 || i + static_cast<size_t>(extra) >= s.size())
-            Fail(file, line, "the line is not valid UTF-8");
-        char32_t cp = extra == 0 ? b : b & (0x3F >> extra);
-        for (int k = 1; k <= extra; ++k) {
-            auto c = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-            if ((c & 0xC0) != 0x80) Fail(file, line, "the line is not valid UTF-8");
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000))
-            Fail(file, line, "the line is not valid UTF-8");
-        out.push_back({cp, s.substr(i, static_cast<size_t>(extra) + 1)});
-        i += static_cast<size_t>(extra) + 1;
+        const Utf8Step step = DecodeUtf8Step(std::string_view(s).substr(i));
+        if (step.kind != Utf8Step::Char) Fail(file, line, "the line is not valid UTF-8");
+        out.push_back({step.c, s.substr(i, step.length)});
+        i += step.length;
     }
     return out;
 }
