@@ -19,47 +19,21 @@
 
 namespace {
 
-constexpr uint16_t kBiosDataSegment = 0x0040;
 constexpr uint8_t kMonochromeTextMode = 7;
-constexpr uint16_t kSlotBytes = 32;
-
-// One 16-bit output to an index port: register index low, value high.
-void WriteRegister(uint16_t port, uint8_t index, uint8_t value)
-{
-    OutW(port, static_cast<uint16_t>(value << 8 | index));
-}
+constexpr uint8_t kMemoryModeOddEven = 0x03;   // what the magazine writes back: odd/even, extended memory
 
 }  // namespace
-
-void BeginFontAccess()
-{
-    WriteRegister(kPortSequencer, 2, 0x04);   // map mask: writes reach plane 2 only
-    WriteRegister(kPortSequencer, 4, 0x07);   // memory mode: sequential, extended memory
-    WriteRegister(kPortGraphics, 4, 0x02);    // read map select: reads come from plane 2
-    WriteRegister(kPortGraphics, 5, 0x00);    // graphics mode: write and read mode 0, no odd/even
-    WriteRegister(kPortGraphics, 6, 0x04);    // miscellaneous: 64 KiB at A000h, no chaining
-}
-
-void EndFontAccess()
-{
-    WriteRegister(kPortSequencer, 2, 0x03);   // map mask: planes 0 and 1, characters and attributes
-    WriteRegister(kPortSequencer, 4, 0x03);   // memory mode: odd/even addressing again
-    WriteRegister(kPortGraphics, 4, 0x00);    // read map select: plane 0
-    WriteRegister(kPortGraphics, 5, 0x10);    // graphics mode: odd/even host addressing
-    // Text memory back at B000h for the monochrome mode, at B800h otherwise.
-    const bool monochrome = PeekB(kBiosDataSegment, kBdaVideoMode) == kMonochromeTextMode;
-    WriteRegister(kPortGraphics, 6, monochrome ? 0x0A : 0x0E);
-}
 
 void LoadGlyphs(const uint8_t* glyphs, uint16_t firstCode, uint16_t count, uint16_t bytesPerGlyph)
 {
     BeginFontAccess();
     for (uint16_t n = 0; n < count; ++n) {
         const uint8_t* source = glyphs + static_cast<size_t>(n) * bytesPerGlyph;
-        const auto slot = static_cast<uint16_t>((firstCode + n) * kSlotBytes);
+        const auto slot = static_cast<uint16_t>((firstCode + n) * kGlyphSlotBytes);
         for (uint16_t b = 0; b < bytesPerGlyph; ++b) PokeB(kSegmentGraphics, static_cast<uint16_t>(slot + b), source[b]);
     }
-    EndFontAccess();
+    // Text memory back at B000h for the monochrome mode, at B800h otherwise.
+    EndFontAccess(kMemoryModeOddEven, PeekB(kBdaSegment, kBdaVideoMode) == kMonochromeTextMode);
 }
 
 void LoadNationalGlyphs()

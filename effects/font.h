@@ -7,11 +7,6 @@
 
 #include <cstdint>
 
-// Maps plane 2 at A000h for the processor (sequencer and graphics
-// controller), and maps text memory back. Used only inside LoadGlyphs.
-void BeginFontAccess();
-void EndFontAccess();
-
 // Writes count glyphs of bytesPerGlyph bytes each into the slots of codes
 // firstCode, firstCode+1, ...; the rest of each 32-byte slot is left as it is.
 // Callers keep bytesPerGlyph at most 32 and the codes within 0-255.

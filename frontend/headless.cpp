@@ -122,11 +122,11 @@ Snapshot Capture(const std::string& why, int64_t nowNs)
     Snapshot s;
     s.why = why;
     s.tNs = nowNs;
-    s.mode = PeekB(0x40, kBdaVideoMode);
-    s.cursorColumn = PeekB(0x40, kBdaCursorPos) + 1;
-    s.cursorRow = PeekB(0x40, kBdaCursorPos + 1) + 1;
-    s.cursorStart = PeekB(0x40, kBdaCursorStart);
-    s.cursorEnd = PeekB(0x40, kBdaCursorEnd);
+    s.mode = PeekB(kBdaSegment, kBdaVideoMode);
+    s.cursorColumn = PeekB(kBdaSegment, kBdaCursorPos) + 1;
+    s.cursorRow = PeekB(kBdaSegment, kBdaCursorPos + 1) + 1;
+    s.cursorStart = PeekB(kBdaSegment, kBdaCursorStart);
+    s.cursorEnd = PeekB(kBdaSegment, kBdaCursorEnd);
     s.textAttr = TextAttr;
     s.bells = SpeakerBells();
     s.speaker = SpeakerSounding(nowNs);

@@ -15,7 +15,6 @@ const uint8_t kBuiltinFont8x16[4096] = {
 
 namespace {
 
-constexpr uint16_t kBdaSegment = 0x40;
 
 // DAC entries 0-63 of a text mode: entry i with bits 5..0 = r g b R G B is
 // (0x2A*R + 0x15*r, 0x2A*G + 0x15*g, 0x2A*B + 0x15*b).
@@ -70,11 +69,6 @@ std::array<uint8_t, 768> MakeMode13Dac()
 const std::array<uint8_t, 768> kTextDac = MakeTextDac();
 const std::array<uint8_t, 768> kMode13Dac = MakeMode13Dac();
 
-void WriteIndexed(uint16_t port, uint8_t index, uint8_t value)
-{
-    OutW(port, static_cast<uint16_t>(index | value << 8));
-}
-
 void WriteAttributeRegisters(const uint8_t* values, int count)
 {
     (void)InB(kPortInputStatus);   // reset the index/data flip-flop
@@ -94,25 +88,17 @@ void LoadDac(const std::array<uint8_t, 768>& dac)
 // Writes the built-in font into plane 2, 32-byte slots, the upper 16 bytes zero.
 void LoadBuiltinFont()
 {
-    WriteIndexed(kPortSequencer, 2, 0x04);
-    WriteIndexed(kPortSequencer, 4, 0x07);
-    WriteIndexed(kPortGraphics, 4, 0x02);
-    WriteIndexed(kPortGraphics, 5, 0x00);
-    WriteIndexed(kPortGraphics, 6, 0x04);
-    // 32-byte slots, the 16 rows of each glyph and 16 empty ones, in one store.
-    static const std::array<uint8_t, 256 * 32> slots = [] {
-        std::array<uint8_t, 256 * 32> out{};
+    BeginFontAccess();
+    // The 16 rows of each glyph and 16 empty ones, in one store.
+    static const std::array<uint8_t, 256 * kGlyphSlotBytes> slots = [] {
+        std::array<uint8_t, 256 * kGlyphSlotBytes> out{};
         for (int code = 0; code < 256; ++code) {
-            for (int row = 0; row < 16; ++row) out[static_cast<size_t>(code * 32 + row)] = kBuiltinFont8x16[code * 16 + row];
+            for (int row = 0; row < 16; ++row) out[static_cast<size_t>(code * kGlyphSlotBytes + row)] = kBuiltinFont8x16[code * 16 + row];
         }
         return out;
     }();
     PokeBlock(kSegmentGraphics, 0, slots.data(), slots.size());
-    WriteIndexed(kPortSequencer, 2, 0x03);
-    WriteIndexed(kPortSequencer, 4, 0x02);
-    WriteIndexed(kPortGraphics, 4, 0x00);
-    WriteIndexed(kPortGraphics, 5, 0x10);
-    WriteIndexed(kPortGraphics, 6, 0x0E);
+    EndFontAccess(0x02, false);
 }
 
 void SetCrtcCursorShape(uint8_t start, uint8_t end)
@@ -211,6 +197,29 @@ void SetGraphicsMode13()
 }
 
 }  // namespace
+
+void WriteIndexed(uint16_t port, uint8_t index, uint8_t value)
+{
+    OutW(port, static_cast<uint16_t>(index | value << 8));
+}
+
+void BeginFontAccess()
+{
+    WriteIndexed(kPortSequencer, 2, 0x04);   // map mask: writes reach plane 2 only
+    WriteIndexed(kPortSequencer, 4, 0x07);   // memory mode: sequential, extended memory
+    WriteIndexed(kPortGraphics, 4, 0x02);    // read map select: reads come from plane 2
+    WriteIndexed(kPortGraphics, 5, 0x00);    // graphics mode: write and read mode 0, no odd/even
+    WriteIndexed(kPortGraphics, 6, 0x04);    // miscellaneous: 64 KiB at A000h, no chaining
+}
+
+void EndFontAccess(uint8_t memoryMode, bool monochrome)
+{
+    WriteIndexed(kPortSequencer, 2, 0x03);   // map mask: planes 0 and 1, characters and attributes
+    WriteIndexed(kPortSequencer, 4, memoryMode);   // odd/even addressing again
+    WriteIndexed(kPortGraphics, 4, 0x00);    // read map select: plane 0
+    WriteIndexed(kPortGraphics, 5, 0x10);    // graphics mode: odd/even host addressing
+    WriteIndexed(kPortGraphics, 6, monochrome ? 0x0A : 0x0E);   // text memory at B000h or B800h
+}
 
 const uint8_t* DefaultTextDac() { return kTextDac.data(); }
 const uint8_t* DefaultMode13Dac() { return kMode13Dac.data(); }

@@ -22,7 +22,8 @@ struct Regs {
 
 void Int10(Regs& r);
 
-// BIOS data area fields (offsets in segment 0040h).
+// The BIOS data area, and its fields (offsets in that segment).
+inline constexpr uint16_t kBdaSegment = 0x0040;
 inline constexpr uint16_t kBdaVideoMode = 0x49;
 inline constexpr uint16_t kBdaColumns = 0x4A;      // word
 inline constexpr uint16_t kBdaCursorPos = 0x50;    // page 0: column, row
@@ -31,6 +32,19 @@ inline constexpr uint16_t kBdaCursorStart = 0x61;
 inline constexpr uint16_t kBdaActivePage = 0x62;
 inline constexpr uint16_t kBdaRows = 0x84;         // rows - 1
 inline constexpr uint16_t kBdaCharHeight = 0x85;   // word
+
+// Font access, for the BIOS's own font and for programs that load glyphs:
+// BeginFontAccess maps plane 2 at A000h byte for byte, so a glyph row is
+// written with a plain memory write (slot c at c * kGlyphSlotBytes).
+// EndFontAccess maps text memory back: planes 0 and 1 with odd/even
+// addressing, sequencer memory mode `memoryMode` (the BIOS writes 02h, the
+// magazine 03h), at B000h for the monochrome mode, else at B800h.
+inline constexpr uint16_t kGlyphSlotBytes = 32;
+void BeginFontAccess();
+void EndFontAccess(uint8_t memoryMode, bool monochrome);
+
+// One 16-bit output to an index port: the register index low, the value high.
+void WriteIndexed(uint16_t port, uint8_t index, uint8_t value);
 
 // The adapter's built-in 8x16 font, 256 glyphs in code page 437 order.
 extern const uint8_t kBuiltinFont8x16[4096];

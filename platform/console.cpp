@@ -21,7 +21,6 @@ uint8_t StartMode = 3;
 
 namespace {
 
-constexpr uint16_t kBdaSegment = 0x40;
 constexpr int kColumns = 80;
 constexpr int kRows = 25;
 

@@ -153,7 +153,7 @@ TEST_F(AdapterTest, Mode13IsLinearAndClearedWithItsPalette)
     PokeB(kSegmentColourText, 0, 'X');
     SetMode(0x13);
     EXPECT_TRUE(ShowsGraphics());
-    EXPECT_EQ(PeekB(0x40, kBdaVideoMode), 0x13);
+    EXPECT_EQ(PeekB(kBdaSegment, kBdaVideoMode), 0x13);
     for (int i = 0; i < 64000; ++i) ASSERT_EQ(PeekB(kSegmentGraphics, static_cast<uint16_t>(i)), 0);
     PokeB(kSegmentGraphics, 320 * 199 + 319, 0x9C);
     PokeB(kSegmentGraphics, 1, 5);

@@ -45,7 +45,7 @@ TEST_F(ConsoleTest, StartsFromTheCellUnderTheCursor)
     Int10(r);
     ConsoleStart();
     EXPECT_EQ(StartMode, 3);
-    EXPECT_EQ(PeekB(0x40, kBdaVideoMode), 3);
+    EXPECT_EQ(PeekB(kBdaSegment, kBdaVideoMode), 3);
     EXPECT_EQ(StartAttr, 0x07);
     EXPECT_EQ(Cell(1, 1), 0x0720);
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/bios.h"
 #include "platform/display.h"
 #include "platform/memory.h"
 #include "tests/menu/screen_harness.h"
@@ -60,8 +61,8 @@ inline Snapshot LiveScreen()
         const uint8_t* rows = GlyphRows(static_cast<uint8_t>(code));
         for (int line = 0; line < 16; ++line) s.font[static_cast<size_t>(code * 16 + line)] = rows[line];
     }
-    s.cursorStart = PeekB(0x40, 0x61);
-    s.cursorEnd = PeekB(0x40, 0x60);
+    s.cursorStart = PeekB(kBdaSegment, kBdaCursorStart);
+    s.cursorEnd = PeekB(kBdaSegment, kBdaCursorEnd);
     s.textAttr = TextAttr;
     return s;
 }
