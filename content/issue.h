@@ -99,6 +99,5 @@ extern const std::array<Glyph, 18> NationalGlyphs;
 
 // ---- The picture ----------------------------------------------------------------
 
-// The picture is not compiled in: the build appends it, a complete BMP file
-// of this size, to the end of the executable.
-inline constexpr int64_t kPictureBlockSize = 65'078;
+// The picture is not compiled in: the build appends it, a complete BMP file,
+// to the end of the executable (content/picture_block.h).

@@ -41,11 +41,11 @@ struct HeaderField {
 // The fields that fix the shape the viewer relies on; resolution, image size
 // and colour counts are not read by anyone and may hold anything.
 constexpr std::array<HeaderField, 8> kHeaderFields{{
-    {2, 4, 65'078, "file size"},
-    {10, 4, 1'078, "pixel data offset"},
+    {2, 4, kPictureBlockBytes, "file size"},
+    {10, 4, kPixelOffset, "pixel data offset"},
     {14, 4, 40, "info header size"},
-    {18, 4, 320, "width"},
-    {22, 4, 200, "height"},
+    {18, 4, kPictureWidth, "width"},
+    {22, 4, kPictureHeight, "height"},
     {26, 2, 1, "number of planes"},
     {28, 2, 8, "number of bits per pixel"},
     {30, 4, 0, "compression"},

@@ -6,24 +6,14 @@
 // screen is still in text mode, so a program without an intact picture stops
 // with a plain sentence instead of showing or writing garbage.
 //
-// The block, little-endian, as the content build appends it:
-//   0     "BM"               2   file size 65,078   6  reserved
-//   10    pixel offset 1,078 14  info header 40     18 width 320
-//   22    height 200 (bottom row first)             26 planes 1
-//   28    bits per pixel 8   30  compression 0      34 image size 64,000
-//   54    colour table: 256 x (blue, green, red, 0)
-//   1,078 pixels: 200 rows of 320 colour indices, bottom row first
+// The block's layout is content/picture_block.h.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "content/picture_block.h"
 #include "platform/dosfile.h"
-
-inline constexpr int64_t kPictureBlockBytes = 65'078;
-inline constexpr int64_t kColourTableBytes = 1'024;
-inline constexpr int64_t kPixelBytes = 64'000;
-inline constexpr int kPictureHeaderBytes = 54;
 
 // The file the picture is read from: the executable as the system reports it
 // (/proc/self/exe), or "vox1.exe" in the current directory where that is not

@@ -21,8 +21,8 @@ DosFile PictureSource;
 // The text mode to come back to.
 uint16_t SavedTextMode = 0;
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 200;
+constexpr int kWidth = kPictureWidth;
+constexpr int kHeight = kPictureHeight;
 constexpr uint16_t kGraphicsWindow = 0xA000;
 
 // Closes the source on the way out when the program ends during the display

@@ -21,9 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "content/picture_block.h"
+
 namespace {
 
-constexpr size_t kPictureBlockSize = 65'078;
+constexpr size_t kPictureBlockSize = kPictureBlockBytes;
 
 bool ReadAll(const char* path, std::vector<char>& data) {
     std::ifstream in(path, std::ios::binary);

@@ -44,10 +44,12 @@
 #include <iterator>
 #include <vector>
 
+#include "content/picture_block.h"
+
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 200;
+constexpr int kWidth = kPictureWidth;
+constexpr int kHeight = kPictureHeight;
 
 // ---- Vectors -------------------------------------------------------------------
 
@@ -691,23 +693,22 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
 }
 
 std::vector<uint8_t> EncodeBmp(const std::array<Rgb, 256>& palette, const std::vector<uint8_t>& px) {
-    constexpr uint32_t kTableBytes = 256 * 4;
-    constexpr uint32_t kPixelBytes = kWidth * kHeight;
-    constexpr uint32_t kPixelOffset = 14 + 40 + kTableBytes;
+    constexpr auto kImageBytes = static_cast<uint32_t>(kPixelBytes);
+    constexpr auto kImageOffset = static_cast<uint32_t>(kPixelOffset);
     std::vector<uint8_t> out;
-    out.reserve(kPixelOffset + kPixelBytes);
+    out.reserve(static_cast<size_t>(kPictureBlockBytes));
     out.push_back('B');
     out.push_back('M');
-    Put32(out, kPixelOffset + kPixelBytes);
+    Put32(out, static_cast<uint32_t>(kPictureBlockBytes));
     Put32(out, 0);
-    Put32(out, kPixelOffset);
+    Put32(out, kImageOffset);
     Put32(out, 40);
     Put32(out, kWidth);
     Put32(out, kHeight);
     Put16(out, 1);
     Put16(out, 8);
     Put32(out, 0);
-    Put32(out, kPixelBytes);
+    Put32(out, kImageBytes);
     Put32(out, 2835);
     Put32(out, 2835);
     Put32(out, 0);
