@@ -33,9 +33,6 @@ constexpr int kTypePauseMs = 20;
 constexpr int kSquarePauseMs = 50;
 constexpr int kCreditsPauseMs = 1500;
 
-constexpr uint8_t kKeyBackspace = 8;
-constexpr uint8_t kKeyEnter = 13;
-
 // After 91 ticker steps character c of the intro text stands in column
 // c - 11 of row 12: the square (character 35) in column 24.
 constexpr int kTextToColumn = 11;

@@ -25,11 +25,6 @@ constexpr int kSummaryColumn = 62;
 constexpr int kSummaryRow = 10;         // summary line i on row 9 + i
 constexpr size_t kSummaryWidth = 18;
 
-constexpr uint8_t kEscape = 27;
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kUp = 72;     // the Up arrow's scan code, and "H"
-constexpr uint8_t kDown = 80;   // the Down arrow's scan code, and "P"
-
 // The highlighted entry, 1-15.
 int selected = 1;
 
@@ -192,10 +187,10 @@ int ShowMenu()
 
     for (;;) {
         switch (ReadCommand()) {
-        case kEscape: return 0;
-        case kEnter: return selected;
-        case kUp: DrawSelection(Previous(selected)); break;
-        case kDown: DrawSelection(Next(selected)); break;
+        case kKeyEscape: return 0;
+        case kKeyEnter: return selected;
+        case kKeyUp: DrawSelection(Previous(selected)); break;
+        case kKeyDown: DrawSelection(Next(selected)); break;
         default: break;
         }
     }

@@ -43,6 +43,15 @@ void ClearScreen();                      // blanks in TextAttr, cursor to (1,1)
 // Waits for a key and gives its character; an extended key gives 0 and
 // then its scan code at the next call.
 uint8_t GetKey();
+
+// The codes of GetKey for the PC keys the magazine's screens act on (the
+// menu, the page, the intro's password line). The arrows come as 0 and then
+// their scan codes, which is why "H" and "P" act as Up and Down too.
+inline constexpr uint8_t kKeyBackspace = 8;
+inline constexpr uint8_t kKeyEnter = 13;
+inline constexpr uint8_t kKeyEscape = 27;
+inline constexpr uint8_t kKeyUp = 72;              // the Up arrow's scan code, and "H"
+inline constexpr uint8_t kKeyDown = 80;            // the Down arrow's scan code, and "P"
 // Whether GetKey would return at once; consumes nothing.
 bool KeyWaiting();
 

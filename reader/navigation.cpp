@@ -15,21 +15,18 @@
 
 namespace {
 
-constexpr uint8_t kEscape = 27;
-constexpr uint8_t kUp = 72;       // the Up arrow's scan code, and "H"
-constexpr uint8_t kDown = 80;     // the Down arrow's scan code, and "P"
-constexpr uint8_t kShowPicture = 119;    // w
-constexpr uint8_t kWritePicture = 122;   // z
+constexpr uint8_t kKeyShowPicture = 'w';
+constexpr uint8_t kKeyWritePicture = 'z';
 
 // The codes page n of m accepts. Up and Down only where there is a page to
 // go to; the picture page answers its own two keys instead.
 uint8_t WaitForPageCommand(const Page& page, int n, int m)
 {
-    if (page.offersPicture) return WaitPageKey({kEscape, kShowPicture, kWritePicture});
-    if (m == 1) return WaitPageKey({kEscape});
-    if (n == 1) return WaitPageKey({kEscape, kDown});
-    if (n == m) return WaitPageKey({kEscape, kUp});
-    return WaitPageKey({kEscape, kUp, kDown});
+    if (page.offersPicture) return WaitPageKey({kKeyEscape, kKeyShowPicture, kKeyWritePicture});
+    if (m == 1) return WaitPageKey({kKeyEscape});
+    if (n == 1) return WaitPageKey({kKeyEscape, kKeyDown});
+    if (n == m) return WaitPageKey({kKeyEscape, kKeyUp});
+    return WaitPageKey({kKeyEscape, kKeyUp, kKeyDown});
 }
 
 }  // namespace
@@ -52,16 +49,16 @@ void OpenArticle(int k)
         bool samePage = true;
         while (samePage) {
             switch (WaitForPageCommand(ArticlePage(article, n), n, m)) {
-            case kEscape: return;
-            case kDown: ++n; samePage = false; break;
-            case kUp: --n; samePage = false; break;
-            case kShowPicture:
+            case kKeyEscape: return;
+            case kKeyDown: ++n; samePage = false; break;
+            case kKeyUp: --n; samePage = false; break;
+            case kKeyShowPicture:
                 // The viewer has read its key and set the text mode again:
                 // the page is drawn again from the start.
                 ShowPicture();
                 samePage = false;
                 break;
-            case kWritePicture:
+            case kKeyWritePicture:
                 // The extraction blanks its own box; painting the page over
                 // it brings the page back without clearing the screen.
                 ExtractPicture();
