@@ -423,12 +423,11 @@ std::string ShownToken(const std::string& token)
     size_t i = 0;
     while (i < token.size() && i < kShownBytes) {
         const auto b = static_cast<unsigned char>(token[i]);
-        const size_t length = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
-        std::u32string c;
-        if (length > 0 && DecodeUtf8(token.substr(i, length), c) && c.size() == 1 && c[0] >= 0x20 && c[0] != 0x7F &&
-            c[0] != '\\' && !(c[0] >= 0x80 && c[0] < 0xA0)) {
-            out.append(token, i, length);
-            i += length;
+        const Utf8Step step = DecodeUtf8Step(std::string_view(token).substr(i));
+        const char32_t c = step.c;
+        if (step.kind == Utf8Step::Char && c >= 0x20 && c != 0x7F && c != '\\' && !(c >= 0x80 && c < 0xA0)) {
+            out.append(token, i, step.length);
+            i += step.length;
         } else {
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "\\x%02x", b);
