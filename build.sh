@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # ./build.sh run [vox1 options]   build the reader and start it in the folder you called this from
-# ./build.sh test                 build everything with sanitizers and run every test
+# ./build.sh test                 build everything with sanitizers and run every test,
+#                                 then each fuzz target for a few seconds
+# ./build.sh fuzz [seconds]       build the fuzz targets (clang) and run each for
+#                                 SECONDS (default 60); see fuzz/run.sh
 set -euo pipefail
 caller=$PWD
 cd "$(dirname "$0")"
@@ -10,6 +13,8 @@ cd "$(dirname "$0")"
 # single-byte locale for the terminal's character set test).
 run_packages=(cmake ninja-build g++ pkg-config libpng-dev libcli11-dev libsdl2-dev)
 test_packages=(libgtest-dev tmux xvfb xauth xdotool konwert locales)
+# The fuzz targets: clang with libFuzzer and its sanitizer runtimes.
+fuzz_packages=(clang libclang-rt-14-dev)
 
 install_missing() {
   local need=() p
@@ -37,13 +42,23 @@ case "${1:-}" in
     exec "$program" "$@"
     ;;
   test)
-    install_missing "${run_packages[@]}" "${test_packages[@]}"
+    install_missing "${run_packages[@]}" "${test_packages[@]}" "${fuzz_packages[@]}"
     cmake --preset test >/dev/null
     cmake --build --preset test
     ctest --preset test
+    # Every fuzz target briefly: its seed corpus and a few seconds beyond it.
+    cmake --preset fuzz >/dev/null
+    cmake --build --preset fuzz
+    fuzz/run.sh build/fuzz 4
+    ;;
+  fuzz)
+    install_missing "${run_packages[@]}" "${fuzz_packages[@]}"
+    cmake --preset fuzz >/dev/null
+    cmake --build --preset fuzz
+    fuzz/run.sh build/fuzz "${2:-60}"
     ;;
   *)
-    echo "usage: ./build.sh run [options] | ./build.sh test" >&2
+    echo "usage: ./build.sh run [options] | ./build.sh test | ./build.sh fuzz [seconds]" >&2
     exit 2
     ;;
 esac
