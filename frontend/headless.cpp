@@ -522,6 +522,8 @@ bool ParseScriptStream(std::istream& in, std::vector<ScriptToken>& tokens, std::
     return word.empty() || AddWord(word, tokens, totalWaitMs, error);
 }
 
+Snapshot CaptureScreen() { return Capture({}, 0); }
+
 std::optional<std::vector<ScriptToken>> ParseScript(const std::string& script, std::string& error)
 {
     std::vector<ScriptToken> tokens;

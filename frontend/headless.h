@@ -141,5 +141,9 @@ std::string ShownToken(const std::string& token);
 // before anything runs.
 HeadlessResult RunHeadless(const HeadlessOptions& options, ProgramFn program);
 
+// The PC's state as a record holds it (seq, why and time left empty): what
+// tests compare with expected screens at moments of their own choosing.
+Snapshot CaptureScreen();
+
 // The dump line of one record.
 std::string SnapshotJson(const Snapshot& snapshot);

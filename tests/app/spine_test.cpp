@@ -4,50 +4,37 @@
 #include "app/program.h"
 #include "content/issue.h"
 #include "frontend/headless.h"
+#include "tests/support/checks.h"
+#include "tests/support/run.h"
 
 namespace {
-
-HeadlessResult RunScript(const std::string& script, std::vector<int64_t> snapAtMs = {})
-{
-    HeadlessOptions options;
-    options.script = script;
-    options.snapAtMs = std::move(snapAtMs);
-    return RunHeadless(options, RunMagazine);
-}
 
 uint8_t DacEntry7(const Snapshot& s) { return s.dac[7 * 3]; }
 
 TEST(Spine, EscapeInTheMenuPlaysTheOutroAndExitsWithZero)
 {
-    const HeadlessResult result = RunScript("Enter Esc");
+    const HeadlessResult result = RunScript("Enter Esc", RunMagazine);
     EXPECT_EQ(result.exitStatus, 0);
     ASSERT_FALSE(result.records.empty());
     const Snapshot& exit = result.records.back();
     EXPECT_EQ(exit.why, "exit");
     EXPECT_EQ(exit.exitCode, 0);
-    EXPECT_EQ(exit.mode, 3);
-    EXPECT_EQ(exit.Text(1, 1, static_cast<int>(OutroBanner.size())), std::string(OutroBanner));
-    for (int c = 1; c <= static_cast<int>(OutroBanner.size()); ++c) EXPECT_EQ(exit.Attr(c, 1), 0x07);
-    for (int row = 2; row <= 25; ++row) EXPECT_EQ(exit.Text(1, row, 80), std::string(80, ' ')) << row;
+    EXPECT_EQ(exit.mode, 3);   // the banner it shows is in the table of expected screens
     EXPECT_EQ(exit.cursorColumn, 1);
     EXPECT_EQ(exit.cursorRow, 2);
     EXPECT_EQ(exit.dac[21], 42);
     EXPECT_EQ(exit.dac[22], 42);
     EXPECT_EQ(exit.dac[23], 42);
     // The national letters stay loaded for the prompt that follows.
-    for (size_t n = 0; n < kNationalCodes.size(); ++n) {
-        for (int row = 0; row < 16; ++row) {
-            ASSERT_EQ(exit.font[kNationalCodes[n] * 16u + static_cast<size_t>(row)], NationalGlyphs[n][static_cast<size_t>(row)]);
-        }
-    }
+    EXPECT_TRUE(NationalLettersLoaded(exit));
     EXPECT_TRUE(result.stdoutText.empty());
 }
 
 TEST(Spine, OutroRampsColourSevenFromBlackToGrey)
 {
-    const int64_t exitNs = RunScript("Enter Esc").records.back().tNs;
+    const int64_t exitNs = RunScript("Enter Esc", RunMagazine).records.back().tNs;
     const int64_t rampStartMs = exitNs / 1'000'000 - 43 * 20;
-    const HeadlessResult result = RunScript("Enter Esc", {rampStartMs + 5, rampStartMs + 20 * 21 + 5, rampStartMs + 20 * 42 + 5});
+    const HeadlessResult result = RunScript("Enter Esc", RunMagazine, {rampStartMs + 5, rampStartMs + 20 * 21 + 5, rampStartMs + 20 * 42 + 5});
     ASSERT_EQ(result.records.size(), 4u);
     EXPECT_EQ(DacEntry7(result.records[0]), 0);
     EXPECT_EQ(DacEntry7(result.records[1]), 21);
@@ -57,7 +44,7 @@ TEST(Spine, OutroRampsColourSevenFromBlackToGrey)
 
 TEST(Spine, CtrlBreakEndsWithTwoFiftyFive)
 {
-    const HeadlessResult result = RunScript("Enter Ctrl+Break");
+    const HeadlessResult result = RunScript("Enter Ctrl+Break", RunMagazine);
     EXPECT_EQ(result.exitStatus, 255);
     EXPECT_EQ(result.records.back().exitCode, 255);
 }

@@ -15,6 +15,8 @@
 #include "platform/adapter.h"
 #include "platform/bios.h"
 #include "platform/console.h"
+#include "tests/support/checks.h"
+#include "tests/support/run.h"
 
 namespace {
 
@@ -33,12 +35,9 @@ void IntroOnly()
     RunIntro();
 }
 
-HeadlessResult RunScript(const std::string& script, ProgramFn program = IntroOnly, std::vector<int64_t> snapAtMs = {})
+HeadlessResult RunIntroScript(const std::string& script, ProgramFn program = IntroOnly, std::vector<int64_t> snapAtMs = {})
 {
-    HeadlessOptions options;
-    options.script = script;
-    options.snapAtMs = std::move(snapAtMs);
-    HeadlessResult result = RunHeadless(options, program);
+    HeadlessResult result = RunScript(script, program, std::move(snapAtMs));
     EXPECT_EQ(result.error, "");
     return result;
 }
@@ -51,26 +50,6 @@ const Snapshot& Record(const HeadlessResult& result, size_t n, const std::string
     return s;
 }
 
-std::vector<uint8_t> DefaultDac() { return {DefaultTextDac(), DefaultTextDac() + 768}; }
-
-bool FontIsScreenFont(const Snapshot& s)
-{
-    for (int code = 0; code < 255; ++code) {
-        if (!std::equal(ScreenFont[code].begin(), ScreenFont[code].end(), s.font.begin() + code * 16)) return false;
-    }
-    return std::equal(kBuiltinFont8x16 + 255 * 16, kBuiltinFont8x16 + 256 * 16, s.font.begin() + 255 * 16);
-}
-
-// The built-in font with the 18 national letters over it.
-bool FontIsBuiltinWithNationalLetters(const Snapshot& s)
-{
-    std::vector<uint8_t> expected(kBuiltinFont8x16, kBuiltinFont8x16 + 4096);
-    for (size_t n = 0; n < kNationalCodes.size(); ++n) {
-        std::copy(NationalGlyphs[n].begin(), NationalGlyphs[n].end(), expected.begin() + kNationalCodes[n] * 16);
-    }
-    return s.font == expected;
-}
-
 void ExpectText(const Snapshot& s, int column, int row, std::string_view text, uint8_t attr)
 {
     EXPECT_EQ(s.Text(column, row, static_cast<int>(text.size())), std::string(text)) << column << "," << row;
@@ -79,55 +58,24 @@ void ExpectText(const Snapshot& s, int column, int row, std::string_view text, u
     }
 }
 
-TEST(IntroTest, TheLogoScreenIsDrawnInTheDarkAndFadesIn)
+// The logo screen is drawn in the dark (see the table of expected screens);
+// pass 45 of 90 of the fade was written at frame 45: half of every component.
+TEST(IntroTest, TheFadeIsHalfWayAtFrame45)
 {
-    const HeadlessResult result = RunScript("Enter", IntroOnly, {14, 660});
-    const Snapshot& dark = Record(result, 0, "time");
-    EXPECT_TRUE(std::all_of(dark.dac.begin(), dark.dac.end(), [](uint8_t v) { return v == 0; }));
-    EXPECT_TRUE(FontIsScreenFont(dark));
-    for (size_t line = 0; line < LogoUpper.size(); ++line) {
-        const uint8_t colours[] = {6, 4, 12, 2};
-        ExpectText(dark, 1, 2 + static_cast<int>(line), LogoUpper[line], colours[line]);
-    }
-    for (size_t line = 0; line < LogoLower.size(); ++line) {
-        const uint8_t colours[] = {15, 15, 15, 4, 4, 4};
-        ExpectText(dark, 20, 19 + static_cast<int>(line), LogoLower[line], colours[line]);
-    }
-    ExpectText(dark, 25, 25, WebAddress, 14);
-    ExpectText(dark, 62, 23, "\xDA" + std::string(16, '\xC4') + "\xBF", 1);
-    ExpectText(dark, 62, 24, "\xB3", 1);
-    ExpectText(dark, 79, 24, "\xB3", 1);
-    ExpectText(dark, 62, 25, "\xC0" + std::string(16, '\xC4') + "\xD9", 1);
-    ExpectText(dark, 64, 24, ShortTitle, 5);
-    EXPECT_EQ(dark.cursorStart & 0x20, 0x20) << "cursor hidden";
-
-    // Pass 45 of 90 was written at frame 45: half of every component.
-    const Snapshot& half = Record(result, 1, "time");
+    const HeadlessResult result = RunIntroScript("Enter", IntroOnly, {660});
+    const Snapshot& half = Record(result, 0, "time");
     const std::vector<uint8_t> dac = DefaultDac();
     for (size_t i = 0; i < 768; ++i) EXPECT_EQ(half.dac[i], dac[i] * 45 / 90) << i;
 }
 
-TEST(IntroTest, ThePromptStandsRetypedInItsColoursAtThePasswordWait)
+// The prompt's screen is in the table of expected screens.
+TEST(IntroTest, ThePasswordWaitComesAfterTheFadeAndThePrompt)
 {
-    const HeadlessResult result = RunScript("snap Enter");
+    const HeadlessResult result = RunIntroScript("snap Enter");
     const Snapshot& s = Record(result, 0, "snap");
     EXPECT_EQ(s.tNs, kPromptWaitNs);
     EXPECT_EQ(s.dac, DefaultDac());
     EXPECT_EQ(tickerPosition, 35);
-
-    // Column c holds the character the ticker's step c + 11 brought in,
-    // in the ticker's white, except where the prompt was typed over.
-    for (int column = 1; column <= 80; ++column) {
-        const size_t character = static_cast<size_t>(column + 11 - 1) % IntroTickerText.size();
-        uint8_t attr = 0x0F;
-        if (column == 24) attr = 9;
-        if (column >= 32 && column <= 36) attr = 4;
-        if ((column >= 38 && column <= 39) || (column >= 41 && column <= 44)) attr = 7;
-        EXPECT_EQ(s.Code(column, 12), static_cast<uint8_t>(IntroTickerText[character])) << column;
-        EXPECT_EQ(s.Attr(column, 12), attr) << column;
-    }
-    EXPECT_EQ(s.Code(24, 12), 254);
-    EXPECT_EQ(s.Text(26, 12, 20), "Podaj Has\x92o do zina:");
     EXPECT_EQ(s.cursorColumn, 47);
     EXPECT_EQ(s.cursorRow, 12);
 }
@@ -136,7 +84,7 @@ TEST(IntroTest, KeysFromSpaceUpEchoStarsAndOtherKeysDoNothing)
 {
     // Stars: a b Up(72) F1(59) Ctrl+Home(119) Alt+3(122) Ctrl+Backspace(127)
     // ł(146) Space. Nothing: Esc Tab Ctrl+A(1) Ctrl+Enter(10) Alt+Q(scan 16).
-    const HeadlessResult result = RunScript(
+    const HeadlessResult result = RunIntroScript(
         "type:ab Esc Tab Ctrl+a Ctrl+Enter Alt+q Up F1 Ctrl+Home Alt+3 Ctrl+Backspace ł Space snap "
         "Backspace snap Enter");
     const Snapshot& typed = Record(result, 0, "snap");
@@ -152,7 +100,7 @@ TEST(IntroTest, KeysFromSpaceUpEchoStarsAndOtherKeysDoNothing)
 
 TEST(IntroTest, BackspaceWithAnEmptyInputDoesNothing)
 {
-    const HeadlessResult result = RunScript("snap Backspace Backspace snap x Backspace Backspace snap Enter");
+    const HeadlessResult result = RunIntroScript("snap Backspace Backspace snap x Backspace Backspace snap Enter");
     const Snapshot& before = Record(result, 0, "snap");
     for (size_t n : {1U, 2U}) {
         const Snapshot& after = Record(result, n, "snap");
@@ -166,7 +114,7 @@ TEST(IntroTest, BackspaceWithAnEmptyInputDoesNothing)
 TEST(IntroTest, StarsWrapAndBackspaceStopsInColumnOne)
 {
     // 34 stars fill row 12 to column 80, the 35th lands in row 13.
-    const HeadlessResult result = RunScript("type:" + std::string(35, 'x') + " Backspace Backspace snap Enter");
+    const HeadlessResult result = RunIntroScript("type:" + std::string(35, 'x') + " Backspace Backspace snap Enter");
     const Snapshot& s = Record(result, 0, "snap");
     ExpectText(s, 47, 12, std::string(34, '*'), 0x0F);
     EXPECT_EQ(s.Code(1, 13), ' ');
@@ -179,7 +127,7 @@ TEST(IntroTest, StarsGoOnPastTheInputLimitAndScrollTheScreenAtTheBottom)
 {
     // From column 47 of row 12, star 1074 lands in column 80 of row 25 and
     // the cursor's move past it scrolls the screen up one row.
-    const HeadlessResult result = RunScript("snap type:" + std::string(300, 'x') + " snap type:" + std::string(774, 'y') +
+    const HeadlessResult result = RunIntroScript("snap type:" + std::string(300, 'x') + " snap type:" + std::string(774, 'y') +
                                       " snap Enter");
     const Snapshot& start = Record(result, 0, "snap");
     const Snapshot& past = Record(result, 1, "snap");
@@ -209,7 +157,7 @@ std::vector<uint16_t> Stack(const Snapshot& s, int column, int fromRow)
 TEST(IntroTest, LettersFallThenTheCreditsShowAndTheScreenClears)
 {
     const int64_t creditsMs = kLettersFallenNs / kMs + 1;
-    const HeadlessResult result = RunScript("snap Enter", IntroOnly, {creditsMs});
+    const HeadlessResult result = RunIntroScript("snap Enter", IntroOnly, {creditsMs});
     const Snapshot& prompt = Record(result, 0, "snap");
     const Snapshot& credits = Record(result, 1, "time");
 
@@ -225,26 +173,7 @@ TEST(IntroTest, LettersFallThenTheCreditsShowAndTheScreenClears)
         }
     }
 
-    const CreditsNames& names = IntroCredits;
-    struct Piece {
-        uint8_t colour;
-        std::string_view text;
-    };
-    const std::vector<std::vector<Piece>> rows = {
-        {{14, "*** "}, {15, CreditsTitle}, {10, names.intro}},
-        {{9, "*** "}, {15, "PASSWORD CHECKING by "}, {10, names.passwordBy}, {5, " & "}, {5, names.passwordAnd},
-         {7, " ( Disabled by "}, {10, names.disabledBy}, {7, " )"}},
-        {{9, "*** "}, {15, "LOGO & POLISH LETTERS by "}, {5, names.logoBy}},
-        {{9, "*** "}, {15, "TEXT FADE OUT by "}, {5, names.fadeBy}},
-        {{9, "*** "}, {15, "SCROOL TEXT by "}, {5, names.scrollBy}, {5, " & "}, {10, names.scrollAnd}},
-    };
-    for (size_t row = 0; row < rows.size(); ++row) {
-        int column = 1;
-        for (const Piece& piece : rows[row]) {
-            ExpectText(credits, column, static_cast<int>(row) + 1, piece.text, piece.colour);
-            column += static_cast<int>(piece.text.size());
-        }
-    }
+    // The credits' rows are in the table of expected screens.
     // Shown again for the credits, then off before the pause.
     EXPECT_EQ(credits.cursorStart, 0x20);
     EXPECT_EQ(credits.cursorEnd, 0x20);
@@ -277,7 +206,7 @@ TEST(IntroTest, OnAColouredBackgroundOnlyTheTickerRowHasEmptyCells)
         TextAttr = 0x17;
         RunIntro();
     };
-    const HeadlessResult result = RunScript("snap Enter", blueStart, {kLettersFallenNs / kMs + 1});
+    const HeadlessResult result = RunIntroScript("snap Enter", blueStart, {kLettersFallenNs / kMs + 1});
     const Snapshot& prompt = Record(result, 0, "snap");
     const Snapshot& credits = Record(result, 1, "time");
     int dropped = 0;
@@ -298,7 +227,7 @@ TEST(IntroTest, TheMenuTickerContinuesTheWelcomeLineAndEveryScreenHasTheNational
 {
     // Intro, menu (before and after its first ticker step), a selection
     // move, the first article's first page, back to the menu, the way out.
-    const HeadlessResult result = RunScript("Enter snap snap Down snap Enter snap Esc snap Esc", RunMagazine);
+    const HeadlessResult result = RunIntroScript("Enter snap snap Down snap Enter snap Esc snap Esc", RunMagazine);
     const Snapshot& menu = Record(result, 0, "snap");
     EXPECT_EQ(menu.Text(47, 24, 34), std::string(MenuWelcomeLine));
     const Snapshot& stepped = Record(result, 1, "snap");

@@ -16,14 +16,6 @@ std::string BarText(int k)
     return bar;
 }
 
-TEST(Menu, FullDrawShowsEveryElementInItsColours)
-{
-    const auto snaps = Snaps(RunScript("snap"));
-    ASSERT_EQ(snaps.size(), 1U);
-    EXPECT_EQ(Difference(FreshMenu(), snaps[0]), "");
-    EXPECT_TRUE(GlyphsLoadedAndCursorHidden(snaps[0]));
-}
-
 // After each script the bar is whole on exactly one entry, that entry's
 // author and summary show, and nothing outside the list and the right box
 // has moved.
@@ -49,7 +41,6 @@ TEST(Menu, KeysMoveTheHighlight)
         {"Up then Down in one step: only Down counts", "wait:20 Up wait:20 Down snap", 2},
         {"keys typed during the steps after a move", "Down snap wait:150 Down wait:150 Down snap", 4},
     };
-    const Screen fresh = FreshMenu();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto snaps = Snaps(RunScript(c.script));
@@ -71,7 +62,7 @@ TEST(Menu, KeysMoveTheHighlight)
                 EXPECT_EQ(s.Attr(3, 7 + k), 0x0F);
             }
         }
-        EXPECT_EQ(Difference(fresh, s, [](int row) { return row < 8 || row == 23 || row == 25; }), "");
+        EXPECT_EQ(ScreenDifference("menu", s, [](int row) { return row < 8 || row == 23 || row == 25; }), "");
         EXPECT_TRUE(GlyphsLoadedAndCursorHidden(s));
     }
 }
@@ -116,7 +107,7 @@ TEST(Menu, LongerAuthorLeavesItsEndUntilTheNextFullDraw)
     }
     EXPECT_EQ(again.Code(end, 8), ' ');
     EXPECT_EQ(again.Attr(end, 8), 0x07);
-    EXPECT_EQ(Difference(FreshMenu(), again, OutsideTicker), "");
+    EXPECT_EQ(ScreenDifference("menu", again, OutsideTicker), "");
 }
 
 int chosenArticle = -1;

@@ -6,7 +6,7 @@
 
 #include "platform/adapter.h"
 #include "reader/navigation.h"
-#include "tests/reader/page_harness.h"
+#include "tests/menu/screen_harness.h"
 
 namespace {
 
@@ -119,10 +119,10 @@ TEST(PageTurning, EachPageAnswersOnlyItsOwnCodes)
                     EXPECT_EQ(vga.changes, changesBefore);
                 }
                 if (after.what == ShowsPage) {
-                    EXPECT_EQ(Difference(ExpectedPage(article, after.page), LiveScreen()), "");
+                    EXPECT_EQ(ScreenDifference(PageScreen(k, after.page), CaptureScreen()), "");
                 }
                 if (after.what == ShowsMenu) {
-                    EXPECT_EQ(Difference(FreshMenu(), LiveScreen(), [](int row) { return row != 24; }), "");
+                    EXPECT_EQ(ScreenDifference("menu", CaptureScreen(), [](int row) { return row != 24; }), "");
                 }
                 ++checked;
             }
@@ -142,8 +142,8 @@ TEST(PageTurning, ReopeningStartsAtTheFirstPage)
     const std::string open = Repeat("Down snap", k - 1) + "Enter snap ";
     const auto snaps = Snaps(RunScript(open + "Down snap Esc snap " + open));
     ASSERT_EQ(snaps.size(), static_cast<size_t>(2 * k + 2));
-    EXPECT_EQ(Difference(ExpectedPage(CatalogueArticle(k), 2), snaps[static_cast<size_t>(k)]), "");
-    EXPECT_EQ(Difference(ExpectedPage(CatalogueArticle(k), 1), snaps.back()), "");
+    EXPECT_EQ(ScreenDifference(PageScreen(k, 2), snaps[static_cast<size_t>(k)]), "");
+    EXPECT_EQ(ScreenDifference(PageScreen(k, 1), snaps.back()), "");
 }
 
 TEST(PageTurning, CtrlBreakDuringAPageWaitEndsWith255)

@@ -1,44 +1,36 @@
-// page_test.cpp - the page screen: every page of the issue, the status line,
-// and the repaint over a screen that shows something else.
+// page_test.cpp - the page screen: Escape from every page of the issue,
+// the status line, drawing again, and the repaint over a screen that shows
+// something else.
 #include <gtest/gtest.h>
 
+#include "platform/memory.h"
 #include "reader/page.h"
-#include "tests/reader/page_harness.h"
+#include "tests/menu/screen_harness.h"
 
 namespace {
 
 using namespace screens;
 
-// Every page reached from the menu, and Escape from it back to a menu with
-// entry 1 highlighted, whichever article it was.
-TEST(PageScreen, EveryPageOfTheIssueThenEscapeToTheMenu)
+bool OutsideTicker(int row) { return row != 24; }
+
+// Escape from every page of the issue gives back a menu with entry 1
+// highlighted, whichever article it was. (Each page's own screen is in the
+// table of expected screens, tests/screens.)
+TEST(PageScreen, EscapeFromEveryPageGivesTheMenuWithEntryOne)
 {
-    const Screen menu = FreshMenu();
-    int pages = 0;
     for (int k = 1; k <= ArticleCount(); ++k) {
         const Article& article = CatalogueArticle(k);
-        for (int n = 1; n <= PageCount(article); ++n, ++pages) {
+        for (int n = 1; n <= PageCount(article); ++n) {
             SCOPED_TRACE("article " + std::to_string(k) + " page " + std::to_string(n));
             const std::string script =
                 Repeat("Down snap", k - 1) + "Enter snap " + Repeat("Down snap", n - 1) + "Esc snap";
             const auto snaps = Snaps(RunScript(script));
             ASSERT_EQ(snaps.size(), static_cast<size_t>(k + n));
-            const Snapshot& page = snaps[snaps.size() - 2];
-            EXPECT_EQ(Difference(ExpectedPage(article, n), page), "");
-            EXPECT_TRUE(GlyphsLoadedAndCursorHidden(page));
-            EXPECT_EQ(page.textAttr, 0x4F);
-            EXPECT_EQ(page.cursorRow, 25);   // nothing reached column 80 of row 25
-
             const Snapshot& back = snaps.back();
-            EXPECT_EQ(Difference(menu, back, [](int row) { return row != 24; }), "");
+            EXPECT_EQ(ScreenDifference("menu", back, OutsideTicker), "");
             EXPECT_EQ(HighlightedEntry(back), 1);
         }
     }
-    EXPECT_EQ(pages, [] {
-        int sum = 0;
-        for (int k = 1; k <= ArticleCount(); ++k) sum += PageCount(CatalogueArticle(k));
-        return sum;
-    }());
 }
 
 TEST(PageScreen, StatusTextPlacesNumbersHintAndCredit)
@@ -77,38 +69,31 @@ TEST(PageScreen, StatusTextStaysOneLineForOversizedParts)
     EXPECT_EQ(StatusText(1, 1, 32, "").substr(73), "TEXT: ");
 }
 
-TEST(PageScreen, DrawingTwiceGivesTheSameScreen)
-{
-    const Article& article = CatalogueArticle(1);
-    PowerOn();
-    DrawPage(article, 1);
-    const Snapshot first = LiveScreen();
-    DrawPage(article, 1);
-    const Snapshot second = LiveScreen();
-    EXPECT_EQ(first.codes, second.codes);
-    EXPECT_EQ(first.attrs, second.attrs);
-}
-
-// A repaint writes frame lines, heading, text and status line over what the
-// screen shows, clears nothing and leaves the side borders as they were.
-TEST(PageScreen, RepaintGoesOverTheScreenWithoutClearing)
+// A page drawn over itself is the page again. A repaint writes frame lines,
+// heading, text and status line over what the screen shows, clears nothing
+// and leaves the side borders as they were.
+TEST(PageScreen, DrawingAgainAndRepaintingOverTheScreen)
 {
     const int k = PictureArticle() != 0 ? PictureArticle() : 1;
     const Article& article = CatalogueArticle(k);
+    Snapshot expected;
+    std::string error;
+    ASSERT_TRUE(ReadScreen(PageScreen(k, 1), expected, error)) << error;
     PowerOn();
-    DrawPage(article, 1);
-    const Screen expected = ExpectedPage(article, 1);
+    for (int time = 1; time <= 2; ++time) {
+        DrawPage(article, 1);
+        EXPECT_EQ(ScreenDifference(PageScreen(k, 1), CaptureScreen()), "") << "drawing " << time;
+    }
+
     // Scribble over every cell, as a box drawn over the page would.
     for (int cell = 0; cell < 2000; ++cell) PokeW(0xB800, static_cast<uint16_t>(cell * 2), 0x1E58);
     TextAttr = 0x1E;
     RepaintPage(article, 1);
-    const Snapshot after = LiveScreen();
+    const Snapshot after = CaptureScreen();
 
-    Screen painted;
-    for (int cell = 0; cell < 2000; ++cell) {
-        painted.codes[static_cast<size_t>(cell)] = 'X';
-        painted.attrs[static_cast<size_t>(cell)] = 0x1E;
-    }
+    Snapshot painted;
+    painted.codes.assign(2000, 'X');
+    painted.attrs.assign(2000, 0x1E);
     // What the repaint draws: everything of the page but the side borders.
     for (int cell = 0; cell < 2000; ++cell) {
         const int column = cell % 80 + 1;
@@ -122,16 +107,24 @@ TEST(PageScreen, RepaintGoesOverTheScreenWithoutClearing)
     }
     // Blanks that a text run itself writes are drawn too: they are black,
     // not the scribble's blue.
+    const auto put = [&painted](int column, int row, std::string_view text, uint8_t attribute) {
+        for (size_t i = 0; i < text.size(); ++i) {
+            const size_t cell = static_cast<size_t>((row - 1) * 80 + column - 1) + i;
+            painted.codes[cell] = static_cast<uint8_t>(text[i]);
+            painted.attrs[cell] = attribute;
+        }
+    };
     const Page& page = ArticlePage(article, 1);
-    painted.Put(page.headingColumn, 2, page.heading, 0x0F);
+    put(page.headingColumn, 2, page.heading, 0x0F);
     for (const TextLine& line : page.lines) {
         int column = line.column;
         for (const TextRun& run : line.runs) {
-            painted.Put(column, line.row, run.text, run.colour);
+            put(column, line.row, run.text, run.colour);
             column += static_cast<int>(run.text.size());
         }
     }
-    EXPECT_EQ(Difference(painted, after), "");
+    EXPECT_EQ(after.codes, painted.codes);
+    EXPECT_EQ(after.attrs, painted.attrs);
     EXPECT_TRUE(GlyphsLoadedAndCursorHidden(after));
 }
 

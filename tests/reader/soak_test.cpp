@@ -11,7 +11,8 @@
 #include <new>
 #include <vector>
 
-#include "tests/reader/page_harness.h"
+#include "platform/display.h"
+#include "tests/menu/screen_harness.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ TEST(Soak, ManyVisitsKeepStackAndHeapFlat)
         EXPECT_EQ(rounds[static_cast<size_t>(round)].heapAtStart, rounds[1].heapAtStart);
         EXPECT_EQ(rounds[static_cast<size_t>(round)].menuAtEnd, rounds[0].menuAtEnd);
     }
-    EXPECT_EQ(HighlightedEntry(LiveScreen()), 1);
+    EXPECT_EQ(HighlightedEntry(CaptureScreen()), 1);
 }
 
 }  // namespace

@@ -1,0 +1,66 @@
+// run.h - running the program, or a part of it, for a test.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "content/issue.h"
+#include "frontend/headless.h"
+#include "menu/menu.h"
+#include "platform/console.h"
+#include "reader/navigation.h"
+
+// The menu and the article pages, one after another, as the program runs
+// them, without the intro and the outro; Escape in the menu ends the run
+// with exit code 0.
+inline void MenuAndPages()
+{
+    for (;;) {
+        const int article = ShowMenu();
+        if (article == 0) Terminate(0);
+        OpenArticle(article);
+    }
+}
+
+// A headless run of `program` with a key script, and snapshots at fixed
+// virtual times if asked.
+inline HeadlessResult RunScript(const std::string& script, ProgramFn program = MenuAndPages,
+                                std::vector<int64_t> snapAtMs = {})
+{
+    HeadlessOptions options;
+    options.script = script;
+    options.snapAtMs = std::move(snapAtMs);
+    return RunHeadless(options, program);
+}
+
+// The records a script asked for with "snap", in order.
+inline std::vector<Snapshot> Snaps(const HeadlessResult& result)
+{
+    std::vector<Snapshot> snaps;
+    for (const Snapshot& s : result.records) {
+        if (s.why == "snap") snaps.push_back(s);
+    }
+    return snaps;
+}
+
+// The article whose page offers the picture, 0 when none does.
+inline int PictureArticle()
+{
+    for (int k = 1; k <= ArticleCount(); ++k) {
+        const Article& a = CatalogueArticle(k);
+        for (int n = 1; n <= PageCount(a); ++n) {
+            if (ArticlePage(a, n).offersPicture) return k;
+        }
+    }
+    return 0;
+}
+
+// `token` `times` times, each followed by a blank.
+inline std::string Repeat(const std::string& token, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i) out += token + " ";
+    return out;
+}
