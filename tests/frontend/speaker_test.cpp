@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "frontend/speaker_sound.h"
-#include "process_helpers.h"
+#include "tests/support/process.h"
 #if defined(VOX1_WINDOW)
 #include "frontend/window_audio.h"
 #endif

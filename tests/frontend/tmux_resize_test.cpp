@@ -18,121 +18,23 @@
 #include <thread>
 #include <vector>
 
-#include "process_helpers.h"
+#include "tests/support/tmux.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// One tmux server of our own with one pane running a shell script; the
-// script's files (settings, exit codes) live in a folder of its own, and
-// $D in the script names that folder.
-class Pane {
-public:
-    Pane(const std::string& script, int columns, int rows)
-        : socket_("vox1-redraw-" + std::to_string(getpid()) + "-" + std::to_string(counter_++)),
-          dir_(fs::temp_directory_path() / socket_)
-    {
-        fs::create_directories(dir_);
-        std::ofstream(dir_ / "run.sh") << "export D=" << dir_.string() << "\n" << script << "\nsleep 600\n";
-        Tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " 'sh " + Path("run.sh") +
-             "'");
-    }
-    ~Pane()
-    {
-        Tmux("kill-server 2>/dev/null");
-        fs::remove_all(dir_);
-    }
-
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-    std::string File(const std::string& name) const { return ReadFile(dir_ / name); }
-    bool Has(const std::string& name) const { return fs::exists(dir_ / name) && !File(name).empty(); }
-    void Touch(const std::string& name) const { std::ofstream(dir_ / name) << "go\n"; }
-
-    std::string Capture(bool escapes = false) const
-    {
-        return Tmux(std::string("capture-pane -p ") + (escapes ? "-e " : "") + "-t 0");
-    }
-    std::string Display(const std::string& format) const { return Tmux("display -p -t 0 '" + format + "'"); }
-    void Keys(const std::string& keys) const { Tmux("send-keys -t 0 " + keys); }
-    void Resize(int columns, int rows) const
-    {
-        Tmux("resize-window -t 0 -x " + std::to_string(columns) + " -y " + std::to_string(rows));
-    }
-    bool WaitForText(const std::string& text) const
-    {
-        return WaitFor([&] { return Capture().find(text) != std::string::npos; });
-    }
-
-private:
-    std::string Tmux(const std::string& arguments) const
-    {
-        return Shell("tmux -L " + socket_ + " -f /dev/null " + arguments);
-    }
-
-    static inline int counter_ = 0;
-    std::string socket_;
-    fs::path dir_;
-};
-
-bool HaveTmux() { return Shell("command -v tmux").find("tmux") != std::string::npos; }
-
-std::vector<std::string> Lines(const std::string& screen)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(screen);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-// The background colours a captured line of the menu uses inside the box of
-// entries; the bar is the one only its row has.
-std::set<std::string> Backgrounds(const std::string& line)
-{
-    static const std::regex kBackground("48;(5;[0-9]+|2;[0-9]+;[0-9]+;[0-9]+)");
-    const std::string bar = "\xE2\x94\x82";
-    const size_t first = line.find(bar);
-    const size_t second = first == std::string::npos ? first : line.find(bar, first + 1);
-    const std::string box = line.substr(0, second);
-    std::set<std::string> found;
-    for (auto it = std::sregex_iterator(box.begin(), box.end(), kBackground); it != std::sregex_iterator(); ++it) {
-        found.insert(it->str());
-    }
-    return found;
-}
-
-// Whether the bar stands on entry line `line` (8 is the first entry).
-bool BarOn(const Pane& pane, int line)
-{
-    const std::vector<std::string> lines = Lines(pane.Capture(true));
-    if (static_cast<int>(lines.size()) < 10) return false;
-    const auto here = Backgrounds(lines[static_cast<size_t>(line - 1)]);
-    const auto other = Backgrounds(lines[static_cast<size_t>(line == 8 ? 8 : 7)]);
-    for (const auto& colour : here) {
-        if (!other.count(colour)) return true;
-    }
-    return false;
-}
-
 // The menu as captured with its colours, without line 24, where the ticker
 // runs and no two captures need agree.
-std::vector<std::string> StillMenu(const Pane& pane)
+std::vector<std::string> StillMenu(const TmuxPane& pane)
 {
     std::vector<std::string> lines = Lines(pane.Capture(true));
     if (lines.size() >= 24) lines.erase(lines.begin() + 23);
     return lines;
 }
 
-constexpr char kPrompt[] = "Podaj";
-constexpr char kMenuTitle[] = "spis";
 constexpr char kRequest[] = "Please enlarge the terminal to at least 80x25";
 const std::string kProgram = std::string(VOX1_PROGRAM) + " --terminal";
-
-std::string Trimmed(std::string line)
-{
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    return line;
-}
 
 // Too small from the start: the request is all the pane shows, yet the intro
 // fades in and reads its password and the menu takes Escape beneath it, so
@@ -144,15 +46,13 @@ TEST(TmuxResize, TooSmallShowsOneLineRequestWhileTheProgramRunsOn)
         int columns, rows;
     };
     const Size sizes[] = {{60, 20}, {79, 30}, {100, 24}, {70, 25}};
-    std::vector<std::unique_ptr<Pane>> panes;
+    std::vector<std::unique_ptr<TmuxPane>> panes;
     for (const Size& size : sizes) {
-        panes.push_back(std::make_unique<Pane>("stty -g > $D/before; " + kProgram +
-                                                   "; echo $? > $D/rc; stty -g > $D/after",
-                                               100, 30));
+        panes.push_back(std::make_unique<TmuxPane>(RecordingSettings(kProgram), 100, 30));
         panes.back()->Resize(size.columns, size.rows);
     }
     for (size_t i = 0; i < panes.size(); ++i) {
-        const Pane& pane = *panes[i];
+        const TmuxPane& pane = *panes[i];
         const Size size = sizes[i];
         SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
         const std::string full = std::string(kRequest) + " (it is " + std::to_string(size.columns) + "x" +
@@ -178,8 +78,8 @@ TEST(TmuxResize, TooSmallShowsOneLineRequestWhileTheProgramRunsOn)
 TEST(TmuxResize, AfterTheResizeBackTheScreenComesBackWhole)
 {
     if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
-    Pane resized(kProgram + "; echo $? > $D/rc", 100, 30);
-    Pane reference(kProgram + "; echo $? > $D/rc", 100, 30);
+    TmuxPane resized(kProgram + "; echo $? > $D/rc", 100, 30);
+    TmuxPane reference(kProgram + "; echo $? > $D/rc", 100, 30);
 
     ASSERT_TRUE(reference.WaitForText(kPrompt)) << reference.Capture();
     reference.Keys("Enter");
@@ -215,7 +115,7 @@ TEST(TmuxSuspend, ForegroundAgainRedrawsTheMenuAndKeysWork)
         SCOPED_TRACE(fromKeyboard ? "Ctrl+Z" : "SIGTSTP");
         // With job control on, the stopped program is the shell's job; the
         // shell records what it finds and waits for the word to bring it back.
-        Pane pane("stty -g > $D/before; set -m; sh -c 'echo $$ > $D/pid; exec " + kProgram +
+        TmuxPane pane("stty -g > $D/before; set -m; sh -c 'echo $$ > $D/pid; exec " + kProgram +
                       "'; echo $? > $D/stopped; stty -g > $D/during; "
                       "while [ ! -e $D/go ]; do sleep 0.05; done; fg; echo $? > $D/rc; stty -g > $D/after",
                   100, 30);

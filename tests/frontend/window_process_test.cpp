@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "process_helpers.h"
+#include "tests/support/process.h"
 
 namespace {
 

@@ -1,11 +1,12 @@
 // menu_test.cpp - the menu screen and its key loop, run headless.
 #include <gtest/gtest.h>
 
-#include "tests/menu/screen_harness.h"
+#include "tests/support/checks.h"
+#include "tests/support/golden.h"
+#include "tests/support/host.h"
+#include "tests/support/run.h"
 
 namespace {
-
-using namespace screens;
 
 bool OutsideTicker(int row) { return row != 24; }
 
@@ -117,17 +118,17 @@ TEST(Menu, EscapeLeavesAndEnterGivesTheHighlightedArticleBack)
     EXPECT_EQ(RunScript("Esc").exitStatus, 0);
     EXPECT_EQ(RunScript(Repeat("Down snap", 5) + "Esc").exitStatus, 0);
 
-    StepHost host;
+    TestHost host;
     for (int i = 0; i < 4; ++i) host.Add(kDownKey);
     host.Add(kEnterKey);
     chosenArticle = -1;
-    RunOn(host, [] { chosenArticle = ShowMenu(); });
+    RunOnPc(host, [] { chosenArticle = ShowMenu(); });
     EXPECT_EQ(chosenArticle, 5);
 
-    StepHost leaving;
+    TestHost leaving;
     leaving.Add(kDownKey);
     leaving.Add(kEscKey);
-    RunOn(leaving, [] { chosenArticle = ShowMenu(); });
+    RunOnPc(leaving, [] { chosenArticle = ShowMenu(); });
     EXPECT_EQ(chosenArticle, 0);
 }
 

@@ -8,11 +8,12 @@
 #include "platform/adapter.h"
 #include "platform/display.h"
 #include "platform/memory.h"
-#include "tests/menu/screen_harness.h"
+#include "tests/support/checks.h"
+#include "tests/support/golden.h"
+#include "tests/support/host.h"
+#include "tests/support/run.h"
 
 namespace {
-
-using namespace screens;
 
 uint16_t CellWord(int column, int row)
 {
@@ -151,12 +152,12 @@ TEST(Ticker, MenuTickerContinuesTheWelcomeLine)
 {
     ASSERT_EQ(TextOf(1).substr(0, 34), MenuWelcomeLine);
     std::vector<std::string> rows;
-    StepHost host;
+    TestHost host;
     for (int i = 0; i < 40; ++i) host.AddIdle();
     host.onWait = [&rows] { rows.push_back(RowText(1, 24, 80)); };
     currentTickerText = 1;
     tickerPosition = 35;
-    RunOn(host);
+    RunOnPc(host, MenuAndPages);
     ASSERT_EQ(rows.size(), 41U);
     for (size_t steps = 0; steps < rows.size(); ++steps) {
         SCOPED_TRACE(steps);
@@ -260,7 +261,7 @@ TEST(Ticker, PositionCarriesOverAnArticleVisit)
 {
     atMenuStart.clear();
     atMenuEnd.clear();
-    StepHost host;
+    TestHost host;
     for (int i = 0; i < 3; ++i) host.AddIdle();
     host.Add(kEnterKey);
     host.Add(kEscKey);
@@ -269,7 +270,7 @@ TEST(Ticker, PositionCarriesOverAnArticleVisit)
     host.onWait = [&lastRow] { lastRow = RowText(1, 24, 80); };
     currentTickerText = 1;
     tickerPosition = 35;
-    RunOn(host, RecordingScreens);
+    RunOnPc(host, RecordingScreens);
 
     ASSERT_EQ(atMenuStart.size(), 2U);
     EXPECT_EQ(atMenuEnd[0].position, 38);

@@ -50,7 +50,7 @@ protected:
     TempDir programDir;
     TempDir workDir;
     std::string exe = programDir / "reader.bin";
-    WatchHost host;
+    TestHost host;
 };
 
 TEST_F(Extract, WritesTheBlockIntoTdBmpAndWipesTheBoxTwiceAlike)

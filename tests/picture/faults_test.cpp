@@ -100,7 +100,7 @@ TEST(PictureFaults, AMissingOrDamagedPictureStopsInTextModeWithASentence)
         const int fdsBefore = OpenFdCount();
 
         for (auto key : {&ShowPicture, &ExtractPicture}) {
-            WatchHost host;
+            TestHost host;
             Bytes before;
             RunEnd end = RunOnPc(host, [&] {
                 DrawSomething();
@@ -137,7 +137,7 @@ TEST(PictureFaults, ThePictureIsReadFromTheRunningExecutable)
     TempDir workDir;
     ScopedCwd cwd(workDir.path);
     WriteFile("vox1.exe", MakeExecutable(MakePictureBlock()));   // not looked at
-    WatchHost host;
+    TestHost host;
     RunEnd end = RunOnPc(host, [] { ExtractPicture(); });
 
     char self[4096] = {};
@@ -208,7 +208,7 @@ TEST_P(DiskFault, TheEarlierFileSurvivesAndNoTemporaryIsLeft)
     {
         ScopedCwd cwd(workDir.path);
         const int fdsBefore = OpenFdCount();
-        WatchHost host;
+        TestHost host;
         RunEnd end = RunOnPc(host, [] { ExtractPicture(); });
         EXPECT_TRUE(end.exited);
         EXPECT_EQ(end.code, c.code);
@@ -247,8 +247,8 @@ TEST(PictureFaults, AReadOnlyExecutableIsShownAndCopied)
     TempDir workDir;
     ScopedCwd cwd(workDir.path);
     for (auto key : {&ShowPicture, &ExtractPicture}) {
-        WatchHost host;
-        host.onWaitForKey = [] { PushKey({' ', 0x39}); };
+        TestHost host;
+        host.onWait = [] { PushKey({' ', 0x39}); };
         RunEnd end = RunOnPc(host, [&] { key(); });
         EXPECT_FALSE(end.exited) << end.message;
     }

@@ -1,4 +1,4 @@
-// fixture.cpp - picture files and a clean PC for the picture tests.
+// fixture.cpp - picture files and folders for the picture tests.
 #include "tests/picture/fixture.h"
 
 
@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/console.h"
 
 namespace {
 
@@ -136,41 +135,4 @@ ScopedCwd::~ScopedCwd()
 {
     std::error_code ignored;
     std::filesystem::current_path(previous, ignored);
-}
-
-void WatchHost::WaitForKey()
-{
-    if (onWaitForKey) onWaitForKey();
-    VirtualClockHost::WaitForKey();
-}
-
-void WatchHost::WaitUntil(int64_t deadlineNs)
-{
-    if (onPause) onPause(deadlineNs - nowNs);
-    VirtualClockHost::WaitUntil(deadlineNs);
-}
-
-void WatchHost::DuringOutput()
-{
-    if (onOutput) onOutput();
-}
-
-RunEnd RunOnPc(Host& host, const std::function<void()>& body)
-{
-    RunEnd end;
-    PowerOn();
-    SetHost(&host);
-    ConsoleStart();
-    testing::internal::CaptureStderr();
-    try {
-        body();
-    } catch (const ProgramExit& exit) {
-        end.exited = true;
-        end.code = exit.code;
-        end.message = exit.message;
-        end.errorText = exit.errorText;
-    }
-    end.stderrText = testing::internal::GetCapturedStderr() + end.errorText;
-    SetHost(nullptr);
-    return end;
 }

@@ -1,14 +1,13 @@
-// fixture.h - picture files, executable-like files and a clean PC for the
-// picture tests.
+// fixture.h - picture files, executable-like files and folders for the
+// picture tests (their host and runner are the shared ones of tests/support).
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/host.h"
-#include "platform/machine.h"
+#include "tests/support/host.h"
+#include "tests/support/run.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -47,26 +46,3 @@ struct ScopedCwd {
     ~ScopedCwd();
     std::string previous;
 };
-
-// A virtual-clock host with hooks for the moments the tests look at.
-struct WatchHost : VirtualClockHost {
-    std::function<void()> onWaitForKey;   // must push a key, or the run ends (kNoKeyWillCome)
-    std::function<void(int64_t waitNs)> onPause;   // before the clock moves on
-    std::function<void()> onOutput;       // at every console output call
-    void WaitForKey() override;
-    void WaitUntil(int64_t deadlineNs) override;
-    void DuringOutput() override;
-};
-
-// How a program run ended.
-struct RunEnd {
-    bool exited = false;   // false: the function returned
-    int code = 0;
-    std::string message;   // standard output
-    std::string stderrText;
-    std::string errorText;   // the reason the program gave with its stop
-};
-
-// Powers the PC on with `host`, starts the console, runs `body` and catches
-// the program's end, capturing standard error.
-RunEnd RunOnPc(Host& host, const std::function<void()>& body);

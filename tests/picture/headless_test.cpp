@@ -18,16 +18,6 @@
 
 namespace {
 
-int PictureArticle()
-{
-    for (int k = 1; k <= ArticleCount(); ++k) {
-        const Article& a = CatalogueArticle(k);
-        for (int n = 1; n <= PageCount(a); ++n)
-            if (ArticlePage(a, n).offersPicture) return k;
-    }
-    return 0;
-}
-
 // The picture page on its own: the console starts and the page loop runs.
 void PicturePageProgram()
 {

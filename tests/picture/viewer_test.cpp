@@ -46,13 +46,13 @@ protected:
 
     TempDir dir;
     std::string exe = dir / "reader.bin";
-    WatchHost host;
+    TestHost host;
 };
 
 TEST_F(Viewer, ShowsThePictureUprightInItsColoursUntilAKeyThenTextAgain)
 {
     Shown atKey;
-    host.onWaitForKey = [&] {
+    host.onWait = [&] {
         atKey = Capture();
         PushKey({'q', 0x10});
     };
@@ -82,11 +82,11 @@ TEST_F(Viewer, ShowsThePictureUprightInItsColoursUntilAKeyThenTextAgain)
 TEST_F(Viewer, AnExtendedKeyEndsTheDisplayAndLeavesItsScanCodeForThePage)
 {
     for (KeyCode key : {KeyCode{0, 72}, KeyCode{0, 122}}) {
-        host.onWaitForKey = [&] { PushKey(key); };
+        host.onWait = [&] { PushKey(key); };
         uint8_t next = 0;
         RunEnd end = RunOnPc(host, [&] {
             ShowPicture();
-            host.onWaitForKey = nullptr;
+            host.onWait = nullptr;
             next = GetKey();
         });
         ASSERT_FALSE(end.exited) << end.message;
@@ -96,14 +96,14 @@ TEST_F(Viewer, AnExtendedKeyEndsTheDisplayAndLeavesItsScanCodeForThePage)
 
 TEST_F(Viewer, ShowingAgainReadsTheFileAgain)
 {
-    host.onWaitForKey = [] { PushKey({' ', 0x39}); };
+    host.onWait = [] { PushKey({' ', 0x39}); };
     Bytes second = MakePictureBlock();
     for (size_t i = 54; i < 54 + 1024; ++i) second[i] = static_cast<uint8_t>(~second[i]);
     Bytes dacSeen;
     RunEnd end = RunOnPc(host, [&] {
         ShowPicture();
         WriteFile(exe, MakeExecutable(second, 100));
-        host.onWaitForKey = [&] {
+        host.onWait = [&] {
             dacSeen.assign(vga.dac.begin(), vga.dac.end());
             PushKey({' ', 0x39});
         };
@@ -116,7 +116,7 @@ TEST_F(Viewer, ShowingAgainReadsTheFileAgain)
 
 TEST_F(Viewer, CtrlBreakAtTheKeyWaitEndsTheProgramWithTheFileClosed)
 {
-    host.onWaitForKey = [] { PressCtrlBreak(); };
+    host.onWait = [] { PressCtrlBreak(); };
     const int fdsBefore = OpenFdCount();
     RunEnd end = RunOnPc(host, [] { ShowPicture(); });
     EXPECT_TRUE(end.exited);

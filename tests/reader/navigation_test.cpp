@@ -6,11 +6,12 @@
 
 #include "platform/adapter.h"
 #include "reader/navigation.h"
-#include "tests/menu/screen_harness.h"
+#include "tests/support/checks.h"
+#include "tests/support/golden.h"
+#include "tests/support/host.h"
+#include "tests/support/run.h"
 
 namespace {
-
-using namespace screens;
 
 TEST(PageWait, ReturnsTheFirstAcceptedCodeAndDropsTheRest)
 {
@@ -82,7 +83,7 @@ TEST(PageTurning, EachPageAnswersOnlyItsOwnCodes)
             int page;
             const char* key;
         };
-        StepHost host;
+        TestHost host;
         std::vector<After> expect;
         const auto add = [&](KeyCode key, After after) {
             host.Add(key);
@@ -128,7 +129,7 @@ TEST(PageTurning, EachPageAnswersOnlyItsOwnCodes)
             }
             changesBefore = vga.changes;
         };
-        RunOn(host);
+        RunOnPc(host, MenuAndPages);
         EXPECT_EQ(checked, expect.size());
     }
 }

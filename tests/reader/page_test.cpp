@@ -5,11 +5,12 @@
 
 #include "platform/memory.h"
 #include "reader/page.h"
-#include "tests/menu/screen_harness.h"
+#include "tests/support/checks.h"
+#include "tests/support/golden.h"
+#include "tests/support/host.h"
+#include "tests/support/run.h"
 
 namespace {
-
-using namespace screens;
 
 bool OutsideTicker(int row) { return row != 24; }
 

@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "tests/menu/screen_harness.h"
+#include "tests/support/checks.h"
+#include "tests/support/golden.h"
+#include "tests/support/host.h"
+#include "tests/support/run.h"
 
 namespace {
 
@@ -47,12 +50,10 @@ void operator delete[](void* p, size_t) noexcept { Release(p); }
 
 namespace {
 
-using namespace screens;
-
 TEST(Soak, ManyVisitsKeepStackAndHeapFlat)
 {
     constexpr int kRounds = 25;
-    StepHost host;
+    TestHost host;
     for (int round = 0; round < kRounds; ++round) {
         for (int k = 1; k <= ArticleCount(); ++k) {
             for (int i = 1; i < k; ++i) host.Add(kDownKey);
@@ -89,8 +90,9 @@ TEST(Soak, ManyVisitsKeepStackAndHeapFlat)
         }
         r.deepestFrame = std::min(r.deepestFrame, frame);
     };
-    const ProgramExit end = RunOn(host);
+    const RunEnd end = RunOnPc(host, MenuAndPages);
     ASSERT_TRUE(host.ended);
+    ASSERT_TRUE(end.exited);
     ASSERT_EQ(end.code, kScriptEndStatus);
     ASSERT_EQ(static_cast<size_t>(host.stepsTaken), stepsPerRound * kRounds);
 

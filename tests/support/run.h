@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "frontend/headless.h"
 #include "menu/menu.h"
 #include "platform/console.h"
+#include "platform/host.h"
 #include "reader/navigation.h"
 
 // The menu and the article pages, one after another, as the program runs
@@ -23,6 +25,19 @@ inline void MenuAndPages()
         OpenArticle(article);
     }
 }
+
+// How a run on a test's host ended.
+struct RunEnd {
+    bool exited = false;     // false: the function returned
+    int code = 0;
+    std::string message;     // standard output
+    std::string stderrText;  // what was written to standard error, then the reason the program gave
+    std::string errorText;   // the reason the program gave with its stop
+};
+
+// Powers the PC on with `host` as its host, starts the console, runs `body`
+// and catches the program's end, capturing standard error.
+RunEnd RunOnPc(Host& host, const std::function<void()>& body);
 
 // A headless run of `program` with a key script, and snapshots at fixed
 // virtual times if asked.

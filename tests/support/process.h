@@ -1,4 +1,4 @@
-// process_helpers.h - running commands and waiting for them, for the tests
+// process.h - running commands and waiting for them, for the tests
 // that drive the vox1 program as a process (under tmux or with its window).
 #pragma once
 

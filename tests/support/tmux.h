@@ -1,0 +1,138 @@
+// tmux.h - the vox1 program in a real terminal: a tmux server of the test's
+// own with one pane running a shell script, its keys, its screen and its
+// files; and the menu as the pane shows it.
+#pragma once
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/process.h"
+
+inline bool HaveTmux() { return Shell("command -v tmux").find("tmux") != std::string::npos; }
+
+// `command` between two records of the terminal's settings ($D/before and
+// $D/after), with its exit status in $D/rc.
+inline std::string RecordingSettings(const std::string& command)
+{
+    return "stty -g > $D/before; " + command + "; echo $? > $D/rc; stty -g > $D/after";
+}
+
+// One tmux server with one pane of `columns` x `rows` running `script`; the
+// script's files live in a folder of the pane's own, which $D names in it.
+// When the script ends the pane stays, so its last screen can be read.
+class TmuxPane {
+public:
+    explicit TmuxPane(const std::string& script, int columns = 100, int rows = 30)
+        : socket_("vox1-tmux-" + std::to_string(getpid()) + "-" + std::to_string(counter_++)),
+          dir_(std::filesystem::temp_directory_path() / socket_)
+    {
+        std::filesystem::create_directories(dir_);
+        std::ofstream(dir_ / "run.sh") << "export D=" << dir_.string() << "\n" << script << "\nsleep 600\n";
+        Tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " 'sh " + Path("run.sh") +
+             "'");
+    }
+    ~TmuxPane()
+    {
+        Tmux("kill-server 2>/dev/null");
+        std::filesystem::remove_all(dir_);
+    }
+    TmuxPane(const TmuxPane&) = delete;
+    TmuxPane& operator=(const TmuxPane&) = delete;
+
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string File(const std::string& name) const { return ReadFile(dir_ / name); }
+    bool Has(const std::string& name) const { return std::filesystem::exists(dir_ / name) && !File(name).empty(); }
+    void Touch(const std::string& name) const { std::ofstream(dir_ / name) << "go\n"; }
+
+    // The pane's text, with its colours as escape codes if asked.
+    std::string Capture(bool escapes = false) const
+    {
+        return Tmux(std::string("capture-pane -p ") + (escapes ? "-e " : "") + "-t 0");
+    }
+    std::string Display(const std::string& format) const { return Tmux("display -p -t 0 '" + format + "'"); }
+    void Keys(const std::string& keys) const { Tmux("send-keys -t 0 " + keys); }
+    void Resize(int columns, int rows) const
+    {
+        Tmux("resize-window -t 0 -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+    }
+    // Copies every byte the program writes to the pane into `file`.
+    void PipeOutputTo(const std::string& file) const { Tmux("pipe-pane -o -t 0 'cat >> " + file + "'"); }
+
+    bool WaitForText(const std::string& text) const
+    {
+        return WaitFor([&] { return Capture().find(text) != std::string::npos; });
+    }
+
+    // For a script made with RecordingSettings: the command's end, its exit
+    // status, and whether the terminal's settings came back as they were.
+    bool WaitForExit() const
+    {
+        return WaitFor([&] { return Has("after"); });
+    }
+    int ExitCode() const { return std::stoi(File("rc")); }
+    bool SettingsRestored() const { return Has("before") && File("before") == File("after"); }
+
+private:
+    std::string Tmux(const std::string& arguments) const
+    {
+        return Shell("tmux -L " + socket_ + " -f /dev/null " + arguments);
+    }
+
+    static inline int counter_ = 0;
+    std::string socket_;
+    std::filesystem::path dir_;
+};
+
+inline std::vector<std::string> Lines(const std::string& screen)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(screen);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+inline std::string Trimmed(std::string line)
+{
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
+}
+
+// The background colours a captured line of the menu uses inside the box of
+// entries (up to its second vertical line; the author box has its own).
+inline std::set<std::string> Backgrounds(const std::string& line)
+{
+    static const std::regex kBackground("48;(5;[0-9]+|2;[0-9]+;[0-9]+;[0-9]+)");
+    const std::string bar = "\xE2\x94\x82";
+    const size_t first = line.find(bar);
+    const size_t second = first == std::string::npos ? first : line.find(bar, first + 1);
+    const std::string box = line.substr(0, second);
+    std::set<std::string> found;
+    for (auto it = std::sregex_iterator(box.begin(), box.end(), kBackground); it != std::sregex_iterator(); ++it) {
+        found.insert(it->str());
+    }
+    return found;
+}
+
+// Whether the menu's bar stands on pane line `line` (8 is the first entry):
+// the bar is the background only its row has.
+inline bool BarOn(const TmuxPane& pane, int line)
+{
+    const std::vector<std::string> lines = Lines(pane.Capture(true));
+    if (static_cast<int>(lines.size()) < 10) return false;
+    const auto here = Backgrounds(lines[static_cast<size_t>(line - 1)]);
+    const auto other = Backgrounds(lines[static_cast<size_t>(line == 8 ? 8 : 7)]);
+    for (const auto& colour : here) {
+        if (!other.count(colour)) return true;
+    }
+    return false;
+}
+
+inline constexpr char kPrompt[] = "Podaj";     // the intro's password prompt
+inline constexpr char kMenuTitle[] = "spis";   // in the menu's header
