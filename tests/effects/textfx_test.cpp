@@ -10,6 +10,7 @@
 #include "platform/bios.h"
 #include "platform/display.h"
 #include "platform/memory.h"
+#include "tests/support/host.h"
 
 namespace {
 
@@ -65,32 +66,27 @@ TEST_F(TextFxTest, LettersInTheTopRowsEndInTheBottomRowsInOrder)
     EXPECT_EQ(NowNs(), 25 * 50'000'000LL);
 }
 
-// Records column 5 at every pause, that is after every pass.
-struct PassWatch : VirtualClockHost {
-    void WaitUntil(int64_t deadlineNs) override
-    {
+TEST_F(TextFxTest, EachPassMovesAStackDownOneRow)
+{
+    // Column 5 at every pause, that is after every pass.
+    std::vector<std::string> columns;
+    TestHost watch;
+    watch.onPause = [&columns](int64_t) {
         std::string column;
         for (int row = 1; row <= 25; ++row) column += static_cast<char>(Word(5, row) & 0xFF);
         columns.push_back(column);
-        VirtualClockHost::WaitUntil(deadlineNs);
-    }
-    std::vector<std::string> columns;
-};
-
-TEST_F(TextFxTest, EachPassMovesAStackDownOneRow)
-{
-    PassWatch watch;
+    };
     SetHost(&watch);
     SetWord(5, 1, 0x0741);
     SetWord(5, 2, 0x0742);
     SetWord(5, 3, 0x0743);
     DropLetters();
-    ASSERT_EQ(watch.columns.size(), 25U);
+    ASSERT_EQ(columns.size(), 25U);
     for (size_t pass = 1; pass <= 25; ++pass) {
         const size_t top = std::min<size_t>(pass, 22);   // rows from 0 of the first letter
         std::string expected(25, ' ');
         expected.replace(top, 3, "ABC");
-        EXPECT_EQ(watch.columns[pass - 1], expected) << "after pass " << pass;
+        EXPECT_EQ(columns[pass - 1], expected) << "after pass " << pass;
     }
 }
 
