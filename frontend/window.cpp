@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -45,10 +46,17 @@ public:
     }
 
 private:
+    // Reads the X connection at most once a frame: a wait that woke for an
+    // event has just read it (SDL_WaitEventTimeout), and the queue is drained
+    // without reading it again for every event.
     void Service() override
     {
+        if (NowNs() - lastPumpNs_ >= kFrameNs) {
+            SDL_PumpEvents();
+            lastPumpNs_ = NowNs();
+        }
         SDL_Event event;
-        while (SDL_PollEvent(&event)) Handle(event);
+        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(event);
         PresentIfDue();
         speaker_.Update(SpeakerSounding(NowNs()));
     }
@@ -112,6 +120,7 @@ private:
             // Round up, so the wait does not wake a little early and spin.
             got = SDL_WaitEventTimeout(&event, static_cast<int>(std::min<int64_t>((ns + 999'999) / 1'000'000, 1'000'000)));
         }
+        lastPumpNs_ = NowNs();
         if (got != 0) Handle(event);
     }
 
@@ -119,6 +128,7 @@ private:
     WindowSpeaker speaker_;
     FramePacer pacer_;
     unsigned outputCalls_ = 0;
+    int64_t lastPumpNs_ = -kFrameNs;
 };
 
 // Whether SDL's renderer draws on the CPU: its own software renderer, or
@@ -139,6 +149,20 @@ bool RendersInSoftware(SDL_Renderer* renderer)
     const std::string who(reinterpret_cast<const char*>(name));
     for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SWR"}) {
         if (who.find(software) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// Whether SDL's accelerated renderer may run on a GPU here: a DRM render
+// node this user may open, or a renderer asked for by name in SDL's own
+// variable. Xvfb and other displays without a GPU have neither.
+bool MayHaveGpu()
+{
+    const char* driver = std::getenv("SDL_RENDER_DRIVER");
+    if (driver != nullptr && *driver != '\0') return std::strcmp(driver, "software") != 0;
+    for (int node = 128; node < 136; ++node) {
+        const std::string path = "/dev/dri/renderD" + std::to_string(node);
+        if (access(path.c_str(), R_OK | W_OK) == 0) return true;
     }
     return false;
 }
@@ -245,6 +269,9 @@ bool WindowScreen::Open(const WindowOptions& options, std::string& error, int wi
 
     // The surface path writes 32-bit pixels.
     const bool surfaceFits = SDL_BYTESPERPIXEL(SDL_GetWindowPixelFormat(window_)) == 4;
+    // Without a GPU, OpenGL would only be rasterised on the CPU: decide so
+    // before any GL context (and its idle driver threads) exists.
+    if (how == Presentation::Automatic && surfaceFits && !MayHaveGpu()) how = Presentation::Surface;
     if (how != Presentation::Surface || !surfaceFits) {
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (renderer_ != nullptr && how == Presentation::Automatic && surfaceFits && RendersInSoftware(renderer_)) {
