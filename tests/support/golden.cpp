@@ -43,6 +43,8 @@ bool ReadRow(const std::string& row, std::vector<uint8_t>& codes)
         i += length;
         ++cells;
     }
+    // An editor may have taken the blanks off the end of the row.
+    for (; cells < kColumns; ++cells) codes.push_back(' ');
     return cells == kColumns;
 }
 
@@ -68,8 +70,12 @@ std::string Load(const std::string& name, Snapshot& expected)
     for (int row = 0; row < kRows; ++row) {
         const std::string& text = lines[static_cast<size_t>(row)];
         const std::string& attrs = lines[static_cast<size_t>(kRows + 1 + row)];
-        if (!ReadRow(text, expected.codes)) return PathOf(name).string() + ": row " + std::to_string(row + 1) + " is not 80 screen characters";
-        if (!ReadAttrs(attrs, expected.attrs)) return PathOf(name).string() + ": attribute row " + std::to_string(row + 1) + " is not 160 hex digits";
+        if (!ReadRow(text, expected.codes)) {
+            return PathOf(name).string() + ": row " + std::to_string(row + 1) + " is not 80 screen characters";
+        }
+        if (!ReadAttrs(attrs, expected.attrs)) {
+            return PathOf(name).string() + ": attribute row " + std::to_string(row + 1) + " is not 160 hex digits";
+        }
         expected.rows[static_cast<size_t>(row)] = text;
     }
     return {};

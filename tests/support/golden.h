@@ -1,10 +1,11 @@
 // golden.h - expected screens kept as files under tests/screens/.
 //
 // A file NAME.screen holds a text screen as the dump writes it: 25 rows of
-// 80 characters in UTF-8, an empty line, then 25 rows of 160 hex digits, the
-// attribute of each cell. Tests compare what a run shows with it cell by
-// cell; with VOX1_UPDATE_SCREENS=1 in the environment the table of scripted
-// screens writes its files anew instead (see tests/screens/README.md).
+// 80 characters in UTF-8 (blanks at a row's end may be left off), an empty
+// line, then 25 rows of 160 hex digits, the attribute of each cell. Tests
+// compare what a run shows with it cell by cell; with VOX1_UPDATE_SCREENS=1
+// in the environment the table of scripted screens writes its files anew
+// instead (see tests/screens/README.md).
 #pragma once
 
 #include <functional>
