@@ -212,7 +212,7 @@ public:
     }
 
 private:
-    static constexpr size_t kFlushBytes = 1 << 20;
+    static constexpr size_t kFlushBytes = 64 * 1024;
 
     bool Failed(int e, std::string& error) const
     {
