@@ -10,9 +10,10 @@ cd "$(dirname "$0")"
 
 # What building and running the reader needs, and what only the tests need
 # (terminal and window process tests, the code page cross-check, a
-# single-byte locale for the terminal's character set test).
+# single-byte locale for the terminal's character set test, the HTML checker
+# for the exported web site).
 run_packages=(cmake ninja-build g++ pkg-config libpng-dev libcli11-dev libsdl2-dev)
-test_packages=(libgtest-dev tmux xvfb xauth xdotool konwert locales)
+test_packages=(libgtest-dev tmux xvfb xauth xdotool konwert locales tidy)
 # The fuzz targets: clang with libFuzzer and its sanitizer runtimes.
 fuzz_packages=(clang libclang-rt-14-dev)
 

@@ -4,6 +4,7 @@
 //   vox1 --window [--aspect-43 | --square-pixels] [--fullscreen] [--mute]
 //   vox1 --terminal [--mute]
 //   vox1 --headless --keys SCRIPT [--dump FILE] [--screenshots DIR] [--snap-at MS,...] [--wav FILE]
+//   vox1 --export DIR       the issue as text, web pages and a PNG; nothing runs
 //
 // Options only choose how the PC is shown; the magazine runs the same.
 // Bad options: a one-line message on standard error and exit code 2.
@@ -13,6 +14,7 @@
 #include <iostream>
 
 #include "app/program.h"
+#include "export/export.h"
 #include "frontend/headless.h"
 #include "frontend/terminal.h"
 #include "frontend/window.h"
@@ -63,7 +65,8 @@ Exit status:
   0              left from the menu with Esc
   2              a bad command line, a front end that cannot start here,
                  or an output folder or file that cannot be used
-  74             an output (dump, screenshot, WAV) could not be written
+  66             --export: the executable holds no intact picture
+  74             an output (dump, screenshot, WAV, export) could not be written
   2 3 5 100 101  the magazine's runtime error after a failed file operation
                  (file or path not found, access denied, read, write)
   124            headless: the key script ended
@@ -76,6 +79,9 @@ Examples:
        --dump run.jsonl --screenshots shots
       the menu, the second article and the way out: three JSON lines in
       run.jsonl and shots/0001.png to shots/0003.png
+  vox1 --export vox1-issue
+      the whole issue as issue.txt, index.html, 01.html ... 15.html,
+      style.css and picture.png in the folder vox1-issue
 )";
 
 }  // namespace
@@ -140,6 +146,11 @@ int main(int argc, char** argv)
                                ->type_name("FILE")
                                ->group(headlessGroup));
 
+    std::string exportDir;
+    const CLI::Option* exportOption =
+        app.add_option("--export", exportDir, "write the issue as files into DIR (made if missing), then exit")
+            ->type_name("DIR")
+            ->group("Export");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -152,6 +163,16 @@ int main(int argc, char** argv)
         return Fail(what + " (see vox1 --help)");
     }
 
+    if (exportOption->count() > 0) {
+        // The export runs nothing, so every option about running is out of place beside it.
+        for (const CLI::Option* other : app.get_options()) {
+            if (other != exportOption && other->count() > 0) return Fail("--export runs nothing: it cannot go with " + other->get_name());
+        }
+        if (exportDir.empty()) return Fail("--export needs a folder name");
+        const ExportResult result = ExportIssue(exportDir);
+        (result.exitCode == 0 ? std::cout : std::cerr) << "vox1: " << result.message << '\n';
+        return result.exitCode;
+    }
     if (int{window} + int{terminal} + int{headless} > 1) {
         return Fail("choose one front end: --window, --terminal or --headless (see vox1 --help)");
     }

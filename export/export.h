@@ -1,0 +1,36 @@
+// export.h - vox1 --export DIR: the issue written out as files.
+//
+// Writes issue.txt, index.html, 01.html ... 15.html, style.css and
+// picture.png (see issue_files.h and picture_png.h) into DIR, creating DIR
+// and its parents when missing. Every file is built in memory first, then
+// written in DIR as a staged file (see platform/staged_file.h: nameless, or
+// under a temporary name) and committed to disk; only once all of them are
+// written do they get their names, each replacing the old file in one step.
+// A failure on the way drops the staged files and names nothing, so DIR
+// keeps an earlier export whole; other files in DIR stay untouched.
+// Runs on the emulated PC (it draws every page) but starts no front end.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Exit codes of the export beside 0.
+inline constexpr int kExportNoPicture = 66;     // the executable holds no intact picture
+inline constexpr int kExportWriteFailed = 74;   // DIR or a file in it could not be written
+
+struct ExportResult {
+    int exitCode = 0;
+    std::string message;   // one line: what was written, or what went wrong
+};
+
+// Called by main for --export. Powers the PC on.
+ExportResult ExportIssue(const std::string& dir);
+
+struct OutputFile {
+    std::string name;      // a plain file name inside the folder
+    std::string bytes;
+};
+
+// Writes `files` into `dir` as described above. False with one line naming
+// the path and the system's reason.
+bool WriteFilesInto(const std::string& dir, const std::vector<OutputFile>& files, std::string& error);

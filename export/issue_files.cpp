@@ -1,0 +1,189 @@
+// issue_files.cpp - issue.txt, the web pages and their stylesheet.
+#include "export/issue_files.h"
+
+#include <string_view>
+
+#include "platform/codepage.h"
+
+
+namespace {
+
+std::string Trimmed(std::string_view text)
+{
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+std::string PageLabel(int n, int m) { return "strona " + std::to_string(n) + "/" + std::to_string(m); }
+
+std::string ArticleLabel(int k, const ArticleText& article) { return std::to_string(k) + ". " + article.title; }
+
+// The heading a page shows when it differs from the page before it; the
+// first page's heading belongs to the article.
+const std::string* NewHeading(const ArticleText& article, size_t page)
+{
+    if (page == 0 || article.pages[page].heading == article.pages[page - 1].heading) return nullptr;
+    return &article.pages[page].heading;
+}
+
+void AppendHtml(std::string& out, std::string_view text)
+{
+    for (const char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+}
+
+std::string Html(std::string_view text)
+{
+    std::string out;
+    AppendHtml(out, text);
+    return out;
+}
+
+std::string HtmlStart(const std::string& title)
+{
+    return "<!DOCTYPE html>\n<html lang=\"pl\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + Html(title) +
+           "</title>\n<link rel=\"stylesheet\" href=\"" + kStyleSheetName + "\">\n</head>\n<body>\n";
+}
+
+constexpr std::string_view kHtmlEnd = "</body>\n</html>\n";
+
+std::string PictureHtml() { return std::string("<p><img src=\"") + kPictureName + "\" width=\"320\" height=\"200\" alt=\"obrazek numeru\"></p>\n"; }
+
+// One row of a page: runs of one colour in spans; blanks go with the run
+// they follow, so a row has as few spans as its colours allow.
+std::string RowHtml(const std::vector<ScreenChar>& row)
+{
+    std::string out;
+    int open = -1;
+    for (const ScreenChar& c : row) {
+        if (!ShowsBlank(c.code) && c.colour != open) {
+            if (open >= 0) out += "</span>";
+            open = c.colour;
+            out += "<span class=\"c";
+            out += std::to_string(open);
+            out += "\">";
+        }
+        AppendHtml(out, CodePageUtf8(c.code));
+    }
+    if (open >= 0) out += "</span>";
+    return out;
+}
+
+std::string Nav(const IssueText& issue, int k)
+{
+    std::string out = std::string("<nav><a href=\"") + kIndexName + "\">spis treści</a>";
+    if (k > 1) out += " | <a href=\"" + ArticleFileName(k - 1) + "\" rel=\"prev\">« poprzedni</a>";
+    if (k < static_cast<int>(issue.articles.size())) {
+        out += " | <a href=\"" + ArticleFileName(k + 1) + "\" rel=\"next\">następny »</a>";
+    }
+    return out + "</nav>\n";
+}
+
+}  // namespace
+
+IssueText ReadIssue()
+{
+    IssueText issue;
+    issue.header = Trimmed(TextUtf8(MenuHeaderText));
+    for (int k = 1; k <= ArticleCount(); ++k) {
+        const Article& article = CatalogueArticle(k);
+        ArticleText text;
+        text.title = Trimmed(TextUtf8(article.title));
+        text.author = Trimmed(TextUtf8(article.author));
+        for (const std::string_view line : article.summary) {
+            const std::string words = Trimmed(TextUtf8(line));
+            if (words.empty()) continue;
+            if (!text.summary.empty()) text.summary += ' ';
+            text.summary += words;
+        }
+        for (int n = 1; n <= PageCount(article); ++n) text.pages.push_back(ReadPageText(article, n));
+        issue.articles.push_back(std::move(text));
+    }
+    for (uint8_t c = 0; c < 16; ++c) issue.colours[c] = ScreenColourCss(c);
+    return issue;
+}
+
+std::string ArticleFileName(int k)
+{
+    std::string name = std::to_string(k) + ".html";
+    if (k < 10) name.insert(name.begin(), '0');
+    return name;
+}
+
+std::string IssueTextFile(const IssueText& issue)
+{
+    std::string out = issue.header + "\n";
+    for (size_t k = 0; k < issue.articles.size(); ++k) {
+        const ArticleText& article = issue.articles[k];
+        out += "\n\n";
+        out += ArticleLabel(static_cast<int>(k + 1), article) + "\nautor: " + article.author + "\n";
+        if (!article.summary.empty()) out += article.summary + "\n";
+        if (!article.pages.empty()) out += article.pages[0].heading + "\n";
+        for (size_t n = 0; n < article.pages.size(); ++n) {
+            out += '\n';
+            out += PageLabel(static_cast<int>(n + 1), static_cast<int>(article.pages.size())) + "\n";
+            if (const std::string* heading = NewHeading(article, n)) out += *heading + "\n";
+            out += "\n";
+            for (const auto& row : article.pages[n].rows) out += RowUtf8(row) + "\n";
+        }
+    }
+    return out;
+}
+
+std::string IndexHtml(const IssueText& issue)
+{
+    std::string out = HtmlStart(issue.header) + "<h1>" + Html(issue.header) + "</h1>\n<ol class=\"menu\">\n";
+    for (size_t k = 0; k < issue.articles.size(); ++k) {
+        const ArticleText& article = issue.articles[k];
+        out += "<li><a href=\"" + ArticleFileName(static_cast<int>(k + 1)) + "\">" + Html(article.title) +
+               "</a> <span class=\"author\">" + Html(article.author) + "</span>\n<p>" + Html(article.summary) +
+               "</p></li>\n";
+    }
+    return out + "</ol>\n" + PictureHtml() + std::string(kHtmlEnd);
+}
+
+std::string ArticleHtml(const IssueText& issue, int k)
+{
+    const ArticleText& article = issue.articles[static_cast<size_t>(k - 1)];
+    const Article& source = CatalogueArticle(k);
+    const std::string label = ArticleLabel(k, article);
+    std::string out = HtmlStart(issue.header + ": " + label) + Nav(issue, k) + "<h1>" + Html(label) +
+                      "</h1>\n<p class=\"author\">autor: " + Html(article.author) + "</p>\n<p class=\"summary\">" +
+                      Html(article.summary) + "</p>\n";
+    if (!article.pages.empty()) out += "<h2>" + Html(article.pages[0].heading) + "</h2>\n";
+    for (size_t n = 0; n < article.pages.size(); ++n) {
+        out += "<h3>" + PageLabel(static_cast<int>(n + 1), static_cast<int>(article.pages.size())) + "</h3>\n";
+        if (const std::string* heading = NewHeading(article, n)) out += "<h2>" + Html(*heading) + "</h2>\n";
+        out += "<pre class=\"page\">";
+        for (const auto& row : article.pages[n].rows) out += RowHtml(row) + "\n";
+        out += "</pre>\n";
+        if (ArticlePage(source, static_cast<int>(n + 1)).offersPicture) out += PictureHtml();
+    }
+    return out + Nav(issue, k) + std::string(kHtmlEnd);
+}
+
+std::string StyleSheet(const IssueText& issue)
+{
+    const auto& c = issue.colours;
+    std::string out =
+        "/* The look of the text screen: light grey on black, monospace, the 16 text colours. */\n"
+        "body { background: " + c[0] + "; color: " + c[7] + "; font-family: monospace; max-width: 80ch; margin: 1em auto; padding: 0 1ch; }\n"
+        "h1, h2, h3 { font-size: 1em; color: " + c[15] + "; }\n"
+        "h3 { color: " + c[7] + "; font-weight: normal; }\n"
+        "a { color: " + c[11] + "; }\n"
+        "a:visited { color: " + c[3] + "; }\n"
+        ".author { color: " + c[14] + "; }\n"
+        "ol.menu p, .summary { margin: 0 0 1em; }\n"
+        "pre.page { background: " + c[0] + "; border: 1px solid " + c[8] + "; padding: 1ch; overflow-x: auto; line-height: 1.25; }\n"
+        "img { image-rendering: pixelated; width: 640px; max-width: 100%; height: auto; }\n";
+    for (size_t i = 0; i < c.size(); ++i) out += ".c" + std::to_string(i) + " { color: " + c[i] + "; }\n";
+    return out;
+}

@@ -1,0 +1,53 @@
+// issue_files.h - the issue as text and as a small web site.
+//
+// ReadIssue draws every page of the catalogue on the emulated PC (see
+// page_text.h) and keeps what the screens showed; the other functions turn
+// that into the exported files, all in UTF-8:
+//
+//   issue.txt    the menu's header, then per article its number and title,
+//                author, summary and screen heading, then each page under
+//                "strona n/m": the text area between the side borders,
+//                trailing blanks cut, from the first row with text to the
+//                last. Page lines always begin with the blank of column 2,
+//                so no page line can be taken for a heading.
+//   index.html   the header, the 15 entries of the menu, the picture
+//   NN.html      one article: its heading, each page as one <pre> in the
+//                screen's colours, links to the index and its neighbours
+//   style.css    the look of the text screen: black, monospace, the 16
+//                text colours as classes c0-c15
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "export/page_text.h"
+
+struct ArticleText {
+    std::string title;     // UTF-8, blanks cut at both ends
+    std::string author;
+    std::string summary;   // the seven lines of the menu's box as one text
+    std::vector<PageText> pages;
+};
+
+struct IssueText {
+    std::string header;
+    std::vector<ArticleText> articles;      // menu order
+    std::array<std::string, 16> colours;    // "#rrggbb" per text colour
+};
+
+// Needs a powered-on PC; leaves it showing the last page.
+IssueText ReadIssue();
+
+std::string IssueTextFile(const IssueText& issue);
+std::string IndexHtml(const IssueText& issue);
+std::string ArticleHtml(const IssueText& issue, int k);   // k from 1
+std::string StyleSheet(const IssueText& issue);
+
+// "01.html" ... "15.html"
+std::string ArticleFileName(int k);
+
+inline constexpr const char* kIssueTextName = "issue.txt";
+inline constexpr const char* kIndexName = "index.html";
+inline constexpr const char* kStyleSheetName = "style.css";
+inline constexpr const char* kPictureName = "picture.png";

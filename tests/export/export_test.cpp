@@ -1,0 +1,490 @@
+// vox1 --export DIR: the files it writes, compared with what the program
+// shows on its screens, and what it does when DIR cannot take them.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "app/program.h"
+#include "content/issue.h"
+#include "frontend/headless.h"
+#include "picture/source.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+std::string Slurp(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A fresh folder for one test, removed afterwards.
+struct Scratch {
+    Scratch()
+    {
+        std::string pattern = (fs::temp_directory_path() / "vox1-export-XXXXXX").string();
+        path = ::mkdtemp(pattern.data());
+    }
+    ~Scratch() { fs::remove_all(path); }
+    fs::path path;
+};
+
+// Runs shell commands with their output caught beside the scratch folder.
+Outcome Shell(const Scratch& scratch, const std::string& commands)
+{
+    const fs::path out = scratch.path.string() + ".out", err = scratch.path.string() + ".err";
+    const std::string line = "{ " + commands + "; } >'" + out.string() + "' 2>'" + err.string() + "' </dev/null";
+    const int raw = std::system(line.c_str());
+    Outcome o{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+    fs::remove(out);
+    fs::remove(err);
+    return o;
+}
+
+// `vox1 ARGS`, after the shell commands `before`.
+Outcome Vox1(const Scratch& scratch, const std::string& args, const std::string& before = "")
+{
+    return Shell(scratch, before + " '" VOX1_PROGRAM "' " + args);
+}
+
+const std::vector<std::string> kExportedFiles = {
+    "01.html", "02.html", "03.html", "04.html", "05.html", "06.html", "07.html", "08.html", "09.html", "10.html",
+    "11.html", "12.html", "13.html", "14.html", "15.html", "index.html", "issue.txt", "picture.png", "style.css"};
+
+// Every name in a folder, sorted; sub-folders with a trailing slash.
+std::set<std::string> Names(const fs::path& dir)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        names.insert(entry.path().filename().string() + (entry.is_directory() ? "/" : ""));
+    }
+    return names;
+}
+
+std::map<std::string, std::string> Contents(const fs::path& dir)
+{
+    std::map<std::string, std::string> files;
+    for (const std::string& name : kExportedFiles) files[name] = Slurp(dir / name);
+    return files;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// UTF-8 text split into its characters.
+std::vector<std::string> Characters(const std::string& text)
+{
+    std::vector<std::string> chars;
+    for (const char c : text) {
+        if ((static_cast<uint8_t>(c) & 0xC0) != 0x80) chars.emplace_back();
+        chars.back() += c;
+    }
+    return chars;
+}
+
+std::string Joined(const std::vector<std::string>& chars, size_t from, size_t to)
+{
+    std::string text;
+    for (size_t i = from; i < to && i < chars.size(); ++i) text += chars[i];
+    return text;
+}
+
+std::string RightTrimmed(std::string text)
+{
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+// Every page in reading order: its article, its number and the headless
+// screen that shows it.
+struct ShownPage {
+    int article, page, pages;
+    Snapshot screen;
+};
+
+// The menu acts on the last of the keys waiting when it looks, so every key
+// waits for a snapshot of what the one before it did; the snapshots of the
+// menu are left out.
+std::vector<ShownPage> ShowEveryPage()
+{
+    std::string script = "Enter snap";
+    std::vector<bool> isPage = {false};
+    std::vector<ShownPage> shown;
+    for (int k = 1; k <= ArticleCount(); ++k) {
+        for (int i = 1; i < k; ++i) script += " Down snap";
+        isPage.insert(isPage.end(), static_cast<size_t>(k - 1), false);
+        const int m = PageCount(CatalogueArticle(k));
+        for (int n = 1; n <= m; ++n) {
+            script += n == 1 ? " Enter snap" : " Down snap";
+            isPage.push_back(true);
+            shown.push_back({k, n, m, {}});
+        }
+        script += " Esc snap";
+        isPage.push_back(false);
+    }
+    HeadlessOptions options;
+    options.script = script;
+    const HeadlessResult result = RunHeadless(options, RunMagazine);
+    size_t snap = 0, next = 0;
+    for (const Snapshot& record : result.records) {
+        if (record.why != "snap" || snap >= isPage.size()) continue;
+        if (isPage[snap++]) shown[next++].screen = record;
+    }
+    EXPECT_EQ(next, shown.size());
+    return shown;
+}
+
+// The text area of a screen (columns 2-78 of rows 5-21) as the export
+// should give it: trailing blanks cut, from the first row with text to the
+// last.
+std::vector<std::string> TextArea(const Snapshot& screen)
+{
+    std::vector<std::string> rows;
+    for (int row = 5; row <= 21; ++row) rows.push_back(RightTrimmed(Joined(Characters(screen.rows[row - 1]), 1, 78)));
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    while (!rows.empty() && rows.front().empty()) rows.erase(rows.begin());
+    return rows;
+}
+
+// issue.txt's pages in order: the "strona n/m" label and the lines under
+// it. Page lines are empty or begin with the blank of column 2; anything
+// else starts the next part.
+std::vector<std::pair<std::string, std::vector<std::string>>> TextPages(const std::string& text)
+{
+    std::vector<std::pair<std::string, std::vector<std::string>>> pages;
+    const std::vector<std::string> lines = Lines(text);
+    const std::regex label("strona [0-9]+/[0-9]+");
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!std::regex_match(lines[i], label)) continue;
+        auto& page = pages.emplace_back(lines[i], std::vector<std::string>{});
+        size_t j = i + 1;
+        while (j < lines.size() && !lines[j].empty()) ++j;   // a heading that changed
+        for (++j; j < lines.size() && (lines[j].empty() || lines[j][0] == ' '); ++j) page.second.push_back(lines[j]);
+        while (!page.second.empty() && page.second.back().empty()) page.second.pop_back();
+    }
+    return pages;
+}
+
+// One <pre> of a web page read back: its lines, and per character the
+// colour class it stands in (-1 outside any span).
+struct PreBlock {
+    std::vector<std::string> lines{""};
+    std::vector<std::vector<int>> colours{{}};
+};
+
+std::vector<PreBlock> PreBlocks(const std::string& html)
+{
+    std::vector<PreBlock> blocks;
+    const std::string open = "<pre class=\"page\">";
+    for (size_t at = html.find(open); at != std::string::npos; at = html.find(open, at)) {
+        at += open.size();
+        const size_t end = html.find("</pre>", at);
+        PreBlock& block = blocks.emplace_back();
+        int colour = -1;
+        const auto put = [&](const std::string& bytes) {
+            block.lines.back() += bytes;
+            block.colours.back().push_back(colour);
+        };
+        for (size_t i = at; i < end; ++i) {
+            const char c = html[i];
+            if (c == '<') {
+                const size_t close = html.find('>', i);
+                const std::string tag = html.substr(i + 1, close - i - 1);
+                colour = tag.rfind("span class=\"c", 0) == 0 ? std::stoi(tag.substr(13)) : -1;
+                i = close;
+            } else if (c == '&') {
+                const size_t semi = html.find(';', i);
+                const std::string entity = html.substr(i, semi - i + 1);
+                put(entity == "&amp;" ? "&" : entity == "&lt;" ? "<" : entity == "&gt;" ? ">" : entity == "&quot;" ? "\"" : "?");
+                i = semi;
+            } else if (c == '\n') {
+                block.lines.emplace_back();
+                block.colours.emplace_back();
+            } else if ((static_cast<uint8_t>(c) & 0xC0) == 0x80) {
+                block.lines.back() += c;
+            } else {
+                put(std::string(1, c));
+            }
+        }
+        if (block.lines.back().empty()) {
+            block.lines.pop_back();
+            block.colours.pop_back();
+        }
+        at = end;
+    }
+    return blocks;
+}
+
+std::string HtmlEscaped(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        out += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : c == '"' ? "&quot;" : std::string(1, c);
+    }
+    return out;
+}
+
+std::string ArticleFile(int k) { return (k < 10 ? "0" : "") + std::to_string(k) + ".html"; }
+
+class Export : public ::testing::Test {
+protected:
+    Scratch scratch;
+    fs::path dir = scratch.path / "issue";
+
+    void ExportOnce()
+    {
+        const Outcome o = Vox1(scratch, "--export '" + dir.string() + "'");
+        ASSERT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(o.out, "vox1: exported 19 files into '" + dir.string() + "'\n");
+        EXPECT_EQ(o.err, "");
+    }
+};
+
+TEST_F(Export, EveryPageIsTheTextAndColoursOfItsScreen)
+{
+    ExportOnce();
+    const std::string text = Slurp(dir / "issue.txt");
+    // UTF-8 lines and nothing else: no control byte but the line feed.
+    for (const char c : text) ASSERT_TRUE(static_cast<uint8_t>(c) >= 0x20 || c == '\n') << int(c);
+    EXPECT_EQ(text.find("\x7F"), std::string::npos);
+    EXPECT_EQ(std::regex_search(text, std::regex("\xC2[\x80-\x9F]")), false);
+    EXPECT_EQ(text.back(), '\n');
+
+    const std::vector<ShownPage> shown = ShowEveryPage();
+    const auto textPages = TextPages(text);
+    ASSERT_EQ(textPages.size(), shown.size());
+    ASSERT_EQ(shown.size(), 41u);
+    std::map<int, std::vector<PreBlock>> htmlPages;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const ShownPage& page = shown[i];
+        SCOPED_TRACE("article " + std::to_string(page.article) + " page " + std::to_string(page.page));
+        const std::vector<std::string> expected = TextArea(page.screen);
+        EXPECT_EQ(textPages[i].first, "strona " + std::to_string(page.page) + "/" + std::to_string(page.pages));
+        EXPECT_EQ(textPages[i].second, expected);
+
+        // The screen's heading heads the article in issue.txt and in its web page.
+        const std::string heading = RightTrimmed(Joined(Characters(page.screen.rows[1]), 2, 80));
+        const std::string trimmedHeading = heading.substr(heading.find_first_not_of(' '));
+        EXPECT_NE(text.find("\n" + trimmedHeading + "\n"), std::string::npos);
+        const std::string html = Slurp(dir / ArticleFile(page.article));
+        EXPECT_NE(html.find(">" + HtmlEscaped(trimmedHeading) + "<"), std::string::npos);
+
+        if (!htmlPages.count(page.article)) htmlPages[page.article] = PreBlocks(html);
+        const std::vector<PreBlock>& blocks = htmlPages[page.article];
+        ASSERT_EQ(blocks.size(), static_cast<size_t>(page.pages));
+        const PreBlock& block = blocks[static_cast<size_t>(page.page - 1)];
+        EXPECT_EQ(block.lines, expected);
+        // Every character that shows stands in the class of its cell's colour.
+        int firstRow = 5;
+        while (firstRow <= 21 && RightTrimmed(Joined(Characters(page.screen.rows[firstRow - 1]), 1, 78)).empty()) ++firstRow;
+        for (size_t line = 0; line < block.lines.size(); ++line) {
+            const std::vector<std::string> chars = Characters(block.lines[line]);
+            for (size_t c = 0; c < chars.size(); ++c) {
+                if (chars[c] == " ") continue;
+                const int column = static_cast<int>(c) + 2, row = firstRow + static_cast<int>(line);
+                EXPECT_EQ(block.colours[line][c], page.screen.Attr(column, row) & 0x0F) << "column " << column << " row " << row;
+            }
+        }
+    }
+}
+
+// A PNG file as it is stored: no conversion of colours or bit depths.
+struct StoredPng {
+    uint32_t width = 0, height = 0;
+    int colourType = -1, bitDepth = 0;
+    std::vector<png_color> palette;
+    std::vector<std::vector<uint8_t>> rows;
+};
+
+StoredPng ReadStoredPng(const fs::path& path)
+{
+    StoredPng image;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return image;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+        image.width = png_get_image_width(png, info);
+        image.height = png_get_image_height(png, info);
+        image.colourType = png_get_color_type(png, info);
+        image.bitDepth = png_get_bit_depth(png, info);
+        png_colorp palette = nullptr;
+        int entries = 0;
+        if (png_get_PLTE(png, info, &palette, &entries) != 0) image.palette.assign(palette, palette + entries);
+        png_bytepp rows = png_get_rows(png, info);
+        const size_t rowBytes = png_get_rowbytes(png, info);
+        for (uint32_t y = 0; y < image.height; ++y) image.rows.emplace_back(rows[y], rows[y] + rowBytes);
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    return image;
+}
+
+// The PNG's palette is the BMP's colour table at its full 8 bits, and its
+// pixels are what the picture viewer shows, top row first.
+TEST_F(Export, PictureIsTheIssuesPicturePixelForPixel)
+{
+    ExportOnce();
+    const StoredPng png = ReadStoredPng(dir / "picture.png");
+    EXPECT_EQ(png.width, 320u);
+    EXPECT_EQ(png.height, 200u);
+    EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_PALETTE);
+    EXPECT_EQ(png.bitDepth, 8);
+    ASSERT_EQ(png.palette.size(), 256u);
+    ASSERT_EQ(png.rows.size(), 200u);
+
+    const std::string program = Slurp(VOX1_PROGRAM);
+    const std::string bmp = program.substr(program.size() - kPictureBlockBytes);
+    for (size_t i = 0; i < 256; ++i) {
+        const size_t at = kPictureHeaderBytes + 4 * i;
+        EXPECT_EQ(png.palette[i].red, static_cast<uint8_t>(bmp[at + 2])) << i;
+        EXPECT_EQ(png.palette[i].green, static_cast<uint8_t>(bmp[at + 1])) << i;
+        EXPECT_EQ(png.palette[i].blue, static_cast<uint8_t>(bmp[at])) << i;
+    }
+
+    // Article 13's page, then w: the viewer waits with the picture on screen.
+    OverridePictureSource(VOX1_PROGRAM);
+    HeadlessOptions options;
+    options.script = "Enter snap";
+    for (int k = 1; k < 13; ++k) options.script += " Down snap";
+    options.script += " Enter snap w snap";
+    const HeadlessResult shown = RunHeadless(options, RunMagazine);
+    OverridePictureSource("");
+    ASSERT_GE(shown.records.size(), 2u);
+    const Snapshot& viewer = shown.records[shown.records.size() - 2];
+    ASSERT_EQ(viewer.pixels.size(), 64'000u);
+    int differing = 0;
+    for (size_t y = 0; y < 200; ++y) {
+        for (size_t x = 0; x < 320; ++x) differing += png.rows[y][x] != viewer.pixels[y * 320 + x];
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+// Every page is clean HTML for tidy, and every link and picture in the site
+// names a file the export wrote.
+TEST_F(Export, SiteIsCleanHtmlWithWorkingLinks)
+{
+    ExportOnce();
+    const std::regex reference("(?:href|src)=\"([^\"]*)\"");
+    std::set<std::string> linked;
+    for (const std::string& name : kExportedFiles) {
+        if (!name.ends_with(".html")) continue;
+        SCOPED_TRACE(name);
+        const Outcome tidy = Shell(scratch, "tidy -e -q '" + (dir / name).string() + "'");
+        EXPECT_EQ(tidy.status, 0) << tidy.out << tidy.err;
+        EXPECT_EQ(tidy.out + tidy.err, "");
+        const std::string html = Slurp(dir / name);
+        for (std::sregex_iterator it(html.begin(), html.end(), reference), end; it != end; ++it) {
+            const std::string target = (*it)[1];
+            EXPECT_TRUE(fs::is_regular_file(dir / target)) << target;
+            linked.insert(target);
+        }
+    }
+    // The index reaches every article, and the articles the stylesheet and the picture.
+    for (const std::string& name : kExportedFiles) {
+        if (name != "issue.txt") {
+            EXPECT_TRUE(linked.count(name)) << name;
+        }
+    }
+    const std::string second = Slurp(dir / "02.html");
+    EXPECT_NE(second.find("href=\"01.html\""), std::string::npos);
+    EXPECT_NE(second.find("href=\"03.html\""), std::string::npos);
+    EXPECT_NE(second.find("href=\"index.html\""), std::string::npos);
+}
+
+// A second export replaces the export's own files and nothing else; the
+// folder and its parents are made when missing.
+TEST_F(Export, ReexportReplacesOnlyItsOwnFiles)
+{
+    dir = scratch.path / "new" / "deeper" / "issue";
+    ExportOnce();
+    const auto first = Contents(dir);
+    std::ofstream(dir / "notes.txt") << "mine\n";
+    fs::create_directory(dir / "old");
+    std::ofstream(dir / "old" / "issue.txt") << "an older issue\n";
+    std::ofstream(dir / "issue.txt") << "edited by hand\n";
+    fs::remove(dir / "03.html");
+
+    ExportOnce();
+    EXPECT_EQ(Contents(dir), first);
+    EXPECT_EQ(Slurp(dir / "notes.txt"), "mine\n");
+    EXPECT_EQ(Slurp(dir / "old" / "issue.txt"), "an older issue\n");
+    std::set<std::string> expected(kExportedFiles.begin(), kExportedFiles.end());
+    expected.insert({"notes.txt", "old/"});
+    EXPECT_EQ(Names(dir), expected);
+}
+
+struct FaultCase {
+    const char* what;
+    const char* target;      // under the scratch folder unless absolute
+    const char* reason;      // the system's words in the message
+    const char* before;      // shell commands before vox1 runs
+};
+
+// Each fault: exit 74, one line on standard error naming the path and the
+// reason, nothing on standard output, and the folder as it was: no
+// temporary file, an earlier export whole, a file in the folder's place kept.
+TEST_F(Export, FaultsLeaveEverythingAsItWas)
+{
+    const FaultCase cases[] = {
+        {"a file where the folder should be", "issue/issue.txt", "Not a directory", ""},
+        {"a folder that cannot be made under a file", "issue/issue.txt/deeper", "Not a directory", ""},
+        {"a folder no file can be made in, even by root", "/proc", "No such file or directory", ""},
+        {"a disk that fills up half way", "issue", "File too large", "trap '' XFSZ; ulimit -f 16;"},
+    };
+    ExportOnce();
+    const auto earlier = Contents(dir);
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string target = c.target[0] == '/' ? c.target : (scratch.path / c.target).string();
+        const Outcome o = Vox1(scratch, "--export '" + target + "'", c.before);
+        EXPECT_EQ(o.status, 74);
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+        EXPECT_NE(o.err.find("'" + target), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find(c.reason), std::string::npos) << o.err;
+        EXPECT_EQ(Contents(dir), earlier);
+        EXPECT_EQ(Names(dir), std::set<std::string>(kExportedFiles.begin(), kExportedFiles.end()));
+    }
+    EXPECT_FALSE(fs::exists("/proc/issue.txt"));
+}
+
+// --export runs nothing else: beside an option that runs the program it is
+// a usage error, and nothing is written.
+TEST_F(Export, WithAnOptionThatRunsTheProgramIsAUsageError)
+{
+    for (const char* other : {"--headless --keys Esc", "--window", "--terminal", "--fullscreen", "--aspect-43"}) {
+        SCOPED_TRACE(other);
+        const Outcome o = Vox1(scratch, "--export '" + dir.string() + "' " + other);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_NE(o.err.find("--export"), std::string::npos) << o.err;
+        EXPECT_FALSE(fs::exists(dir));
+    }
+}
+
+}  // namespace
