@@ -18,6 +18,7 @@
 
 #include "app/program.h"
 #include "content/issue.h"
+#include "content/picture_block.h"
 #include "frontend/headless.h"
 #include "picture/source.h"
 
