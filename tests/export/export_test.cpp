@@ -21,6 +21,7 @@
 #include "content/picture_block.h"
 #include "frontend/headless.h"
 #include "picture/source.h"
+#include "tests/support/run.h"
 
 namespace {
 
@@ -146,13 +147,10 @@ std::vector<ShownPage> ShowEveryPage()
         script += " Esc snap";
         isPage.push_back(false);
     }
-    HeadlessOptions options;
-    options.script = script;
-    const HeadlessResult result = RunHeadless(options, RunMagazine);
-    size_t snap = 0, next = 0;
-    for (const Snapshot& record : result.records) {
-        if (record.why != "snap" || snap >= isPage.size()) continue;
-        if (isPage[snap++]) shown[next++].screen = record;
+    const std::vector<Snapshot> snaps = Snaps(RunScript(script, RunMagazine));
+    size_t next = 0;
+    for (size_t snap = 0; snap < snaps.size() && snap < isPage.size(); ++snap) {
+        if (isPage[snap]) shown[next++].screen = snaps[snap];
     }
     EXPECT_EQ(next, shown.size());
     return shown;
@@ -368,16 +366,12 @@ TEST_F(Export, PictureIsTheIssuesPicturePixelForPixel)
         EXPECT_EQ(png.palette[i].blue, static_cast<uint8_t>(bmp[at])) << i;
     }
 
-    // Article 13's page, then w: the viewer waits with the picture on screen.
+    // The picture page, then w: the viewer waits with the picture on screen.
     OverridePictureSource(VOX1_PROGRAM);
-    HeadlessOptions options;
-    options.script = "Enter snap";
-    for (int k = 1; k < 13; ++k) options.script += " Down snap";
-    options.script += " Enter snap w snap";
-    const HeadlessResult shown = RunHeadless(options, RunMagazine);
+    const std::vector<Snapshot> snaps = Snaps(RunScript("Enter snap " + Repeat("Down snap", PictureArticle() - 1) + "Enter snap w snap", RunMagazine));
     OverridePictureSource("");
-    ASSERT_GE(shown.records.size(), 2u);
-    const Snapshot& viewer = shown.records[shown.records.size() - 2];
+    ASSERT_FALSE(snaps.empty());
+    const Snapshot& viewer = snaps.back();
     ASSERT_EQ(viewer.pixels.size(), 64'000u);
     int differing = 0;
     for (size_t y = 0; y < 200; ++y) {
