@@ -35,6 +35,8 @@
 #include "frontend/frame_pacer.h"
 #include "frontend/realtime_host.h"
 #include "frontend/speaker_sound.h"
+#include "frontend/terminal_caps.h"
+#include "frontend/terminal_charset.h"
 #include "frontend/terminal_keys.h"
 #include "frontend/terminal_screen.h"
 #include "platform/display.h"
@@ -193,7 +195,8 @@ bool AnnouncesTrueColour()
 
 class TerminalHost final : public RealTimeHost {
 public:
-    TerminalHost(bool trueColour, bool mute) : painter_(trueColour), mute_(mute)
+    TerminalHost(bool trueColour, bool mute, const TerminalCharset& charset)
+        : painter_(trueColour, charset), decoder_(charset), mute_(mute)
     {
         TerminalSize(columns_, rows_);
     }
@@ -358,6 +361,15 @@ int RunInTerminal(ProgramFn program, const TerminalOptions& options)
         std::fprintf(stderr, "vox1: the terminal front end needs a terminal on standard input and output (try --window or --headless)\n");
         return kExitNotATerminal;
     }
+    // Before anything is sent or set: a terminal that cannot place the
+    // cursor is left exactly as it was.
+    if (const std::string problem = TerminalCannotAddressCursor(); !problem.empty()) {
+        std::fprintf(stderr, "vox1: the terminal front end needs a terminal that can move its cursor (%s); try --window or --headless\n",
+                     problem.c_str());
+        return kExitNotATerminal;
+    }
+    // The screen's characters go out in the terminal's own set, as the locale names it.
+    const TerminalCharset charset = TerminalCharset::FromEnvironment();
     if (tcgetattr(STDIN_FILENO, &savedTermios) != 0 || pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
         std::fprintf(stderr, "vox1: cannot set up the terminal: %s\n", std::strerror(errno));
         return kExitNotATerminal;
@@ -374,7 +386,7 @@ int RunInTerminal(ProgramFn program, const TerminalOptions& options)
     ProgramExit end;
     TerminalFrame lastText;
     {
-        TerminalHost host(trueColour, options.mute);
+        TerminalHost host(trueColour, options.mute, charset);
         end = RunOnHost(host, program);
         lastText = host.LastTextScreen();
     }
@@ -394,7 +406,7 @@ int RunInTerminal(ProgramFn program, const TerminalOptions& options)
 
     // The main screen as a DOS prompt would leave it, then what the program
     // printed (the runtime-error line).
-    std::string after = "\x1b[0m\r\x1b[J" + TextScreenForShell(lastText, trueColour);
+    std::string after = "\x1b[0m\r\x1b[J" + TextScreenForShell(lastText, trueColour, charset);
     WriteAll(STDOUT_FILENO, after.data(), after.size());
     if (!end.message.empty()) {
         std::string message;

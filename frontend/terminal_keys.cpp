@@ -10,7 +10,8 @@
 //   ESC O final          SS3: arrows, Home/End and F1-F4 in application mode
 //   ESC [ [ A-E          the Linux console's F1-F5
 //   ESC [ n $ ^ @        rxvt's Shift, Ctrl and Ctrl+Shift editing keys
-//   UTF-8                Polish letters, given at their Mazovia codes
+//   UTF-8                Polish letters, given at their Mazovia codes (or one
+//                        byte each in a terminal with a single-byte set)
 #include "frontend/terminal_keys.h"
 
 #include "platform/codepage.h"
@@ -229,6 +230,10 @@ size_t TerminalKeyDecoder::Decode(std::vector<TerminalKey>& out)
     }
     if (first < 0x80) {
         Emit(PcCharKey(first), out);
+        return 1;
+    }
+    if (!charset_->IsUtf8()) {
+        if (const auto code = charset_->TypedCode(first)) Emit(PcCharKey(*code), out);
         return 1;
     }
     // A broken character is dropped up to the byte that broke it, which may

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/terminal_charset.h"
 #include "platform/keyboard.h"
 
 struct TerminalKey {
@@ -24,6 +25,10 @@ inline constexpr int64_t kLoneEscapeNs = 25'000'000;
 
 class TerminalKeyDecoder {
 public:
+    // Characters from 80h up are read in `charset` (UTF-8, or a single-byte
+    // set), which must outlive the decoder.
+    explicit TerminalKeyDecoder(const TerminalCharset& charset = Utf8Charset()) : charset_(&charset) {}
+
     // Takes one byte; appends every key it completes. Keys the PC reports
     // nothing for (Alt+Esc, F11, Ctrl+Up, ...) and sequences it does not
     // know are dropped.
@@ -39,5 +44,6 @@ public:
 private:
     size_t Decode(std::vector<TerminalKey>& out);   // bytes used from held_, 0: incomplete
 
+    const TerminalCharset* charset_;
     std::string held_;
 };

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdio>
 
-#include "platform/codepage.h"
 #include "platform/display.h"
 
 namespace {
@@ -20,14 +19,35 @@ constexpr uint8_t kUpperHalfBlock = 0xDF;
 
 void AppendNumber(std::string& out, int value) { out += std::to_string(value); }
 
-size_t CellBytes(const TerminalCell& cell) { return std::char_traits<char>::length(CodePageUtf8(cell.code)); }
-
+// The request, word by word in lines as wide as the terminal from the top
+// left; a word longer than a line is cut.
 void BuildRequest(TerminalFrame& frame, int columns, int rows)
 {
     char text[160];
     std::snprintf(text, sizeof text, "Please enlarge the terminal to at least %dx%d (it is %dx%d now).", kTextColumns,
                   kTextRows, columns, rows);
-    for (int i = 0; text[i] != '\0' && i < columns; ++i) frame.At(i, 0).code = static_cast<uint8_t>(text[i]);
+    const std::string words = text;
+    int column = 0, row = 0;
+    for (size_t start = 0; start < words.size() && row < rows;) {
+        size_t end = words.find(' ', start);
+        if (end == std::string::npos) end = words.size();
+        const int length = static_cast<int>(end - start);
+        if (column > 0 && column + 1 + length > columns) {
+            column = 0;
+            ++row;
+        } else if (column > 0) {
+            ++column;   // the space between words
+        }
+        for (size_t i = start; i < end && row < rows; ++i) {
+            if (column == columns) {
+                column = 0;
+                ++row;
+                if (row == rows) break;
+            }
+            frame.At(column++, row).code = static_cast<uint8_t>(words[i]);
+        }
+        start = end + 1;
+    }
 }
 
 void BuildGraphics(TerminalFrame& frame, int columns, int rows)
@@ -59,11 +79,13 @@ bool BuildText(TerminalFrame& frame, int64_t frameNumber)
 {
     // The terminal draws its own cursor, so only the cells' looks are taken.
     const TextLook screen = TextLookAt(frameNumber);
+    // In a larger terminal the screen sits in the middle, as on a monitor.
+    const int left = (frame.columns - kTextColumns) / 2, top = (frame.rows - kTextRows) / 2;
     bool usesBlink = false;
     for (int row = 0; row < kTextRows; ++row) {
         for (int column = 0; column < kTextColumns; ++column) {
             const CellLook look = LookOfCell(screen, column, row);
-            TerminalCell& cell = frame.At(column, row);
+            TerminalCell& cell = frame.At(left + column, top + row);
             cell.code = look.character;
             cell.fg = look.hidden ? look.bg : look.fg;
             cell.bg = look.bg;
@@ -72,8 +94,8 @@ bool BuildText(TerminalFrame& frame, int64_t frameNumber)
     }
     const CursorView& cursor = screen.cursor;
     frame.cursor.visible = cursor.visible;
-    frame.cursor.column = cursor.column;
-    frame.cursor.row = cursor.row;
+    frame.cursor.column = left + cursor.column;
+    frame.cursor.row = top + cursor.row;
     frame.cursor.block = cursor.lastLine - cursor.firstLine >= 7;
     return usesBlink;
 }
@@ -170,7 +192,7 @@ void TerminalPainter::SetColours(std::string& out, const TerminalCell& cell)
 
 void TerminalPainter::PutCell(std::string& out, const TerminalCell& cell)
 {
-    out += CodePageUtf8(cell.code);
+    out += charset_->Bytes(cell.code);
     ++column_;
     // Autowrap is off, but after the last column the cursor's place is
     // left to the terminal; move it explicitly next time.
@@ -190,10 +212,10 @@ void TerminalPainter::MoveTo(std::string& out, int column, int row, const Termin
         for (int i = column_; i < column && sameColours; ++i) {
             const TerminalCell& cell = next.At(i, row);
             sameColours = cell.fg == fg_ && cell.bg == bg_ && cell == shown_.At(i, row);
-            rewriteBytes += CellBytes(cell);
+            rewriteBytes += charset_->Bytes(cell.code).size();
         }
         if (sameColours && rewriteBytes <= moveBytes) {
-            for (int i = column_; i < column; ++i) out += CodePageUtf8(next.At(i, row).code);
+            for (int i = column_; i < column; ++i) out += charset_->Bytes(next.At(i, row).code);
         } else {
             out += "\x1b[";
             if (gap > 1) AppendNumber(out, gap);
@@ -284,7 +306,7 @@ std::string TerminalPainter::Update(const TerminalFrame& next)
     return out;
 }
 
-std::string TextScreenForShell(const TerminalFrame& text, bool trueColour)
+std::string TextScreenForShell(const TerminalFrame& text, bool trueColour, const TerminalCharset& charset)
 {
     const auto blank = [](const TerminalCell& cell) {
         return (cell.code == ' ' || cell.code == 0x00 || cell.code == 0xFF) && cell.bg == kBlack;
@@ -315,7 +337,7 @@ std::string TextScreenForShell(const TerminalFrame& text, bool trueColour)
                 fg = cell.fg;
                 bg = cell.bg;
             }
-            out += CodePageUtf8(cell.code);
+            out += charset.Bytes(cell.code);
         }
         if (end > 0) out += "\x1b[0m";
         out += "\r\n";

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "frontend/terminal_charset.h"
+
 // A colour as 0x00RRGGBB, or the terminal's own default colour.
 inline constexpr uint32_t kDefaultColour = 0xFF000000;
 
@@ -40,16 +42,20 @@ struct TerminalFrame {
     const TerminalCell& At(int column, int row) const { return cells[static_cast<size_t>(row * columns + column)]; }
 };
 
-// The adapter's screen in a terminal of `columns` x `rows`: text modes at the
-// top left (a terminal smaller than 80x25 gets a one-line request to enlarge
-// it instead), mode 13h as upper half blocks, two pixels a cell, scaled to
+// The adapter's screen in a terminal of `columns` x `rows`: text modes in the
+// middle (a terminal smaller than 80x25 gets a request to enlarge it instead,
+// wrapped to its width, with the size needed and the size it has), mode 13h as upper half blocks, two pixels a cell, scaled to
 // fit at 4:3. `frame` is the 70 Hz frame number, for blinking. Returns
 // whether the picture depends on the blink phase.
 bool BuildTerminalFrame(TerminalFrame& frame, int columns, int rows, int64_t frameNumber);
 
 class TerminalPainter {
 public:
-    explicit TerminalPainter(bool trueColour) : trueColour_(trueColour) {}
+    // Cells are written in `charset`, which must outlive the painter.
+    explicit TerminalPainter(bool trueColour, const TerminalCharset& charset = Utf8Charset())
+        : trueColour_(trueColour), charset_(&charset)
+    {
+    }
 
     // The bytes that turn what the terminal shows into `next`.
     std::string Update(const TerminalFrame& next);
@@ -68,6 +74,7 @@ private:
     bool ShiftLeft(std::string& out, const TerminalFrame& next, int row, int first, int last);
 
     bool trueColour_;
+    const TerminalCharset* charset_;
     TerminalFrame shown_;
     bool valid_ = false;          // shown_ matches the terminal
     int column_ = -1, row_ = -1;  // where the terminal's cursor is; -1: not known
@@ -86,4 +93,5 @@ int Xterm256(uint32_t rgb);
 // one holding anything, each ended by "\r\n", in their colours (black
 // background and light grey text in the terminal's own), trailing blanks
 // dropped.
-std::string TextScreenForShell(const TerminalFrame& text, bool trueColour);
+std::string TextScreenForShell(const TerminalFrame& text, bool trueColour,
+                               const TerminalCharset& charset = Utf8Charset());

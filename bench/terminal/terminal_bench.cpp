@@ -91,6 +91,7 @@ int main(int argc, char** argv)
     if (pid == 0) {
         setenv("TERM", "xterm-256color", 1);
         setenv("COLORTERM", "truecolor", 1);
+        setenv("LC_ALL", "C.UTF-8", 1);   // a UTF-8 terminal, whatever the caller's locale
         execl(argv[1], argv[1], "--terminal", static_cast<char*>(nullptr));
         _exit(127);
     }

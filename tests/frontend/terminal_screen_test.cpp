@@ -358,6 +358,58 @@ TEST_F(TerminalFrameFromAdapter, SmallTerminalGetsOneLineRequest)
     EXPECT_FALSE(frame.cursor.visible);
 }
 
+// At every width from 20 columns the request fits: whole words in lines no
+// wider than the terminal, saying the size needed and the size now.
+TEST_F(TerminalFrameFromAdapter, RequestWrapsToAnyWidthFromTwentyColumns)
+{
+    for (int columns = 20; columns < 80; ++columns) {
+        SCOPED_TRACE(columns);
+        TerminalFrame frame;
+        BuildTerminalFrame(frame, columns, 10, 0);
+        const std::string full =
+            "Please enlarge the terminal to at least 80x25 (it is " + std::to_string(columns) + "x10 now).";
+        std::string joined;
+        int row = 0;
+        for (; row < 10; ++row) {
+            std::string line;
+            for (int c = 0; c < columns; ++c) line += static_cast<char>(frame.At(c, row).code);
+            while (!line.empty() && line.back() == ' ') line.pop_back();
+            if (line.empty()) break;
+            joined += (row ? " " : "") + line;
+        }
+        EXPECT_EQ(joined, full);
+        for (; row < 10; ++row) {
+            for (int c = 0; c < columns; ++c) EXPECT_EQ(frame.At(c, row).code, ' ') << c << "," << row;
+        }
+    }
+}
+
+// In a terminal larger than 80x25 the screen and its cursor sit in the
+// middle; around them the terminal keeps its own colours.
+TEST_F(TerminalFrameFromAdapter, TextScreenIsCentredInALargerTerminal)
+{
+    PutCell(0, 0, 'A', 0x1E);
+    PutCell(79, 24, 'Z', 0x4F);
+    TerminalFrame small, large;
+    BuildTerminalFrame(small, 80, 25, 0);
+    BuildTerminalFrame(large, 120, 40, 0);
+    for (int row = 0; row < 40; ++row) {
+        for (int column = 0; column < 120; ++column) {
+            const bool inside = column >= 20 && column < 100 && row >= 7 && row < 32;
+            const TerminalCell& cell = large.At(column, row);
+            if (inside) {
+                EXPECT_EQ(cell, small.At(column - 20, row - 7)) << column << "," << row;
+            } else {
+                EXPECT_EQ(cell, TerminalCell{}) << column << "," << row;
+            }
+        }
+    }
+    EXPECT_EQ(large.At(20, 7).code, 'A');
+    EXPECT_EQ(large.At(99, 31).code, 'Z');
+    EXPECT_EQ(large.cursor.column, small.cursor.column + 20);
+    EXPECT_EQ(large.cursor.row, small.cursor.row + 7);
+}
+
 TEST_F(TerminalFrameFromAdapter, GraphicsModeIsHalfBlocksAtFourToThree)
 {
     Regs r;

@@ -24,28 +24,29 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The menu as captured with its colours, without line 24, where the ticker
-// runs and no two captures need agree.
+// The menu as captured with its colours, without the screen's row 24, where
+// the ticker runs and no two captures need agree.
 std::vector<std::string> StillMenu(const TmuxPane& pane)
 {
     std::vector<std::string> lines = Lines(pane.Capture(true));
-    if (lines.size() >= 24) lines.erase(lines.begin() + 23);
+    if (lines.size() >= kScreenTop + 24) lines.erase(lines.begin() + kScreenTop + 23);
     return lines;
 }
 
 constexpr char kRequest[] = "Please enlarge the terminal to at least 80x25";
 const std::string kProgram = std::string(VOX1_PROGRAM) + " --terminal";
 
-// Too small from the start: the request is all the pane shows, yet the intro
-// fades in and reads its password and the menu takes Escape beneath it, so
-// the program ends on keys typed while nothing of it could be seen.
-TEST(TmuxResize, TooSmallShowsOneLineRequestWhileTheProgramRunsOn)
+// Too small from the start: the request, wrapped to the pane's width, is all
+// the pane shows, yet the intro fades in and reads its password and the menu
+// takes Escape beneath it, so the program ends on keys typed while nothing
+// of it could be seen.
+TEST(TmuxResize, TooSmallShowsTheRequestWhileTheProgramRunsOn)
 {
     if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
     struct Size {
         int columns, rows;
     };
-    const Size sizes[] = {{60, 20}, {79, 30}, {100, 24}, {70, 25}};
+    const Size sizes[] = {{60, 20}, {79, 30}, {100, 24}, {70, 25}, {20, 10}, {33, 6}};
     std::vector<std::unique_ptr<TmuxPane>> panes;
     for (const Size& size : sizes) {
         panes.push_back(std::make_unique<TmuxPane>(RecordingSettings(kProgram), 100, 30));
@@ -57,13 +58,22 @@ TEST(TmuxResize, TooSmallShowsOneLineRequestWhileTheProgramRunsOn)
         SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
         const std::string full = std::string(kRequest) + " (it is " + std::to_string(size.columns) + "x" +
                                  std::to_string(size.rows) + " now).";
-        const std::string expected = full.substr(0, static_cast<size_t>(size.columns));
-        ASSERT_TRUE(WaitFor([&] {
+        // The request's lines from the top, each within the width, then blanks.
+        const auto request = [&](std::vector<std::string>* blanksAfter) {
+            std::string joined;
             const std::vector<std::string> shown = Lines(pane.Capture());
-            return !shown.empty() && Trimmed(shown[0]) == expected;
-        })) << pane.Capture();
-        const std::vector<std::string> lines = Lines(pane.Capture());
-        for (size_t n = 1; n < lines.size(); ++n) EXPECT_EQ(Trimmed(lines[n]), "") << "line " << n + 1;
+            size_t n = 0;
+            for (; n < shown.size() && !Trimmed(shown[n]).empty(); ++n) {
+                if (static_cast<int>(shown[n].size()) > size.columns) return std::string("(too wide) ") + shown[n];
+                joined += (n ? " " : "") + Trimmed(shown[n]);
+            }
+            if (blanksAfter != nullptr) blanksAfter->assign(shown.begin() + static_cast<long>(n), shown.end());
+            return joined;
+        };
+        ASSERT_TRUE(WaitFor([&] { return request(nullptr) == full; })) << pane.Capture();
+        std::vector<std::string> rest;
+        request(&rest);
+        for (const std::string& line : rest) EXPECT_EQ(Trimmed(line), "");
         pane.Keys("Enter Escape");
     }
     for (const auto& pane : panes) {
@@ -85,7 +95,7 @@ TEST(TmuxResize, AfterTheResizeBackTheScreenComesBackWhole)
     reference.Keys("Enter");
     ASSERT_TRUE(WaitFor([&] { return BarOn(reference, 8); })) << reference.Capture(true);
     const std::vector<std::string> menu = StillMenu(reference);
-    ASSERT_NE(menu[1].find(kMenuTitle), std::string::npos);
+    ASSERT_NE(menu[kScreenTop + 1].find(kMenuTitle), std::string::npos);
 
     ASSERT_TRUE(resized.WaitForText(kPrompt)) << resized.Capture();
     resized.Resize(70, 20);

@@ -22,21 +22,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The first row of the screen the program leaves behind, from a headless run.
-std::string HeadlessBanner()
+// Row `index` (from 0) of the last screen of a headless run of `keys`.
+std::string HeadlessRow(const std::string& keys, int index)
 {
     const std::string dump = fs::temp_directory_path() / ("vox1-banner-" + std::to_string(getpid()) + ".jsonl");
-    Shell(std::string(VOX1_PROGRAM) + " --headless --keys 'Enter Esc' --dump " + dump);
+    Shell(std::string(VOX1_PROGRAM) + " --headless --keys '" + keys + "' --dump " + dump);
     const std::string text = ReadFile(dump);
     fs::remove(dump);
-    const std::string last = text.substr(text.rfind("{\"seq\""));
-    const size_t at = last.find("\"rows\":[\"");
+    const size_t seq = text.rfind("{\"seq\"");
+    if (seq == std::string::npos) return {};
+    const std::string last = text.substr(seq);
+    size_t at = last.find("\"rows\":[\"");
     if (at == std::string::npos) return {};
+    at += 8;
+    for (int n = 0; n < index; ++n) at = last.find(",\"", at + 1) + 1;
     std::string row;
-    for (size_t i = at + 9; i < last.size() && last[i] != '"'; ++i) row += last[i] == '\\' ? last[++i] : last[i];
-    while (!row.empty() && row.back() == ' ') row.pop_back();
-    return row;
+    for (size_t i = at + 1; i < last.size() && last[i] != '"'; ++i) row += last[i] == '\\' ? last[++i] : last[i];
+    return Trimmed(row);
 }
+
+// The first row of the screen the program leaves behind.
+std::string HeadlessBanner() { return HeadlessRow("Enter Esc", 0); }
 
 TEST(Tmux, MenuAppearsDownMovesTheBarEscapeLeavesTheBanner)
 {
@@ -152,6 +158,75 @@ TEST(Tmux, ThePictureCopyRingsTheTerminalBellUnlessMuted)
         tmux.Keys("Escape");
         EXPECT_TRUE(tmux.WaitForExit()) << tmux.Capture();
         fs::remove_all(work);
+    }
+}
+
+// In a terminal larger than 80x25 the screen sits in the middle: in 120x40
+// its row 1 is line 8 and its column 1 is column 21.
+TEST(Tmux, TheScreenIsCentredIn120x40)
+{
+    if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+    const std::string title = HeadlessRow("Enter snap", 1);
+    ASSERT_NE(title.find("VOX"), std::string::npos) << title;
+    TmuxPane tmux(RecordingSettings(std::string(VOX1_PROGRAM) + " --terminal"), 120, 40);
+    ASSERT_TRUE(tmux.WaitForText(kPrompt)) << tmux.Capture();
+    tmux.Keys("Enter");
+    const std::string expected = std::string(20, ' ') + title;
+    const auto line = [&](int n) { return Trimmed(Lines(tmux.Capture())[static_cast<size_t>(n - 1)]); };
+    EXPECT_TRUE(WaitFor([&] { return line(9) == expected; })) << tmux.Capture();
+    for (int n : {1, 7, 33, 40}) EXPECT_EQ(line(n), "") << "line " << n;
+    tmux.Keys("Escape");
+    EXPECT_TRUE(tmux.WaitForExit()) << tmux.Capture();
+    EXPECT_EQ(tmux.ExitCode(), 0);
+}
+
+// A Polish terminal that is not UTF-8 gets the screen in its own set: the
+// letters as ISO-8859-2 bytes, box lines as ASCII, and never a byte of the
+// PC's code page or a UTF-8 sequence. The locale is made for the test where
+// the system's definitions are there; else the program goes by its name.
+TEST(Tmux, AnIso88592TerminalGetsIso88592Bytes)
+{
+    if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+    const fs::path work = fs::temp_directory_path() / ("vox1-latin2-" + std::to_string(getpid()));
+    fs::create_directories(work);
+    Shell("localedef -i pl_PL -f ISO-8859-2 " + (work / "pl_PL.ISO-8859-2").string() + " 2>/dev/null");
+    TmuxPane tmux(RecordingSettings("LOCPATH=" + work.string() + " LC_ALL=pl_PL.ISO-8859-2 " + VOX1_PROGRAM + " --terminal"));
+    tmux.PipeOutputTo((work / "bytes").string());
+    ASSERT_TRUE(tmux.WaitForText(kPrompt)) << tmux.Capture();
+    tmux.Keys("Enter");
+    // The menu's title: "spis treści" with ś at B6h.
+    const std::string title = "VOX #1 - spis tre\xB6" "ci zina";
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(work / "bytes").find(title) != std::string::npos; }))
+        << ReadFile(work / "bytes").substr(0, 2000);
+    EXPECT_NE(ReadFile(work / "bytes").find("+-----------------------------------+"), std::string::npos);
+    tmux.Keys("Escape");
+    EXPECT_TRUE(tmux.WaitForExit()) << tmux.Capture();
+    EXPECT_EQ(tmux.ExitCode(), 0);
+    const std::string bytes = ReadFile(work / "bytes");
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<uint8_t>(bytes[i]);
+        ASSERT_FALSE(byte >= 0x80 && byte < 0xA0) << "byte " << int{byte} << " at " << i;
+    }
+    EXPECT_EQ(bytes.find("\xE2\x94"), std::string::npos);
+    fs::remove_all(work);
+}
+
+// A terminal that cannot place its cursor is refused in one line before
+// anything is sent to it or set on it.
+TEST(Tmux, DumbOrUnknownTermIsRefusedAndTheTerminalLeftAlone)
+{
+    if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+    for (const char* env : {"TERM=dumb", "-u TERM"}) {
+        SCOPED_TRACE(env);
+        TmuxPane tmux(RecordingSettings(std::string("env ") + env + " " + VOX1_PROGRAM + " --terminal 2> $D/err"));
+        ASSERT_TRUE(tmux.WaitForExit()) << tmux.Capture();
+        EXPECT_EQ(tmux.ExitCode(), 2);
+        EXPECT_TRUE(tmux.SettingsRestored());
+        EXPECT_EQ(tmux.Display("#{alternate_on}"), "0\n");
+        const std::string message = tmux.File("err");
+        EXPECT_EQ(message.rfind("vox1: ", 0), 0u) << message;
+        EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
+        EXPECT_NE(message.find("TERM"), std::string::npos) << message;
     }
 }
 

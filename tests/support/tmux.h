@@ -26,7 +26,8 @@ inline std::string RecordingSettings(const std::string& command)
 
 // One tmux server with one pane of `columns` x `rows` running `script`; the
 // script's files live in a folder of the pane's own, which $D names in it.
-// When the script ends the pane stays, so its last screen can be read.
+// The script runs in a UTF-8 locale unless it sets its own. When the script
+// ends the pane stays, so its last screen can be read.
 class TmuxPane {
 public:
     explicit TmuxPane(const std::string& script, int columns = 100, int rows = 30)
@@ -34,7 +35,7 @@ public:
           dir_(std::filesystem::temp_directory_path() / socket_)
     {
         std::filesystem::create_directories(dir_);
-        std::ofstream(dir_ / "run.sh") << "export D=" << dir_.string() << "\n" << script << "\nsleep 600\n";
+        std::ofstream(dir_ / "run.sh") << "export D=" << dir_.string() << " LC_ALL=C.UTF-8\n" << script << "\nsleep 600\n";
         Tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " 'sh " + Path("run.sh") +
              "'");
     }
@@ -120,14 +121,18 @@ inline std::set<std::string> Backgrounds(const std::string& line)
     return found;
 }
 
-// Whether the menu's bar stands on pane line `line` (8 is the first entry):
-// the bar is the background only its row has.
-inline bool BarOn(const TmuxPane& pane, int line)
+// In a pane of the default 100x30 the 80x25 screen is centred: its row 1
+// is the pane's line 1 + kScreenTop.
+inline constexpr int kScreenTop = (30 - 25) / 2;
+
+// Whether the menu's bar stands on the screen's row `row` (8 is the first
+// entry) in a 100x30 pane: the bar is the background only its row has.
+inline bool BarOn(const TmuxPane& pane, int row)
 {
     const std::vector<std::string> lines = Lines(pane.Capture(true));
-    if (static_cast<int>(lines.size()) < 10) return false;
-    const auto here = Backgrounds(lines[static_cast<size_t>(line - 1)]);
-    const auto other = Backgrounds(lines[static_cast<size_t>(line == 8 ? 8 : 7)]);
+    if (static_cast<int>(lines.size()) < kScreenTop + 10) return false;
+    const auto here = Backgrounds(lines[static_cast<size_t>(kScreenTop + row - 1)]);
+    const auto other = Backgrounds(lines[static_cast<size_t>(kScreenTop + (row == 8 ? 8 : 7))]);
     for (const auto& colour : here) {
         if (!other.count(colour)) return true;
     }
