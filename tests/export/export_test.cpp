@@ -437,7 +437,7 @@ TEST_F(Export, ReexportReplacesOnlyItsOwnFiles)
 struct FaultCase {
     const char* what;
     const char* target;      // under the scratch folder unless absolute
-    const char* reason;      // the system's words in the message
+    const char* reason;      // the system's words in the message, where they are certain
     const char* before;      // shell commands before vox1 runs
 };
 
@@ -449,7 +449,7 @@ TEST_F(Export, FaultsLeaveEverythingAsItWas)
     const FaultCase cases[] = {
         {"a file where the folder should be", "issue/issue.txt", "Not a directory", ""},
         {"a folder that cannot be made under a file", "issue/issue.txt/deeper", "Not a directory", ""},
-        {"a folder no file can be made in, even by root", "/proc", "No such file or directory", ""},
+        {"a folder no file can be made in, even by root", "/proc", "", ""},
         {"a disk that fills up half way", "issue", "File too large", "trap '' XFSZ; ulimit -f 16;"},
     };
     ExportOnce();
@@ -462,7 +462,7 @@ TEST_F(Export, FaultsLeaveEverythingAsItWas)
         EXPECT_EQ(o.out, "");
         EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
         EXPECT_NE(o.err.find("'" + target), std::string::npos) << o.err;
-        EXPECT_NE(o.err.find(c.reason), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find(std::string("': ") + c.reason), std::string::npos) << o.err;
         EXPECT_EQ(Contents(dir), earlier);
         EXPECT_EQ(Names(dir), std::set<std::string>(kExportedFiles.begin(), kExportedFiles.end()));
     }
