@@ -71,7 +71,8 @@ Exit status:
                  (file or path not found, access denied, read, write)
   124            headless: the key script ended
   255            Ctrl+Break, or the window was closed
-  128+n          ended by signal n (129 a hang-up, 143 SIGTERM)
+  128+n          ended by signal n (129 a hang-up, 143 SIGTERM); 129 also
+                 when the terminal or the X display goes away or fails
 
 Examples:
   vox1 --terminal

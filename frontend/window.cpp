@@ -5,11 +5,14 @@
 // frame per 70 Hz retrace period and only when the adapter changed or the
 // blink phase moved. Closing the window is Ctrl+Break: the console ends the
 // program with exit code 255 at its next key read or output.
+// An error the X server reports ends the program at the next look with 129
+// (window_x11.h).
 #include "frontend/window.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +28,7 @@
 #include "frontend/realtime_host.h"
 #include "frontend/window_audio.h"
 #include "frontend/window_keys.h"
+#include "frontend/window_x11.h"
 #include "frontend/window_screen.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
@@ -33,6 +37,8 @@
 namespace {
 
 constexpr int kExitNoWindow = 2;
+constexpr int kExitDisplayGone = 128 + SIGHUP;   // as the X error handlers end
+
 
 class WindowHost final : public RealTimeHost {
 public:
@@ -51,6 +57,7 @@ private:
     // without reading it again for every event.
     void Service() override
     {
+        if (DisplayFailed()) throw ProgramExit{kExitDisplayGone};
         if (NowNs() - lastPumpNs_ >= kFrameNs) {
             SDL_PumpEvents();
             lastPumpNs_ = NowNs();
@@ -469,10 +476,12 @@ int RunInWindow(ProgramFn program, const WindowOptions& options)
             SDL_Quit();
             return kExitNoWindow;
         }
+        InstallDisplayErrorHandlers();
         WindowHost host(screen, options.mute);
         end = RunOnHost(host, program);
     }
     SDL_Quit();
+    ForgetDisplayFailure();
     std::fwrite(end.message.data(), 1, end.message.size(), stdout);
     if (!end.errorText.empty()) std::fputs(end.errorText.c_str(), stderr);
     return end.code;

@@ -266,4 +266,34 @@ TEST(WindowProcess, WindowWithoutADisplayExits2WithOneLine)
     }
 }
 
+// The X server dies under the window: one line, and 129 as for a hang-up,
+// instead of Xlib's own message and exit(1).
+TEST(WindowProcess, AnXServerThatGoesAwayEndsWith129)
+{
+    if (!Installed("Xvfb") || !Installed("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TempDir serverDir("xgone-server");
+    TempDir dir("xgone");
+    // -displayfd: the server picks a free display and writes its number.
+    Child server({"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, serverDir.path, {}, {});
+    std::string number;
+    ASSERT_TRUE(WaitFor([&] {
+        number = ReadFile(serverDir.path / "stdout");
+        return number.find('\n') != std::string::npos;
+    })) << ReadFile(serverDir.path / "stderr");
+    const std::string display = ":" + number.substr(0, number.find('\n'));
+
+    Child vox1({VOX1_PROGRAM, "--window"}, dir.path, {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XAUTHORITY"},
+               {{"DISPLAY", display}});
+    ASSERT_TRUE(WaitFor([&] {
+        return !Shell("DISPLAY=" + display + " xdotool search --pid " + std::to_string(vox1.Pid()) + " 2>/dev/null").empty() ||
+               vox1.Wait(0);
+    }));
+    ASSERT_EQ(kill(server.Pid(), SIGKILL), 0);
+    const std::optional<int> status = vox1.Wait();
+    ASSERT_TRUE(status) << "still running 30 s after its X server went away";
+    ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
+    EXPECT_EQ(WEXITSTATUS(*status), 129);
+    EXPECT_EQ(ReadFile(dir.path / "stderr"), "vox1: the X display went away\n");
+}
+
 }  // namespace

@@ -1,0 +1,18 @@
+// window_x11.h - the window's answer to X errors, in place of Xlib's, which
+// print and exit() on the spot.
+//
+// An error the X server reports is written as one line and ends the program
+// at the window host's next look, through the program's usual way out, with
+// 129 as a hang-up does. A lost connection cannot go back into Xlib at all
+// (Xlib ends the process once that handler returns): the handler says so in
+// one line and ends the process with 129 at once. Nothing is left half done
+// by that: the picture copy has no name until it is complete.
+#pragma once
+
+// Called once the window is open (SDL installs its own while it opens one);
+// does nothing when SDL is not on X.
+void InstallDisplayErrorHandlers();
+// Whether the X server has reported an error since; the host then ends.
+bool DisplayFailed();
+// After the window is closed, for a later run in the same process.
+void ForgetDisplayFailure();
