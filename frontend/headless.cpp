@@ -107,16 +107,6 @@ std::string Hex(const uint8_t* bytes, size_t count)
     return out;
 }
 
-std::string JsonString(const std::string& s)
-{
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
-
 Snapshot Capture(const std::string& why, int64_t nowNs)
 {
     Snapshot s;
@@ -532,12 +522,43 @@ std::optional<std::vector<ScriptToken>> ParseScript(const std::string& script, s
     return tokens;
 }
 
+std::string JsonString(std::string_view s)
+{
+    // Every control character is escaped, C1 (U+0080-U+009F) and DEL too,
+    // so that no reader of the dump, nor a terminal it is shown in, takes
+    // one for anything but text.
+    std::string out = "\"";
+    for (size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const bool c1 = c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) < 0xA0 &&
+                        static_cast<unsigned char>(s[i + 1]) >= 0x80;
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7F || c1) {
+            const unsigned code = c1 ? static_cast<unsigned char>(s[++i]) : c;
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", code);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
 std::string SnapshotJson(const Snapshot& s)
 {
     std::ostringstream out;
     char time[32];
     std::snprintf(time, sizeof time, "%.3f", static_cast<double>(s.tNs) / kNsPerMs);
-    out << "{\"seq\":" << s.seq << ",\"why\":\"" << s.why << "\",\"t_ms\":" << time;
+    out << "{\"seq\":" << s.seq << ",\"why\":" << JsonString(s.why) << ",\"t_ms\":" << time;
     if (s.why == "exit") out << ",\"exit_code\":" << s.exitCode;
     out << ",\"mode\":" << s.mode << ",\"cursor\":{\"col\":" << s.cursorColumn << ",\"row\":" << s.cursorRow
         << ",\"start\":" << s.cursorStart << ",\"end\":" << s.cursorEnd << "},\"text_attr\":" << int{s.textAttr}

@@ -36,6 +36,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frontend/run.h"
@@ -147,3 +148,5 @@ Snapshot CaptureScreen();
 
 // The dump line of one record.
 std::string SnapshotJson(const Snapshot& snapshot);
+// A JSON string of UTF-8 text, every control character escaped.
+std::string JsonString(std::string_view text);

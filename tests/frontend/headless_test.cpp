@@ -188,6 +188,20 @@ TEST(Headless, EmptyScriptEndsAtTheFirstIdleLook)
     EXPECT_EQ(result.records[0].tNs, 0);
 }
 
+TEST(Headless, DumpStringsEscapeEveryControlCharacter)
+{
+    const struct {
+        std::string text, json;
+    } cases[] = {
+        {"plain ąłó ─", "\"plain ąłó ─\""},
+        {"\"\\", "\"\\\"\\\\\""},
+        {"a\nb\rc\td", "\"a\\nb\\rc\\td\""},
+        {std::string("\0\x01\x1f\x7f", 4), "\"\\u0000\\u0001\\u001f\\u007f\""},
+        {"\xC2\x85\xC2\x9F\xC2\xA0", "\"\\u0085\\u009f\xC2\xA0\""},   // C1 controls; a no-break space stays
+    };
+    for (const auto& c : cases) EXPECT_EQ(JsonString(c.text), c.json) << c.json;
+}
+
 TEST(Headless, BadOptionsStopBeforeTheRun)
 {
     HeadlessOptions options;
