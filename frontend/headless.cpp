@@ -434,13 +434,13 @@ namespace {
 // Adds the tokens of one word; false with a message when it is not one.
 bool AddWord(const std::string& word, std::vector<ScriptToken>& tokens, int64_t& totalWaitMs, std::string& error)
 {
-    const std::string shown = "'" + ShownToken(word) + "'";
+    const auto shown = [&word] { return "'" + ShownToken(word) + "'"; };   // only for a message
     if (word == "snap") {
         tokens.push_back({ScriptToken::Snap, {}, 0});
     } else if (word.rfind("wait:", 0) == 0) {
         const std::string ms = word.substr(5);
         if (ms.empty() || ms.size() > 9 || ms.find_first_not_of("0123456789") != std::string::npos) {
-            error = "bad wait in key script: " + shown + " (wait:MS takes a whole number of milliseconds)";
+            error = "bad wait in key script: " + shown() + " (wait:MS takes a whole number of milliseconds)";
             return false;
         }
         const int32_t waitMs = std::stoi(ms);
@@ -453,13 +453,13 @@ bool AddWord(const std::string& word, std::vector<ScriptToken>& tokens, int64_t&
     } else if (word.rfind("type:", 0) == 0 && word.size() > 5) {
         std::u32string chars;
         if (!DecodeUtf8(word.substr(5), chars)) {
-            error = "key script token is not valid UTF-8: " + shown;
+            error = "key script token is not valid UTF-8: " + shown();
             return false;
         }
         for (char32_t c : chars) {
             const auto code = CharacterKey(c);
             if (!code) {
-                error = "no PC key types a character of " + shown;
+                error = "no PC key types a character of " + shown();
                 return false;
             }
             tokens.push_back({ScriptToken::Key, *code, 0});
@@ -467,7 +467,7 @@ bool AddWord(const std::string& word, std::vector<ScriptToken>& tokens, int64_t&
     } else if (auto token = KeyToken(word)) {
         tokens.push_back(*token);
     } else {
-        error = "unknown key script token " + shown;
+        error = "unknown key script token " + shown();
         return false;
     }
     return true;
