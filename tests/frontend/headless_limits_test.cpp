@@ -11,6 +11,7 @@
 #include "frontend/headless.h"
 #include "platform/console.h"
 #include "platform/machine.h"
+#include "tests/support/tmpfs.h"
 
 namespace {
 
@@ -130,6 +131,24 @@ TEST_F(HeadlessOutputs, EveryFailedScreenshotCountsAndTheRunEndsWith74)
     EXPECT_NE(result.error.find("0001.png"), std::string::npos) << result.error;
     EXPECT_NE(result.error.find("(and 2 more screenshots)"), std::string::npos) << result.error;
     EXPECT_EQ(result.records.size(), 3u);
+}
+
+TEST_F(HeadlessOutputs, AFullDiskKeepsTheEarlierDumpAndEndsWith74)
+{
+    ScopedTmpfs disk(dir.string(), "size=64k");
+    if (!disk.mounted) GTEST_SKIP() << "cannot mount a tmpfs here";
+    const std::filesystem::path dump = dir / "d.jsonl";
+    std::ofstream(dump) << "earlier\n";
+    HeadlessOptions options;
+    options.script = "a snap b snap c snap d snap e snap f snap";   // about 14 KB a record
+    options.dumpPath = dump;
+    const HeadlessResult result = RunHeadless(options, TypingProgram);
+    EXPECT_EQ(result.exitStatus, kOutputFailedExit);
+    EXPECT_EQ(result.error, "cannot write the dump file '" + dump.string() + "': No space left on device");
+    std::ifstream in(dump);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(all, "earlier\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // faults_test.cpp - executables without an intact picture, and disks that
 // will not take "td.bmp": the stop, its code and message, and nothing lost.
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 #include "platform/keyboard.h"
 #include "platform/memory.h"
 #include "tests/picture/fixture.h"
+#include "tests/support/tmpfs.h"
 
 namespace {
 
@@ -146,22 +146,6 @@ TEST(PictureFaults, ThePictureIsReadFromTheRunningExecutable)
     EXPECT_TRUE(StartsWith(end.stderrText, std::string(self) + " holds no")) << end.stderrText;
     EXPECT_EQ(ListDir("."), std::vector<std::string>{"vox1.exe"});
 }
-
-// A tmpfs mounted for one test, read-only or of a given size; unmounted at
-// the end. Needs root (CAP_SYS_ADMIN); `mounted` says whether it worked.
-struct ScopedTmpfs {
-    ScopedTmpfs(const std::string& dir, const std::string& options) : path(dir) {
-        mounted = ::mount("tmpfs", dir.c_str(), "tmpfs", 0, options.c_str()) == 0;
-    }
-    bool RemountReadOnly() {
-        return ::mount("tmpfs", path.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
-    ~ScopedTmpfs() {
-        if (mounted) ::umount2(path.c_str(), MNT_DETACH);
-    }
-    std::string path;
-    bool mounted = false;
-};
 
 struct DiskCase {
     const char* name;
