@@ -4,6 +4,7 @@
 #                                 then each fuzz target for a few seconds
 # ./build.sh fuzz [seconds]       build the fuzz targets (clang) and run each for
 #                                 SECONDS (default 60); see fuzz/run.sh
+# ./build.sh web                  build the browser edition into build/web/
 set -euo pipefail
 caller=$PWD
 cd "$(dirname "$0")"
@@ -16,6 +17,9 @@ run_packages=(cmake ninja-build g++ pkg-config libpng-dev libcli11-dev libsdl2-d
 test_packages=(libgtest-dev tmux xvfb xauth xdotool konwert locales tidy)
 # The fuzz targets: clang with libFuzzer and its sanitizer runtimes.
 fuzz_packages=(clang libclang-rt-14-dev)
+# The browser edition (emscripten) and its tests in a real browser.
+web_packages=(emscripten)
+browser_packages=(chromium chromium-driver python3-selenium)
 
 install_missing() {
   local need=() p
@@ -32,6 +36,15 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${need[@]}"
 }
 
+# The browser edition: the build-time programs from the native release
+# build, then the program as WebAssembly (emscripten) into build/web/.
+build_web() {
+  cmake --preset release >/dev/null
+  cmake --build --preset release --target contentc vox1_picturegen vox1_append
+  cmake --preset web >/dev/null
+  cmake --build --preset web
+}
+
 case "${1:-}" in
   run)
     shift
@@ -42,8 +55,15 @@ case "${1:-}" in
     cd "$caller"
     exec "$program" "$@"
     ;;
+  web)
+    install_missing "${run_packages[@]}" "${web_packages[@]}"
+    build_web
+    echo "build.sh: the browser edition is in build/web/ (serve it with: python3 -m http.server -d build/web)"
+    ;;
   test)
-    install_missing "${run_packages[@]}" "${test_packages[@]}" "${fuzz_packages[@]}"
+    install_missing "${run_packages[@]}" "${test_packages[@]}" "${fuzz_packages[@]}" "${web_packages[@]}" \
+      "${browser_packages[@]}"
+    build_web
     cmake --preset test >/dev/null
     cmake --build --preset test
     ctest --preset test
@@ -59,7 +79,7 @@ case "${1:-}" in
     fuzz/run.sh build/fuzz "${2:-60}"
     ;;
   *)
-    echo "usage: ./build.sh run [options] | ./build.sh test | ./build.sh fuzz [seconds]" >&2
+    echo "usage: ./build.sh run [options] | ./build.sh test | ./build.sh fuzz [seconds] | ./build.sh web" >&2
     exit 2
     ;;
 esac

@@ -2,6 +2,12 @@
 //
 // Usage:
 //     vox1_append EXECUTABLE PICTURE.bmp
+//     vox1_append --wasm MODULE.wasm PICTURE.bmp
+//
+// A WebAssembly module must stay a valid module, so there the picture goes
+// in as the payload of a custom section named "vox1.picture" put last: the
+// section's id, size and name come first, and the file still ends with the
+// picture's 65,078 bytes.
 //
 // The picture viewer reads the last 65,078 bytes of its own executable, so
 // the build appends the BMP file to the program right after each link (a
@@ -34,11 +40,36 @@ bool ReadAll(const char* path, std::vector<char>& data) {
     return !in.bad();
 }
 
+// The head of a custom section (id 0) whose payload is `payloadSize`
+// bytes: the section's size and the name's length as unsigned LEB128.
+std::vector<char> CustomSectionHead(const std::string& name, size_t payloadSize) {
+    const auto leb = [](std::vector<char>& out, size_t value) {
+        do {
+            uint8_t byte = value & 0x7F;
+            value >>= 7;
+            if (value != 0) byte |= 0x80;
+            out.push_back(static_cast<char>(byte));
+        } while (value != 0);
+    };
+    std::vector<char> nameField;
+    leb(nameField, name.size());
+    nameField.insert(nameField.end(), name.begin(), name.end());
+    std::vector<char> head{0};
+    leb(head, nameField.size() + payloadSize);
+    head.insert(head.end(), nameField.begin(), nameField.end());
+    return head;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool wasm = argc == 4 && std::string(argv[1]) == "--wasm";
+    if (wasm) {
+        ++argv;
+        --argc;
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: vox1_append EXECUTABLE PICTURE.bmp\n");
+        std::fprintf(stderr, "usage: vox1_append [--wasm] EXECUTABLE PICTURE.bmp\n");
         return 2;
     }
     std::vector<char> exe;
@@ -60,6 +91,10 @@ int main(int argc, char** argv) {
         return 0;
 
     std::ofstream out(argv[1], std::ios::binary | std::ios::app);
+    if (wasm) {
+        const std::vector<char> head = CustomSectionHead("vox1.picture", picture.size());
+        out.write(head.data(), static_cast<std::streamsize>(head.size()));
+    }
     out.write(picture.data(), static_cast<std::streamsize>(picture.size()));
     out.close();
     if (!out) {
