@@ -1,0 +1,143 @@
+"""browser.py - the browser edition's folder served on 127.0.0.1 and opened
+in headless Chromium, for the browser tests and the benchmarks.
+
+Run with Debian's /usr/bin/python3 (selenium, chromium, chromium-driver).
+"""
+import base64
+import functools
+import http.server
+import os
+import shutil
+import tempfile
+import threading
+import time
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+
+
+class Site:
+    """Serves `folder` on 127.0.0.1 at a port the system picks; records
+    every path that was asked for and not found."""
+
+    def __init__(self, folder):
+        self.missing = []
+        site = self
+
+        class Handler(http.server.SimpleHTTPRequestHandler):
+            extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                              '.wasm': 'application/wasm', '.js': 'text/javascript'}
+
+            def send_error(self, code, *args, **kwargs):
+                if code == 404:
+                    site.missing.append(self.path)
+                super().send_error(code, *args, **kwargs)
+
+            def log_message(self, *args):
+                pass
+
+        handler = functools.partial(Handler, directory=folder)
+        self.server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+        self.url = 'http://127.0.0.1:%d/' % self.server.server_address[1]
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+class Browser:
+    """Headless Chromium with its own profile and download folder."""
+
+    def __init__(self):
+        self.profile = tempfile.mkdtemp(prefix='vox1-chromium-')
+        self.downloads = os.path.join(self.profile, 'downloads')
+        os.mkdir(self.downloads)
+        options = webdriver.ChromeOptions()
+        options.binary_location = '/usr/bin/chromium'
+        for flag in ('--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                     '--disable-background-networking', '--disable-component-update', '--disable-sync',
+                     '--user-data-dir=' + self.profile, '--window-size=1600,1000'):
+            options.add_argument(flag)
+        if os.geteuid() == 0:
+            options.add_argument('--no-sandbox')
+        options.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
+        self.driver = webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
+        self.driver.execute_cdp_cmd('Browser.setDownloadBehavior',
+                                    {'behavior': 'allow', 'downloadPath': self.downloads})
+
+    def close(self):
+        try:
+            self.driver.quit()
+        finally:
+            shutil.rmtree(self.profile, ignore_errors=True)
+
+    def open(self, url):
+        self.driver.get(url)
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def wait_for(self, what, condition, timeout=30.0):
+        """Polls condition() until it gives something true; fails naming `what`."""
+        end = time.monotonic() + timeout
+        while True:
+            value = condition()
+            if value:
+                return value
+            if time.monotonic() > end:
+                raise AssertionError('timed out waiting for ' + what)
+            time.sleep(0.05)
+
+    def press(self, *codes):
+        """Key presses as the page's keydown handler sees them (by
+        KeyboardEvent.code and key), dispatched on the document."""
+        for code in codes:
+            key = {'Enter': 'Enter', 'Escape': 'Escape', 'ArrowDown': 'ArrowDown', 'ArrowUp': 'ArrowUp'}.get(code)
+            if key is None:
+                key = code[3:].lower() if code.startswith('Key') else code
+            self.js("document.dispatchEvent(new KeyboardEvent('keydown', "
+                    "{code: arguments[0], key: arguments[1], bubbles: true, cancelable: true}));", code, key)
+
+    def canvas_size(self):
+        return tuple(self.js("const c = document.getElementById('screen'); return [c.width, c.height];"))
+
+    def mismatches(self, png_path, ignore_rows=None):
+        """How many pixels of the canvas differ from the PNG file (both
+        decoded without colour management), leaving out the pixel rows
+        [first, end) of `ignore_rows`; -1 for a different size."""
+        first, end = ignore_rows or (0, 0)
+        with open(png_path, 'rb') as f:
+            data = base64.b64encode(f.read()).decode()
+        return self.driver.execute_async_script("""
+            const [data, first, end, done] = arguments;
+            const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+            createImageBitmap(new Blob([bytes], {type: 'image/png'}),
+                              {colorSpaceConversion: 'none', premultiplyAlpha: 'none'}).then((bitmap) => {
+              const screen = document.getElementById('screen');
+              if (bitmap.width !== screen.width || bitmap.height !== screen.height) { done(-1); return; }
+              const scratch = document.createElement('canvas');
+              scratch.width = bitmap.width;
+              scratch.height = bitmap.height;
+              const c = scratch.getContext('2d');
+              c.drawImage(bitmap, 0, 0);
+              const want = c.getImageData(0, 0, bitmap.width, bitmap.height).data;
+              const got = screen.getContext('2d').getImageData(0, 0, screen.width, screen.height).data;
+              let differing = 0, x0 = 1e9, y0 = 1e9, x1 = -1, y1 = -1;
+              for (let i = 0; i < want.length; i += 4) {
+                const row = Math.floor(i / 4 / bitmap.width);
+                if (row >= first && row < end) continue;
+                if (want[i] !== got[i] || want[i + 1] !== got[i + 1] || want[i + 2] !== got[i + 2]) {
+                  ++differing;
+                  const x = (i / 4) % bitmap.width, y = Math.floor(i / 4 / bitmap.width);
+                  x0 = Math.min(x0, x); y0 = Math.min(y0, y); x1 = Math.max(x1, x); y1 = Math.max(y1, y);
+                }
+              }
+              window.voxTestDiff = [x0, y0, x1, y1];
+              done(differing);
+            }, () => done(-2));
+        """, data, first, end)
+
+    def console_errors(self):
+        return [e for e in self.driver.get_log('browser') if e.get('level') == 'SEVERE']
