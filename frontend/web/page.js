@@ -17,6 +17,7 @@ const VoxPage = (() => {
   let image = context.createImageData(canvas.width, canvas.height);
   let damage = null;          // {x0, y0, x1, y1} not yet painted
   let paintRequested = false;
+  let painted = false;
   let wake = null;            // ends the current sleep early
   let ended = false;
   let shots = 0;
@@ -61,6 +62,10 @@ const VoxPage = (() => {
     const d = damage;
     damage = null;
     context.putImageData(image, 0, 0, d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0);
+    if (!painted) {
+      painted = true;
+      performance.mark('vox1-first-frame');   // read by the benchmarks
+    }
   }
 
   function download(blob, name) {
