@@ -6,8 +6,8 @@
 // and an idle menu costs next to nothing. The page (page.js, the VoxPage
 // object) wakes a sleeping wait early when a key arrives. Frames go to the
 // page at most once per 70 Hz retrace period and only when the adapter
-// changed or the blink phase moved; the page paints the changed bands at
-// its next animation frame.
+// changed or the blink phase moved (the frame pacer's rule); the page
+// paints the changed bands at its next animation frame.
 #include "frontend/web.h"
 
 #include <emscripten.h>
@@ -20,11 +20,11 @@
 #include <string>
 #include <vector>
 
+#include "frontend/frame_pacer.h"
 #include "frontend/host_keys.h"
 #include "frontend/realtime_host.h"
 #include "frontend/render.h"
 #include "picture/source.h"
-#include "platform/adapter.h"
 #include "platform/codepage.h"
 #include "platform/display.h"
 #include "platform/dosfile.h"
@@ -64,17 +64,6 @@ namespace {
 enum : int { kShift = 1, kCtrl = 2, kAlt = 4, kAltGr = 8, kCapsLock = 16, kNumLock = 32, kRepeat = 64 };
 
 constexpr const char* kExtractedName = "td.bmp";
-
-bool AnyBlinkingCell()
-{
-    if (!BlinkEnabled()) return false;
-    for (int row = 0; row < kTextRows; ++row) {
-        for (int column = 0; column < kTextColumns; ++column) {
-            if ((CellAt(column, row).attribute & 0x80) != 0) return true;
-        }
-    }
-    return false;
-}
 
 using ScreenCodes = std::array<uint8_t, kTextColumns * kTextRows>;
 
@@ -134,7 +123,7 @@ public:
     {
         constexpr unsigned kCallsBetweenLooks = 4096;
         if (++outputCalls_ % kCallsBetweenLooks != 0) return;
-        if (NowNs() < nextFrameNs_) return;
+        if (NowNs() < pacer_.NextFrameNs()) return;
         Service();
         // The browser paints and delivers keys only between our turns.
         PageSleep(0);
@@ -143,9 +132,9 @@ public:
     // The last screen, whatever the pacing says, before the page shows the end.
     void Flush()
     {
-        dirty_ = true;
-        lastPresentFrame_ = -1;
-        PresentIfDue();
+        const int64_t frame = NowNs() / kFrameNs;
+        Present(frame);
+        pacer_.Presented(frame, renderer_.Blinks());
     }
 
 private:
@@ -184,31 +173,18 @@ private:
         }
     }
 
-    bool Blinks() const { return blinks_; }
-
     void PresentIfDue()
     {
-        const int64_t frame = NowNs() / kFrameNs;
-        const bool blinkMoved = Blinks() && (frame / 16) % 2 != blinkPhase_;
-        dirty_ = dirty_ || vga.changes != shownChanges_ || blinkMoved;
-        if (!dirty_) return;
-        if (frame == lastPresentFrame_) {   // at most one frame per retrace period
-            nextFrameNs_ = (frame + 1) * kFrameNs;
-            return;
-        }
-        shownChanges_ = vga.changes;
-        Present(frame);
-        blinkPhase_ = static_cast<int>((frame / 16) % 2);
-        lastPresentFrame_ = frame;
-        nextFrameNs_ = (frame + 1) * kFrameNs;
-        dirty_ = false;
+        const auto frame = pacer_.Due(NowNs());
+        if (!frame) return;
+        Present(*frame);
+        pacer_.Presented(*frame, renderer_.Blinks());
     }
 
     void Present(int64_t frame)
     {
         const std::vector<PixelRect>& changed = renderer_.Render(frame);
         const bool graphics = ShowsGraphics();
-        blinks_ = !graphics && (Cursor().visible || AnyBlinkingCell());
         if (!changed.empty()) {
             rects_.clear();
             for (const PixelRect& r : changed) rects_.insert(rects_.end(), {r.x, r.y, r.width, r.height});
@@ -274,9 +250,7 @@ private:
 
     int64_t NextWake() override
     {
-        int64_t wake = kNever;
-        if (dirty_) wake = nextFrameNs_;
-        if (Blinks()) wake = std::min(wake, (NowNs() / kFrameNs / 16 + 1) * 16 * kFrameNs);
+        int64_t wake = pacer_.NextWake(NowNs());
         if (tickerMovedNs_ != kNever) wake = std::min(wake, tickerMovedNs_ + kSettleNs);
         return wake;
     }
@@ -294,12 +268,7 @@ private:
     bool mirrorGraphics_ = false;
     static constexpr int64_t kSettleNs = 700'000'000;
     int64_t tickerMovedNs_ = kNever;
-    uint64_t shownChanges_ = 0;
-    int64_t lastPresentFrame_ = -1;
-    int64_t nextFrameNs_ = 0;
-    int blinkPhase_ = 0;
-    bool blinks_ = false;
-    bool dirty_ = true;
+    FramePacer pacer_;
     unsigned outputCalls_ = 0;
     ino_t offeredInode_ = 0;
     time_t offeredTime_ = 0;
