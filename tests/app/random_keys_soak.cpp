@@ -10,7 +10,8 @@
 //
 //     VOX1_SOAK_SCRIPTS=2000 VOX1_SOAK_TOKENS=1000 VOX1_SOAK_SEED=7 build/test/tests/app/random_keys_soak
 //
-// The heap is measured through the global operator new of this program.
+// The heap is measured through the global operator new of this program
+// (tests/support/heap_count).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -19,45 +20,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <new>
 #include <random>
 #include <string>
 
 #include "app/program.h"
 #include "frontend/headless.h"
-
-namespace {
-
-size_t liveBytes = 0;
-size_t peakBytes = 0;
-constexpr size_t kHeader = 16;   // keeps the block aligned for any type
-
-void* Allocate(size_t size)
-{
-    void* block = std::malloc(size + kHeader);
-    if (block == nullptr) throw std::bad_alloc();
-    *static_cast<size_t*>(block) = size;
-    liveBytes += size;
-    peakBytes = std::max(peakBytes, liveBytes);
-    return static_cast<char*>(block) + kHeader;
-}
-
-void Release(void* p) noexcept
-{
-    if (p == nullptr) return;
-    void* block = static_cast<char*>(p) - kHeader;
-    liveBytes -= *static_cast<size_t*>(block);
-    std::free(block);
-}
-
-}  // namespace
-
-void* operator new(size_t size) { return Allocate(size); }
-void* operator new[](size_t size) { return Allocate(size); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, size_t) noexcept { Release(p); }
-void operator delete[](void* p, size_t) noexcept { Release(p); }
+#include "tests/support/heap_count.h"
 
 namespace {
 
@@ -122,11 +90,11 @@ TEST(RandomKeys, EveryRunEndsWithAProgramStatusAndTheHeapStaysFlat)
         options.script = RandomScript(random, tokens);
         options.dumpPath = "/dev/null";
         options.keepRecords = false;
-        const size_t before = liveBytes;
-        peakBytes = liveBytes;
+        const size_t before = LiveHeapBytes();
+        ResetHeapPeak();
         const HeadlessResult result = RunHeadless(options, RunMagazine);
-        const size_t peak = peakBytes - before;
-        const size_t after = liveBytes;
+        const size_t peak = HeapPeakBytes() - before;
+        const size_t after = LiveHeapBytes();
         worstPeak = std::max(worstPeak, peak);
         for (size_t at = options.script.find("snap"); at != std::string::npos; at = options.script.find("snap", at + 1)) ++snapshots;
         // 0: the outro after Escape; 124: the script ran out; 255: Ctrl+Break.

@@ -2,51 +2,19 @@
 // stack and the heap must look the same on the last visit as on the first.
 //
 // The heap is measured by counting the bytes live through the global
-// operator new of this test program; the stack by the deepest frame seen at
-// any key wait.
+// operator new of this test program (tests/support/heap_count); the stack
+// by the deepest frame seen at any key wait.
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "platform/display.h"
 #include "tests/support/checks.h"
 #include "tests/support/golden.h"
+#include "tests/support/heap_count.h"
 #include "tests/support/host.h"
 #include "tests/support/run.h"
-
-namespace {
-
-size_t liveBytes = 0;
-constexpr size_t kHeader = 16;   // keeps the block aligned for any type
-
-void* Allocate(size_t size)
-{
-    void* block = std::malloc(size + kHeader);
-    if (block == nullptr) throw std::bad_alloc();
-    *static_cast<size_t*>(block) = size;
-    liveBytes += size;
-    return static_cast<char*>(block) + kHeader;
-}
-
-void Release(void* p) noexcept
-{
-    if (p == nullptr) return;
-    void* block = static_cast<char*>(p) - kHeader;
-    liveBytes -= *static_cast<size_t*>(block);
-    std::free(block);
-}
-
-}  // namespace
-
-void* operator new(size_t size) { return Allocate(size); }
-void* operator new[](size_t size) { return Allocate(size); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, size_t) noexcept { Release(p); }
-void operator delete[](void* p, size_t) noexcept { Release(p); }
 
 namespace {
 
@@ -79,7 +47,7 @@ TEST(Soak, ManyVisitsKeepStackAndHeapFlat)
         Round& r = rounds[taken / stepsPerRound];
         const auto frame = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
         if (taken % stepsPerRound == 0) {
-            r.heapAtStart = liveBytes;
+            r.heapAtStart = LiveHeapBytes();
             if (taken > 0) {
                 // The menu again after the round's last Escape; row 24 is the ticker's.
                 Round& previous = rounds[taken / stepsPerRound - 1];
