@@ -59,7 +59,8 @@ Key script (--keys, --keys-file): tokens separated by spaces, in order.
   snap                  a snapshot once the program waits for a key
   The menu acts on the last key of each ticker step (about 100 ms), so
   put wait:150 between menu keys. When the script is used up and the
-  program waits for a key, the run ends with exit status 124.
+  program waits for a key, the run ends with exit status 124. The waits
+  of one script add up to at most 1000000000000 ms (about 31 years).
 
 Exit status:
   0              left from the menu with Esc

@@ -167,6 +167,8 @@ public:
             if (directFd_ < 0) return Failed(errno, error);
             return true;
         }
+        // A file that may not be written is not replaced either.
+        if (exists && ::access(path.c_str(), W_OK) != 0) return Failed(errno, error);
         // A symbolic link is written through, as an ordinary write would.
         target_ = path;
         if (char* resolved = exists ? ::realpath(path.c_str(), nullptr) : nullptr) {
