@@ -27,6 +27,7 @@
 #include "frontend/frame_pacer.h"
 #include "frontend/realtime_host.h"
 #include "frontend/window_audio.h"
+#include "frontend/window_icon.h"
 #include "frontend/window_keys.h"
 #include "frontend/window_x11.h"
 #include "frontend/window_screen.h"
@@ -272,6 +273,7 @@ bool WindowScreen::Open(const WindowOptions& options, std::string& error, int wi
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 320, 200);
+    SetWindowIcon(window_);
     SDL_StopTextInput();   // keys come as scan codes only
 
     // The surface path writes 32-bit pixels.
