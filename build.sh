@@ -5,6 +5,7 @@
 # ./build.sh fuzz [seconds]       build the fuzz targets (clang) and run each for
 #                                 SECONDS (default 60); see fuzz/run.sh
 # ./build.sh web                  build the browser edition into build/web/
+# ./build.sh deb [DIR]            build the Debian package into DIR (build/deb), check it with lintian
 set -euo pipefail
 caller=$PWD
 cd "$(dirname "$0")"
@@ -20,6 +21,10 @@ fuzz_packages=(clang libclang-rt-14-dev)
 # The browser edition (emscripten) and its tests in a real browser.
 web_packages=(emscripten)
 browser_packages=(chromium chromium-driver python3-selenium)
+# What the Debian package needs to build and be checked; the tests build it
+# too, and validate the installed files with Debian's tools.
+deb_packages=(build-essential debhelper dpkg-dev lintian)
+check_packages=(desktop-file-utils appstream groff-base bash-completion)
 
 install_missing() {
   local need=() p
@@ -62,7 +67,7 @@ case "${1:-}" in
     ;;
   test)
     install_missing "${run_packages[@]}" "${test_packages[@]}" "${fuzz_packages[@]}" "${web_packages[@]}" \
-      "${browser_packages[@]}"
+      "${browser_packages[@]}" "${deb_packages[@]}" "${check_packages[@]}"
     build_web
     cmake --preset test >/dev/null
     cmake --build --preset test
@@ -78,8 +83,30 @@ case "${1:-}" in
     cmake --build --preset fuzz
     fuzz/run.sh build/fuzz "${2:-60}"
     ;;
+  deb)
+    # dpkg-buildpackage works in the folder it is given and writes the
+    # packages next to it, so it gets a copy of the tree inside DIR.
+    install_missing "${run_packages[@]}" "${deb_packages[@]}"
+    out=$PWD/build/deb
+    [[ -z ${2:-} ]] || out=$(cd "$caller" && realpath -m -- "$2")
+    version=$(dpkg-parsechangelog -S Version)
+    src="$out/src/vox1-$version"
+    rm -rf "$out/src"
+    mkdir -p "$src"
+    tar -c --exclude=./build --exclude=./.git --exclude=./obj-\* . | tar -x -C "$src"
+    (cd "$src" && dpkg-buildpackage -b -us -uc) >"$out/build.log" 2>&1 || {
+      tail -n 40 "$out/build.log" >&2
+      echo "build.sh: the package did not build; the whole log is $out/build.log" >&2
+      exit 1
+    }
+    arch=$(dpkg-architecture -qDEB_HOST_ARCH)
+    mv -f "$out"/src/vox1*_"$version"_"$arch".deb "$out"/
+    rm -rf "$out/src"
+    lintian --fail-on error,warning "$out/vox1_${version}_${arch}.deb"
+    echo "$out/vox1_${version}_${arch}.deb"
+    ;;
   *)
-    echo "usage: ./build.sh run [options] | ./build.sh test | ./build.sh fuzz [seconds] | ./build.sh web" >&2
+    echo "usage: ./build.sh run [options] | ./build.sh test | ./build.sh fuzz [seconds] | ./build.sh web | ./build.sh deb [DIR]" >&2
     exit 2
     ;;
 esac
