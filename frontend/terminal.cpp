@@ -232,17 +232,19 @@ private:
             // used the terminal meanwhile.
             continueSignal = 0;
             EnterScreen();
-            painter_.Invalidate();
+            painter_.Cleared();
             pacer_.Force();
         }
         if (resizeSignal) {
             resizeSignal = 0;
             TerminalSize(columns_, rows_);
-            painter_.Invalidate();
+            painter_.Cleared();
             WriteAll(STDOUT_FILENO, "\x1b[0m\x1b[2J", 8);
             pacer_.Force();
         }
-        DrainWakePipe();
+        LookForInput();
+        if (hungUp) throw ProgramExit{128 + SIGHUP};
+        if (pipeReady_) DrainWakePipe();
         ReadKeys();
         PresentIfDue();
         RingForSpeaker();
@@ -267,7 +269,7 @@ private:
         InstallHandler(SIGTSTP, OnSignal);
         continueSignal = 0;
         EnterScreen();
-        painter_.Invalidate();
+        painter_.Cleared();
         pacer_.Force();
     }
 
@@ -277,24 +279,46 @@ private:
         while (read(wakePipe[0], buffer, sizeof buffer) > 0) {}
     }
 
+    // What poll() said at the last wake-up, or, for a look that follows no
+    // wait (the start of each wait, a look during long output), what it says
+    // now without waiting: nothing is read that poll() did not report.
+    void LookForInput()
+    {
+        if (!polled_) Poll(0);
+        polled_ = false;
+    }
+
+    void Poll(int ms)
+    {
+        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
+        inputReady_ = pipeReady_ = false;
+        const int n = poll(fds, 2, ms);
+        polled_ = n >= 0;   // cut short by a signal: look again at the next service
+        if (n <= 0) return;
+        if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) hungUp = 1;
+        inputReady_ = (fds[0].revents & POLLIN) != 0;
+        pipeReady_ = (fds[1].revents & POLLIN) != 0;
+    }
+
     void ReadKeys()
     {
         uint8_t buffer[256];
-        for (;;) {
+        bool more = inputReady_, first = true;
+        while (more) {
             const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0 && errno == EAGAIN) break;
             if (n < 0) throw ProgramExit{128 + SIGHUP};   // the terminal went away
             if (n == 0) {
-                // Nothing there (VMIN 0), unless poll() said there was input:
-                // then it is the end of the terminal's input.
-                if (inputReady_) throw ProgramExit{128 + SIGHUP};
+                // Nothing there (VMIN 0); on the read poll() asked for, the
+                // end of the terminal's input.
+                if (first) throw ProgramExit{128 + SIGHUP};
                 break;
             }
-            inputReady_ = false;
             for (ssize_t i = 0; i < n; ++i) decoder_.Feed(buffer[i], keys_);
             escapeSinceNs_ = NowNs();
-            if (n < static_cast<ssize_t>(sizeof buffer)) break;
+            first = false;
+            more = n == static_cast<ssize_t>(sizeof buffer);
         }
         inputReady_ = false;
         if (decoder_.Pending() && NowNs() - escapeSinceNs_ >= kLoneEscapeNs) decoder_.Timeout(keys_);
@@ -312,12 +336,14 @@ private:
 
     void Present(int64_t frame)
     {
-        const bool usesBlink = BuildTerminalFrame(frame_, columns_, rows_, frame);
+        const bool usesBlink = BuildTerminalFrame(frame_, columns_, rows_, frame, &lastText_);
         const std::string bytes = painter_.Update(frame_);
         WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
         pacer_.Presented(frame, usesBlink);
-        if (ShowsGraphics()) return;
-        BuildTerminalFrame(lastText_, kTextColumns, kTextRows, 0);
+        // A terminal too small for the text screen shows a request instead.
+        if (!ShowsGraphics() && (columns_ < kTextColumns || rows_ < kTextRows)) {
+            BuildTerminalFrame(lastText_, kTextColumns, kTextRows, 0);
+        }
     }
 
     // When the next thing is due: a held-back frame, a blink step, or the
@@ -331,12 +357,8 @@ private:
 
     void Sleep(int64_t ns) override
     {
-        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
         // Round up, so the wait does not wake a little early and spin.
-        const int ms = ns < 0 ? -1 : static_cast<int>(std::min<int64_t>((ns + 999'999) / 1'000'000, 1'000'000));
-        if (poll(fds, 2, ms) <= 0) return;
-        if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) hungUp = 1;
-        if (fds[0].revents & POLLIN) inputReady_ = true;
+        Poll(ns < 0 ? -1 : static_cast<int>(std::min<int64_t>((ns + 999'999) / 1'000'000, 1'000'000)));
     }
 
     TerminalPainter painter_;
@@ -347,7 +369,9 @@ private:
     int columns_ = kTextColumns, rows_ = kTextRows;
     FramePacer pacer_;
     int64_t escapeSinceNs_ = 0;
+    bool polled_ = false;       // poll() has told what is there since the last service
     bool inputReady_ = false;   // the last poll() reported input on the terminal
+    bool pipeReady_ = false;    // ... and a signal's byte in the wake pipe
     unsigned outputCalls_ = 0;
     bool mute_ = false;
     SpeakerRinger ringer_;

@@ -75,7 +75,7 @@ void BuildGraphics(TerminalFrame& frame, int columns, int rows)
     }
 }
 
-bool BuildText(TerminalFrame& frame, int64_t frameNumber)
+bool BuildText(TerminalFrame& frame, int64_t frameNumber, TerminalFrame* keep)
 {
     // The terminal draws its own cursor, so only the cells' looks are taken.
     const TextLook screen = TextLookAt(frameNumber);
@@ -90,6 +90,7 @@ bool BuildText(TerminalFrame& frame, int64_t frameNumber)
             cell.fg = look.hidden ? look.bg : look.fg;
             cell.bg = look.bg;
             usesBlink = usesBlink || look.blinks;
+            if (keep != nullptr) keep->At(column, row) = {look.character, look.fg, look.bg};
         }
     }
     const CursorView& cursor = screen.cursor;
@@ -97,6 +98,11 @@ bool BuildText(TerminalFrame& frame, int64_t frameNumber)
     frame.cursor.column = left + cursor.column;
     frame.cursor.row = top + cursor.row;
     frame.cursor.block = cursor.lastLine - cursor.firstLine >= 7;
+    if (keep != nullptr) {
+        keep->cursor = frame.cursor;
+        keep->cursor.column = cursor.column;
+        keep->cursor.row = cursor.row;
+    }
     return usesBlink;
 }
 
@@ -110,9 +116,15 @@ void TerminalFrame::Resize(int columnCount, int rowCount)
     cursor = {};
 }
 
-bool BuildTerminalFrame(TerminalFrame& frame, int columns, int rows, int64_t frameNumber)
+bool BuildTerminalFrame(TerminalFrame& frame, int columns, int rows, int64_t frameNumber, TerminalFrame* keepText)
 {
     frame.Resize(columns, rows);
+    if (keepText != nullptr && (ShowsGraphics() || columns < kTextColumns || rows < kTextRows)) {
+        keepText = nullptr;   // nothing of the text screen in this frame
+    }
+    if (keepText != nullptr && (keepText->columns != kTextColumns || keepText->rows != kTextRows)) {
+        keepText->Resize(kTextColumns, kTextRows);
+    }
     if (ShowsGraphics()) {
         BuildGraphics(frame, columns, rows);
         return false;
@@ -121,7 +133,7 @@ bool BuildTerminalFrame(TerminalFrame& frame, int columns, int rows, int64_t fra
         BuildRequest(frame, columns, rows);
         return false;
     }
-    return BuildText(frame, frameNumber);
+    return BuildText(frame, frameNumber, keepText);
 }
 
 int Xterm256(uint32_t rgb)
@@ -150,9 +162,16 @@ int Xterm256(uint32_t rgb)
 void TerminalPainter::Invalidate()
 {
     valid_ = false;
+    blank_ = false;
     column_ = row_ = -1;
     coloursKnown_ = false;
     cursorKnown_ = false;
+}
+
+void TerminalPainter::Cleared()
+{
+    Invalidate();
+    blank_ = true;
 }
 
 void TerminalPainter::AppendColour(std::string& out, bool background, uint32_t colour) const
@@ -221,12 +240,19 @@ void TerminalPainter::MoveTo(std::string& out, int column, int row, const Termin
             if (gap > 1) AppendNumber(out, gap);
             out += 'C';
         }
+    } else if (row_ == row && column == 0) {
+        out += '\r';
     } else if (row_ == row) {
         out += "\x1b[";
         AppendNumber(out, column + 1);
         out += 'G';
-    } else if (column == 0 && row_ >= 0 && row == row_ + 1) {
-        out += "\r\n";
+    } else if (row_ >= 0 && row == row_ + 1) {
+        // Output processing is off: a line feed only moves down, and the
+        // column is then set as on the same row.
+        out += '\n';
+        row_ = row;
+        MoveTo(out, column, row, next);
+        return;
     } else if (column == 0 && row == 0) {
         out += "\x1b[H";
     } else {
@@ -269,10 +295,13 @@ std::string TerminalPainter::Update(const TerminalFrame& next)
     if (!valid_ || shown_.columns != next.columns || shown_.rows != next.rows) {
         shown_.columns = next.columns;
         shown_.rows = next.rows;
-        shown_.cells.assign(next.cells.size(), kUnknownCell);
+        // A terminal just cleared in its own colours shows blanks in them;
+        // otherwise nothing is known of what it shows.
+        shown_.cells.assign(next.cells.size(), blank_ ? TerminalCell{} : kUnknownCell);
         out += "\x1b[0m";
         coloursKnown_ = false;
         valid_ = true;
+        blank_ = false;
     }
     for (int row = 0; row < next.rows; ++row) {
         int first = 0, last = next.columns - 1;

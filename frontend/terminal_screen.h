@@ -47,7 +47,11 @@ struct TerminalFrame {
 // wrapped to its width, with the size needed and the size it has), mode 13h as upper half blocks, two pixels a cell, scaled to
 // fit at 4:3. `frame` is the 70 Hz frame number, for blinking. Returns
 // whether the picture depends on the blink phase.
-bool BuildTerminalFrame(TerminalFrame& frame, int columns, int rows, int64_t frameNumber);
+// When the frame shows the text screen, `keepText` (if given) also gets it
+// as an 80x25 frame in the looks of the first blink phase, for the main
+// screen after the end; otherwise it is left as it was.
+bool BuildTerminalFrame(TerminalFrame& frame, int columns, int rows, int64_t frameNumber,
+                        TerminalFrame* keepText = nullptr);
 
 class TerminalPainter {
 public:
@@ -61,8 +65,11 @@ public:
     std::string Update(const TerminalFrame& next);
 
     // Forget what the terminal shows: the next Update draws every cell.
-    // After a resize, a resume from suspension, or entering the screen.
     void Invalidate();
+    // The terminal has just been cleared in its own colours (entering the
+    // screen, after a resize or a resume): the next Update writes only the
+    // cells that are not blanks of the default colours.
+    void Cleared();
 
     // One SGR colour parameter ("38;2;r;g;b", "48;5;n", "39"), without CSI and 'm'.
     void AppendColour(std::string& out, bool background, uint32_t colour) const;
@@ -77,6 +84,7 @@ private:
     const TerminalCharset* charset_;
     TerminalFrame shown_;
     bool valid_ = false;          // shown_ matches the terminal
+    bool blank_ = true;           // the terminal was cleared; the first Update starts from blanks
     int column_ = -1, row_ = -1;  // where the terminal's cursor is; -1: not known
     uint32_t fg_ = 0, bg_ = 0;    // the colours in effect
     bool coloursKnown_ = false;

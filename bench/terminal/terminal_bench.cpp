@@ -1,10 +1,11 @@
 // terminal_bench - the terminal front end measured from the outside.
 //
-//   terminal_bench PATH/TO/vox1 [SECONDS]
+//   terminal_bench PATH/TO/vox1 [SECONDS] [COLUMNSxROWS]
 //
-// Starts `vox1 --terminal` on a pseudo-terminal of 100x30 (COLORTERM
-// truecolor), and reports:
-//   - the time from the start of the process to its first frame on the terminal;
+// Starts `vox1 --terminal` on a pseudo-terminal of 100x30 or the size given
+// (COLORTERM truecolor), and reports:
+//   - the time from the start of the process to its first frame on the
+//     terminal, and the bytes of that first frame;
 //   - after Enter has taken it to the menu: CPU time and bytes written over
 //     SECONDS (10 by default) while the menu waits with its ticker running,
 //     and the bytes per ticker step (each step deletes one character, ESC [ P);
@@ -74,13 +75,22 @@ size_t Count(const std::string& s, const std::string& what, size_t from)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: terminal_bench PATH/TO/vox1 [SECONDS]\n");
+        std::fprintf(stderr, "usage: terminal_bench PATH/TO/vox1 [SECONDS] [COLUMNSxROWS]\n");
         return 2;
     }
     const double seconds = argc > 2 ? std::atof(argv[2]) : 10.0;
     winsize size{};
     size.ws_col = 100;
     size.ws_row = 30;
+    if (argc > 3) {
+        unsigned columns = 0, rows = 0;
+        if (std::sscanf(argv[3], "%ux%u", &columns, &rows) != 2 || columns == 0 || rows == 0) {
+            std::fprintf(stderr, "terminal_bench: the size is COLUMNSxROWS, such as 80x25\n");
+            return 2;
+        }
+        size.ws_col = static_cast<unsigned short>(columns);
+        size.ws_row = static_cast<unsigned short>(rows);
+    }
     int master = -1;
     const double startedAt = NowSeconds();
     const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
@@ -103,6 +113,10 @@ int main(int argc, char** argv)
         return 1;
     }
     const double firstFrameMs = (NowSeconds() - startedAt) * 1000;
+    // The set-up and the first frame come in one write each; the next frame
+    // is a retrace (14 ms) or more later.
+    Pump(master, out, NowSeconds() + 0.005);
+    const size_t firstFrameBytes = out.size();
 
     if (!Pump(master, out, NowSeconds() + 20, "Podaj")) {
         std::fprintf(stderr, "the intro's prompt did not come\n");
@@ -131,6 +145,7 @@ int main(int argc, char** argv)
     wait4(pid, &status, 0, &usage);
 
     std::printf("first frame after start     %.1f ms\n", firstFrameMs);
+    std::printf("first frame bytes           %zu (with the screen's set-up)\n", firstFrameBytes);
     std::printf("menu waiting, %.1f s:        CPU %.3f s = %.2f%% of one core\n", wall, cpu, 100 * cpu / wall);
     std::printf("bytes written               %zu (%.0f per second)\n", bytes, static_cast<double>(bytes) / wall);
     std::printf("ticker steps                %zu, %.1f bytes per step\n", steps,

@@ -239,6 +239,62 @@ TEST(TerminalPainter, TickerStepUsesDeleteCharacter)
     EXPECT_LT(total / 49, 40u) << "bytes per step";
 }
 
+// After the terminal was cleared the painter starts from blanks in the
+// terminal's own colours: a screen in the middle of a big terminal costs what
+// it costs in a terminal of its own size, and plays back exactly.
+TEST(TerminalPainter, AfterAClearOnlyTheScreenIsWrittenWhateverTheTerminalSize)
+{
+    const auto screenIn = [](int columns, int rows) {
+        TerminalFrame frame;
+        frame.Resize(columns, rows);
+        const int left = (columns - 80) / 2, top = (rows - 25) / 2;
+        for (int r = 0; r < 25; ++r) {
+            for (int c = 0; c < 80; ++c) frame.At(left + c, top + r) = {static_cast<uint8_t>('a' + (r + c) % 26), 0xAAAAAA, 0x000000};
+        }
+        return frame;
+    };
+    size_t small = 0;
+    for (const auto& [columns, rows] : {std::pair{80, 25}, std::pair{200, 60}}) {
+        SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
+        const TerminalFrame frame = screenIn(columns, rows);
+        TerminalPainter painter(true);
+        painter.Cleared();
+        TestTerminal terminal(columns, rows);
+        const std::string bytes = painter.Update(frame);
+        terminal.Play(bytes);
+        terminal.ExpectShows(frame);
+        if (small == 0) small = bytes.size();
+        EXPECT_LE(bytes.size(), small * 105 / 100);
+        // Cleared again, as after a resize: the same again, not more.
+        painter.Cleared();
+        TestTerminal cleared(columns, rows);
+        const std::string again = painter.Update(frame);
+        cleared.Play(again);
+        cleared.ExpectShows(frame);
+        EXPECT_EQ(again.size(), bytes.size());
+    }
+}
+
+// A ticker across the whole row: the step goes back to column 1 with a
+// carriage return, deletes a character and writes the one that came in.
+TEST(TerminalPainter, FullRowTickerStepIsTenBytes)
+{
+    const std::string text = "Witajcie w pierwszym numerze! Kolejny numer juz wkrotce, piszcie do nas... Zapraszamy!";
+    TerminalFrame frame = Filled(80, 25, 0xAAAAAA, 0x000000);
+    TerminalPainter painter(true);
+    TestTerminal terminal(80, 25);
+    for (int step = 0; step < 5; ++step) {
+        for (int c = 0; c < 80; ++c) frame.At(c, 23) = {static_cast<uint8_t>(text[(step + c) % text.size()]), 0xFFFFFF, 0xAA0000};
+        frame.cursor = {};
+        const std::string bytes = painter.Update(frame);
+        terminal.Play(bytes);
+        terminal.ExpectShows(frame);
+        if (step >= 2) {
+            EXPECT_EQ(bytes.size(), 10u) << testing::PrintToString(bytes);
+        }
+    }
+}
+
 TEST(TerminalPainter, RandomChangesAlwaysPlayBackToTheFrame)
 {
     std::mt19937 random(7);
@@ -257,6 +313,10 @@ TEST(TerminalPainter, RandomChangesAlwaysPlayBackToTheFrame)
                 for (int c = 5; c < 60; ++c) frame.At(c, 7) = frame.At(c + 1, 7);
             }
             if (round == 20) painter.Invalidate();
+            if (round == 30) {
+                painter.Cleared();
+                terminal = TestTerminal(90, 30);   // as the clear left it
+            }
             terminal.Play(painter.Update(frame));
             terminal.ExpectShows(frame, trueColour);
         }

@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 // the ticker runs and no two captures need agree.
 std::vector<std::string> StillMenu(const TmuxPane& pane)
 {
-    std::vector<std::string> lines = Lines(pane.Capture(true));
+    std::vector<std::string> lines = ShownCells(pane.Capture(true), 100);
     if (lines.size() >= kScreenTop + 24) lines.erase(lines.begin() + kScreenTop + 23);
     return lines;
 }
@@ -95,7 +95,7 @@ TEST(TmuxResize, AfterTheResizeBackTheScreenComesBackWhole)
     reference.Keys("Enter");
     ASSERT_TRUE(WaitFor([&] { return BarOn(reference, 8); })) << reference.Capture(true);
     const std::vector<std::string> menu = StillMenu(reference);
-    ASSERT_NE(menu[kScreenTop + 1].find(kMenuTitle), std::string::npos);
+    ASSERT_NE(Lines(reference.Capture())[kScreenTop + 1].find(kMenuTitle), std::string::npos);
 
     ASSERT_TRUE(resized.WaitForText(kPrompt)) << resized.Capture();
     resized.Resize(70, 20);

@@ -1,6 +1,7 @@
 // The adapter through its ports and memory windows, and the video BIOS.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "platform/adapter.h"
@@ -239,45 +240,38 @@ TEST_F(AdapterTest, BlockStoresEqualByteStoresInEveryMemoryMode)
         {"font window, plane 2", 0x07, 0x04, 0x04, 0xA000, 0x0000, 9000},
         {"planar, planes 0 and 3", 0x06, 0x09, 0x05, 0xA000, 0x1234, 300},
         {"below the window", 0x02, 0x03, 0x0E, 0xB000, 0x7FF0, 64},
+        {"past the end of the window", 0x06, 0x0F, 0x04, 0xA800, 0x7FF0, 64},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<uint8_t> data(c.count);
         for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 37 + 11);
-        Adapter byByte, byBlock;
-        for (int way = 0; way < 2; ++way) {
+        // The adapter after `store` on a fresh PC set up as the case says,
+        // counting only the store's changes.
+        const auto after = [&](const std::function<void()>& store) {
             PowerOn();
             OutW(kPortSequencer, static_cast<uint16_t>(c.memoryMode << 8 | 4));
             OutW(kPortSequencer, static_cast<uint16_t>(c.mapMask << 8 | 2));
             OutW(kPortGraphics, static_cast<uint16_t>(c.gcMisc << 8 | 6));
             const uint64_t before = vga.changes;
-            if (way == 0) {
-                for (size_t i = 0; i < data.size(); ++i) PokeB(c.segment, static_cast<uint16_t>(c.offset + i), data[i]);
-            } else {
-                PokeBlock(c.segment, c.offset, data.data(), data.size());
-            }
-            vga.changes -= before;
-            (way == 0 ? byByte : byBlock) = vga;
-        }
-        EXPECT_EQ(byBlock.planes, byByte.planes);
-        EXPECT_EQ(byBlock.changes, byByte.changes);
+            store();
+            Adapter state = vga;
+            state.changes -= before;
+            return state;
+        };
+        const Adapter bytesOneByOne = after([&] {
+            for (size_t i = 0; i < data.size(); ++i) PokeB(c.segment, static_cast<uint16_t>(c.offset + i), data[i]);
+        });
+        const Adapter bytesInABlock = after([&] { PokeBlock(c.segment, c.offset, data.data(), data.size()); });
+        EXPECT_EQ(bytesInABlock.planes, bytesOneByOne.planes);
+        EXPECT_EQ(bytesInABlock.changes, bytesOneByOne.changes);
 
-        for (int way = 0; way < 2; ++way) {
-            PowerOn();
-            OutW(kPortSequencer, static_cast<uint16_t>(c.memoryMode << 8 | 4));
-            OutW(kPortSequencer, static_cast<uint16_t>(c.mapMask << 8 | 2));
-            OutW(kPortGraphics, static_cast<uint16_t>(c.gcMisc << 8 | 6));
-            const uint64_t before = vga.changes;
-            if (way == 0) {
-                for (size_t i = 0; i < c.count / 2; ++i) PokeW(c.segment, static_cast<uint16_t>(c.offset + 2 * i), 0x1E41);
-            } else {
-                PokeWords(c.segment, c.offset, 0x1E41, c.count / 2);
-            }
-            vga.changes -= before;
-            (way == 0 ? byByte : byBlock) = vga;
-        }
-        EXPECT_EQ(byBlock.planes, byByte.planes);
-        EXPECT_EQ(byBlock.changes, byByte.changes);
+        const Adapter wordsOneByOne = after([&] {
+            for (size_t i = 0; i < c.count / 2; ++i) PokeW(c.segment, static_cast<uint16_t>(c.offset + 2 * i), 0x1E41);
+        });
+        const Adapter wordsInABlock = after([&] { PokeWords(c.segment, c.offset, 0x1E41, c.count / 2); });
+        EXPECT_EQ(wordsInABlock.planes, wordsOneByOne.planes);
+        EXPECT_EQ(wordsInABlock.changes, wordsOneByOne.changes);
     }
 }
 

@@ -121,6 +121,57 @@ inline std::set<std::string> Backgrounds(const std::string& line)
     return found;
 }
 
+// A `capture-pane -p -e` capture read as what each cell of a pane
+// `columns` wide shows: its character with the foreground and background in
+// force, as "fg/bg:c" per cell. tmux leaves out a line's last cells when no
+// program ever wrote them, and starts or ends lines with colour resets
+// accordingly; here such cells are the blanks in default colours they show,
+// so two captures are equal when the panes look the same.
+inline std::vector<std::string> ShownCells(const std::string& capture, int columns)
+{
+    std::vector<std::string> rows;
+    std::string fg = "39", bg = "49";
+    for (const std::string& line : Lines(capture)) {
+        std::string row;
+        int cells = 0;
+        for (size_t i = 0; i < line.size();) {
+            if (line.compare(i, 2, "\x1b[") == 0) {
+                const size_t end = line.find('m', i);
+                std::vector<std::string> params;
+                std::istringstream in(line.substr(i + 2, end - i - 2));
+                for (std::string p; std::getline(in, p, ';');) params.push_back(p);
+                for (size_t k = 0; k < params.size(); ++k) {
+                    const std::string& p = params[k];
+                    if (p.empty() || p == "0") {
+                        fg = "39";
+                        bg = "49";
+                    } else if (p == "39") {
+                        fg = "39";
+                    } else if (p == "49") {
+                        bg = "49";
+                    } else if ((p == "38" || p == "48") && k + 1 < params.size()) {
+                        const size_t n = params[k + 1] == "2" ? 4 : 2;
+                        std::string colour;
+                        for (size_t j = k + 1; j <= k + n && j < params.size(); ++j) colour += params[j] + ",";
+                        (p == "38" ? fg : bg) = colour;
+                        k += n;
+                    }
+                }
+                i = end == std::string::npos ? line.size() : end + 1;
+                continue;
+            }
+            const auto lead = static_cast<unsigned char>(line[i]);
+            const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+            row += fg + "/" + bg + ":" + line.substr(i, length) + "|";
+            ++cells;
+            i += length;
+        }
+        for (; cells < columns; ++cells) row += "39/49: |";
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 // In a pane of the default 100x30 the 80x25 screen is centred: its row 1
 // is the pane's line 1 + kScreenTop.
 inline constexpr int kScreenTop = (30 - 25) / 2;
