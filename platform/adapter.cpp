@@ -178,6 +178,14 @@ void StoreRun(uint32_t linear, size_t count, ByteAt byteAt)
             const uint32_t plane = offset & 3;
             if (mask & (1u << plane)) planes[plane][offset & ~3u] = byteAt(i);
         }
+    } else if (OddEven() && (mask & 0x0C) == 0) {
+        // Text memory: even addresses (characters) to plane 0, odd ones
+        // (attributes) to plane 1, each at the address with bit 0 cleared.
+        uint8_t* const toPlane[2] = {(mask & 1) ? planes[0].data() : nullptr, (mask & 2) ? planes[1].data() : nullptr};
+        for (size_t i = from; i < to; ++i) {
+            const uint32_t offset = (linear + static_cast<uint32_t>(i) - base) & 0xFFFF;
+            if (uint8_t* plane = toPlane[offset & 1]) plane[offset & ~1u] = byteAt(i);
+        }
     } else if (OddEven()) {
         // Even addresses to planes 0 and 2, odd ones to 1 and 3.
         for (size_t i = from; i < to; ++i) {

@@ -88,6 +88,7 @@ void WriteBytes(std::string_view text)
         PokeBlock(kSegmentColourText, CellOffset(runStart, row), run, static_cast<size_t>(runLength) * 2);
         runLength = 0;
     };
+    const uint8_t attr = TextAttr;
     for (char c : text) {
         const auto ch = static_cast<uint8_t>(c);
         if (IsControl(ch)) {
@@ -97,7 +98,7 @@ void WriteBytes(std::string_view text)
         }
         if (runLength == 0) runStart = column;
         run[runLength * 2] = ch;
-        run[runLength * 2 + 1] = TextAttr;
+        run[runLength * 2 + 1] = attr;
         ++runLength;
         if (++column == kColumns) {
             flush();
