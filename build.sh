@@ -24,7 +24,7 @@ browser_packages=(chromium chromium-driver python3-selenium)
 # What the Debian package needs to build and be checked; the tests build it
 # too, and validate the installed files with Debian's tools.
 deb_packages=(build-essential debhelper dpkg-dev lintian)
-check_packages=(desktop-file-utils appstream groff-base bash-completion)
+check_packages=(desktop-file-utils appstream groff-base bash-completion x11-utils)
 
 install_missing() {
   local need=() p

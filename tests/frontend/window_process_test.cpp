@@ -147,7 +147,8 @@ TEST(WindowProcess, OffscreenWithoutXEndsOnSigtermWith255)
     EXPECT_EQ(ReadFile(dir.path / "stderr"), "");
 }
 
-// On Xvfb keys can be sent: F12 screenshots show when the intro has reached
+// On Xvfb keys can be sent and the window's properties read: the window
+// carries the program's icon, F12 screenshots show when the intro has reached
 // its prompt (the very pixels of the headless run that stops there), and the
 // program, asleep waiting for a key, must still wake up for SIGTERM.
 TEST(WindowProcess, AtThePromptOnXvfbSigtermEndsWith255)
@@ -173,14 +174,19 @@ TEST(WindowProcess, AtThePromptOnXvfbSigtermEndsWith255)
     ASSERT_TRUE(fs::exists(pidFile)) << ReadFile(dir.path / "stderr");
     const pid_t pid = std::stoi(ReadFile(pidFile));
     auto trim = [](std::string s) { return s.substr(0, s.find('\n')); };
-    const std::string x = "DISPLAY=" + trim(ReadFile(dir.path / "display")) +
-                          " XAUTHORITY=" + trim(ReadFile(dir.path / "xauth")) + " xdotool ";
+    const std::string onX = "DISPLAY=" + trim(ReadFile(dir.path / "display")) +
+                            " XAUTHORITY=" + trim(ReadFile(dir.path / "xauth")) + " ";
+    const std::string x = onX + "xdotool ";
 
     std::string window;
     ASSERT_TRUE(WaitFor([&] {
         window = trim(Shell(x + "search --pid " + std::to_string(pid) + " 2>/dev/null"));
         return !window.empty();
     })) << "no window";
+    // The icon the desktop's menu shows, given right after the window opens.
+    EXPECT_TRUE(WaitFor([&] {
+        return Shell(onX + "xprop -id " + window + " _NET_WM_ICON").find("Icon (64 x 64)") != std::string::npos;
+    })) << "the window has no 64x64 icon";
 
     // One screenshot after another until one shows the prompt. Each F12
     // gets one line on standard error: the file's name, or why there is none
