@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
+#include <ctime>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -39,6 +39,7 @@ namespace {
 
 constexpr int kExitNoWindow = 2;
 constexpr int kExitDisplayGone = 128 + SIGHUP;   // as the X error handlers end
+constexpr char kWindowTitle[] = "VOX";
 
 
 class WindowHost final : public RealTimeHost {
@@ -66,6 +67,7 @@ private:
         SDL_Event event;
         while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(event);
         PresentIfDue();
+        screen_.EndNoticeIfDue(NowNs());
         speaker_.Update(SpeakerSounding(NowNs()));
     }
 
@@ -88,17 +90,30 @@ private:
                 if (!event.key.repeat) screen_.ToggleFullscreen();
                 break;
             case WindowKey::Screenshot:
-                if (!event.key.repeat) {
-                    std::string name;
-                    const bool written = screen_.Screenshot(name);
-                    std::fprintf(stderr, written ? "vox1: screenshot %s\n" : "vox1: %s\n", name.c_str());
-                }
+                if (!event.key.repeat) TakeScreenshot();
                 break;
             case WindowKey::None: break;
             }
             break;
         }
         default: break;
+        }
+    }
+
+    // Saves the screen and says where, in the title for a moment and on
+    // standard error.
+    void TakeScreenshot()
+    {
+        constexpr int64_t kNoticeNs = 2'000'000'000;
+        const SavedScreenshot shot = screen_.Screenshot();
+        const std::string note = shot.note.empty() ? "" : " (" + shot.note + ")";
+        if (shot.saved) {
+            std::fprintf(stderr, "vox1: screenshot %s%s\n", shot.path.c_str(), note.c_str());
+            screen_.ShowNotice("screenshot saved: " + shot.path + (shot.note.empty() ? "" : " (in the current folder)"),
+                               NowNs() + kNoticeNs);
+        } else {
+            std::fprintf(stderr, "vox1: %s\n", shot.note.c_str());
+            screen_.ShowNotice("no screenshot: " + shot.note, NowNs() + kNoticeNs);
         }
     }
 
@@ -113,6 +128,7 @@ private:
     int64_t NextWake() override
     {
         int64_t wake = pacer_.NextWake(NowNs());
+        if (const auto noticeEnds = screen_.NoticeEndsNs()) wake = std::min(wake, *noticeEnds);
         // Wake when the speaker falls silent, to stop the sound on time.
         if (SpeakerSounding(NowNs())) wake = std::min(wake, SpeakerSpans().back().offNs);
         return wake;
@@ -267,7 +283,7 @@ bool WindowScreen::Open(const WindowOptions& options, std::string& error, int wi
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow("VOX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (window_ == nullptr) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
@@ -385,28 +401,19 @@ void WindowScreen::ToggleFullscreen()
     Redraw();
 }
 
-bool WindowScreen::Screenshot(std::string& nameOrError)
+SavedScreenshot WindowScreen::Screenshot() { return SaveScreenshot(screenRenderer_.Picture(), std::time(nullptr)); }
+
+void WindowScreen::ShowNotice(const std::string& text, int64_t untilNs)
 {
-    const Image& picture = screenRenderer_.Picture();
-    if (picture.pixels.empty()) {
-        nameOrError = "no screen to take a picture of yet";
-        return false;
-    }
-    for (int n = 1; n <= 9999; ++n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "vox1-%04d.png", n);
-        struct stat info{};
-        if (stat(name, &info) == 0) continue;
-        std::string error;
-        if (!WritePng(name, picture, error)) {
-            nameOrError = error;
-            return false;
-        }
-        nameOrError = name;
-        return true;
-    }
-    nameOrError = "every screenshot name from vox1-0001.png to vox1-9999.png is taken";
-    return false;
+    SDL_SetWindowTitle(window_, (std::string(kWindowTitle) + " - " + text).c_str());
+    noticeEndsNs_ = untilNs;
+}
+
+void WindowScreen::EndNoticeIfDue(int64_t nowNs)
+{
+    if (!noticeEndsNs_ || nowNs < *noticeEndsNs_) return;
+    SDL_SetWindowTitle(window_, kWindowTitle);
+    noticeEndsNs_.reset();
 }
 
 bool WindowScreen::ReadBack(Image& out)

@@ -18,10 +18,13 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "frontend/render.h"
+#include "frontend/screenshot.h"
 #include "frontend/window.h"
 
 // Where a picture of picWidth x picHeight lands in an output of outWidth x
@@ -52,9 +55,16 @@ public:
     void Redraw();
     void ToggleFullscreen();
 
-    // Writes the frame on show as a PNG with a name not yet taken in the
-    // current folder; gives the name or a reason.
-    bool Screenshot(std::string& nameOrError);
+    // Writes the frame on show as a PNG into the user's pictures folder
+    // (see screenshot.h).
+    SavedScreenshot Screenshot();
+
+    // Puts `text` after the window's title until the host's clock reaches
+    // `untilNs`; the emulated screen is not touched.
+    void ShowNotice(const std::string& text, int64_t untilNs);
+    // The plain title again once the notice's time is up.
+    void EndNoticeIfDue(int64_t nowNs);
+    std::optional<int64_t> NoticeEndsNs() const { return noticeEndsNs_; }
 
     // The window's pixels as shown, 0x00RRGGBB.
     bool ReadBack(Image& out);
@@ -81,4 +91,5 @@ private:
     std::vector<SDL_Rect> surfaceRects_;
     ScreenRenderer screenRenderer_;
     bool aspect43_ = false;
+    std::optional<int64_t> noticeEndsNs_;
 };

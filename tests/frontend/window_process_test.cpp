@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -150,7 +151,9 @@ TEST(WindowProcess, OffscreenWithoutXEndsOnSigtermWith255)
 // On Xvfb keys can be sent and the window's properties read: the window
 // carries the program's icon, F12 screenshots show when the intro has reached
 // its prompt (the very pixels of the headless run that stops there), and the
-// program, asleep waiting for a key, must still wake up for SIGTERM.
+// program, asleep waiting for a key, must still wake up for SIGTERM. The
+// screenshots go into the pictures folder the environment names, made when
+// missing, and the window's title says so for a moment.
 TEST(WindowProcess, AtThePromptOnXvfbSigtermEndsWith255)
 {
     if (!Installed("xvfb-run") || !Installed("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
@@ -167,8 +170,9 @@ TEST(WindowProcess, AtThePromptOnXvfbSigtermEndsWith255)
                                        << "echo $! > pid.tmp && mv pid.tmp pid\n"
                                        << "wait $!\n"
                                        << "echo $? > rc.tmp && mv rc.tmp rc\n";
+    const fs::path pictures = dir.path / "pictures" / "mine";
     Child server({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "run.sh"}, dir.path,
-                 {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, {});
+                 {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, {{"XDG_PICTURES_DIR", pictures.string()}});
     const fs::path pidFile = dir.path / "pid";
     ASSERT_TRUE(WaitFor([&] { return fs::exists(pidFile) || server.Wait(0); })) << ReadFile(dir.path / "stderr");
     ASSERT_TRUE(fs::exists(pidFile)) << ReadFile(dir.path / "stderr");
@@ -211,6 +215,17 @@ TEST(WindowProcess, AtThePromptOnXvfbSigtermEndsWith255)
         return shown && *shown == *prompt;
     });
     ASSERT_TRUE(atPrompt) << "no screenshot of the prompt; " << ReadFile(errFile);
+    const std::vector<std::string> lines = errLines();
+    const std::string last = lines.back().substr(sizeof kShot - 1);
+    EXPECT_EQ(fs::path(last).parent_path(), pictures / "vox1");
+    EXPECT_TRUE(std::regex_match(fs::path(last).filename().string(), std::regex(R"(vox1-\d{4}-\d\d-\d\d-\d{6}(-\d+)?\.png)")))
+        << last;
+    // The title tells, then is plain again.
+    const auto title = [&] { return trim(Shell(x + "getwindowname " + window + " 2>/dev/null")); };
+    Shell(x + "key --window " + window + " F12");
+    EXPECT_TRUE(WaitFor([&] { return title().rfind("VOX - screenshot saved: " + (pictures / "vox1").string(), 0) == 0; }, 2))
+        << title();
+    EXPECT_TRUE(WaitFor([&] { return title() == "VOX"; }, 10)) << title();
 
     ASSERT_EQ(kill(pid, SIGTERM), 0);
     const fs::path rcFile = dir.path / "rc";
