@@ -1,7 +1,7 @@
 // main.cpp - the vox1 program: chooses a front end and runs the magazine.
 //
 //   vox1                    the window where there is a display, else the terminal
-//   vox1 --window [--aspect-43 | --square-pixels] [--fullscreen] [--mute]
+//   vox1 --window [--aspect-43 (the default) | --square-pixels] [--fullscreen] [--mute]
 //   vox1 --terminal [--mute]
 //   vox1 --headless --keys SCRIPT [--dump FILE] [--screenshots DIR] [--snap-at MS,...] [--wav FILE]
 //   vox1 --export DIR       the issue as text, web pages and a PNG; nothing runs
@@ -108,9 +108,9 @@ int main(int argc, char** argv)
         ->group(frontEnds);
 
     const std::string windowGroup = "Window";
-    app.add_flag("--aspect-43", aspect43, "stretch to 4:3 as the monitor showed it")
+    app.add_flag("--aspect-43", aspect43, "4:3 as the monitor showed it, kept sharp (the default)")
         ->group(windowGroup);
-    app.add_flag("--square-pixels", squarePixels, "square pixels, whole multiples only (the default)")->group(windowGroup);
+    app.add_flag("--square-pixels", squarePixels, "square pixels, scaled by whole multiples only")->group(windowGroup);
     app.add_flag("--fullscreen", windowOptions.fullscreen, "start in fullscreen (Alt+Enter or F11 toggles)")
         ->group(windowGroup);
     bool mute = false;
@@ -183,7 +183,7 @@ int main(int argc, char** argv)
     for (const CLI::Option* option : headlessOnly) {
         if (!headless && option->count() > 0) return Fail(option->get_name() + " needs --headless (see vox1 --help)");
     }
-    windowOptions.aspect43 = aspect43;
+    windowOptions.aspect43 = !squarePixels;   // 4:3 unless square pixels are asked for
 
     if (headless) {
         // An empty script is valid, but it has to be given.

@@ -41,7 +41,6 @@ constexpr int kExitNoWindow = 2;
 constexpr int kExitDisplayGone = 128 + SIGHUP;   // as the X error handlers end
 constexpr char kWindowTitle[] = "VOX";
 
-
 class WindowHost final : public RealTimeHost {
 public:
     WindowHost(WindowScreen& screen, bool mute) : screen_(screen), speaker_(mute) {}
@@ -192,6 +191,56 @@ bool MayHaveGpu()
 }
 
 // Copies the picture's pixels inside `source` onto the surface, where the
+// whole picture is shown in `target` through the sharp view's sampling
+// (SharpAxisFor): every output pixel whose picture pixels lie in `source`.
+// Gives the surface rectangle it drew.
+SDL_Rect SharpOnto(SDL_Surface* surface, const SDL_Rect& target, const Image& picture, const PixelRect& source,
+                   const SharpAxis& sx, const SharpAxis& sy)
+{
+    // a and b grow with i, so the outputs that read [first, last) are one run.
+    const auto range = [](const SharpAxis& axis, int first, int last, int& from, int& to) {
+        from = 0;
+        while (from < axis.out && axis.b[static_cast<size_t>(from)] < first) ++from;
+        to = from;
+        while (to < axis.out && axis.a[static_cast<size_t>(to)] < last) ++to;
+    };
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    range(sx, source.x, source.x + source.width, x0, x1);
+    range(sy, source.y, source.y + source.height, y0, y1);
+
+    const SDL_PixelFormat& f = *surface->format;
+    const auto mix = [](uint32_t p, uint32_t q, int w) {
+        if (w == 0) return p;
+        uint32_t out = 0;
+        for (int shift = 0; shift <= 16; shift += 8) {
+            const int c = static_cast<int>(p >> shift & 0xFF), d = static_cast<int>(q >> shift & 0xFF);
+            out |= static_cast<uint32_t>((c * (256 - w) + d * w + 128) >> 8) << shift;
+        }
+        return out;
+    };
+    for (int y = y0; y < y1; ++y) {
+        const auto yi = static_cast<size_t>(y);
+        const uint32_t* upper = &picture.pixels[static_cast<size_t>(sy.a[yi] * picture.width)];
+        const uint32_t* lower = &picture.pixels[static_cast<size_t>(sy.b[yi] * picture.width)];
+        auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + (target.y + y) * surface->pitch) +
+                    target.x;
+        for (int x = x0; x < x1; ++x) {
+            const auto xi = static_cast<size_t>(x);
+            const int a = sx.a[xi], b = sx.b[xi], w = sx.weight[xi];
+            const uint32_t p = mix(mix(upper[a], upper[b], w), mix(lower[a], lower[b], w), sy.weight[yi]);
+            out[x] = ((p >> 16 & 0xFFu) >> f.Rloss) << f.Rshift | ((p >> 8 & 0xFFu) >> f.Gloss) << f.Gshift |
+                     ((p & 0xFFu) >> f.Bloss) << f.Bshift | f.Amask;
+        }
+    }
+    return {target.x + x0, target.y + y0, x1 - x0, y1 - y0};
+}
+
+bool WholeMultiple(const SDL_Rect& target, int width, int height)
+{
+    return target.w % width == 0 && target.h % height == 0;
+}
+
+// Copies the picture's pixels inside `source` onto the surface, where the
 // whole picture is shown in `target`, nearest neighbour as a GPU samples:
 // output column x (counted from target.x) shows the picture column under its
 // centre, (2x + 1) * width / (2 * target.w), so the source columns [a, b)
@@ -239,6 +288,27 @@ SDL_Rect ScaleOnto(SDL_Surface* surface, const SDL_Rect& target, const Image& pi
 
 }  // namespace
 
+SharpAxis SharpAxisFor(int in, int out)
+{
+    SharpAxis axis;
+    axis.in = in;
+    axis.out = out;
+    const int k = std::max(1, out / in);
+    const int prescaled = in * k;
+    for (int i = 0; i < out; ++i) {
+        // The output pixel's centre in prescaled pixels, less half a pixel:
+        // the two prescaled pixels around it and how far between them.
+        const int64_t at256 = (int64_t{2 * i + 1} * prescaled * 256) / (2 * out) - 128;
+        const int64_t left = std::clamp<int64_t>(at256 >> 8, 0, prescaled - 1);
+        const int64_t right = std::min<int64_t>(at256 < 0 ? 0 : left + 1, prescaled - 1);
+        const int a = static_cast<int>(left / k), b = static_cast<int>(right / k);
+        axis.a.push_back(a);
+        axis.b.push_back(b);
+        axis.weight.push_back(a == b ? 0 : static_cast<int>(at256 & 0xFF));
+    }
+    return axis;
+}
+
 SDL_Rect FitPicture(int outWidth, int outHeight, int picWidth, int picHeight, bool aspect43)
 {
     int width = 0, height = 0;
@@ -258,6 +328,7 @@ SDL_Rect FitPicture(int outWidth, int outHeight, int picWidth, int picHeight, bo
 
 WindowScreen::~WindowScreen()
 {
+    if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -361,10 +432,16 @@ void WindowScreen::DrawOnSurface(const std::vector<PixelRect>& changed, bool who
     surfaceRects_.clear();
     if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    const bool sharp = !WholeMultiple(target, picture.width, picture.height);
+    if (sharp && (sharpX_.in != picture.width || sharpX_.out != target.w)) sharpX_ = SharpAxisFor(picture.width, target.w);
+    if (sharp && (sharpY_.in != picture.height || sharpY_.out != target.h)) sharpY_ = SharpAxisFor(picture.height, target.h);
+    const auto draw = [&](const PixelRect& r) {
+        return sharp ? SharpOnto(surface, target, picture, r, sharpX_, sharpY_) : ScaleOnto(surface, target, picture, r);
+    };
     if (whole) {
-        ScaleOnto(surface, target, picture, {0, 0, picture.width, picture.height});
+        draw({0, 0, picture.width, picture.height});
     } else {
-        for (const PixelRect& r : changed) surfaceRects_.push_back(ScaleOnto(surface, target, picture, r));
+        for (const PixelRect& r : changed) surfaceRects_.push_back(draw(r));
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     surface_ = surface;
@@ -388,10 +465,35 @@ void WindowScreen::Redraw()
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     const SDL_Rect target = FitPicture(width, height, textureWidth_, textureHeight_, aspect43_);
+    CopyToTarget(target);
+    SDL_RenderPresent(renderer_);
+}
+
+// The picture into `target`: by a whole multiple straight from the texture,
+// else through the prescaled texture, filtered linearly. A renderer that
+// cannot draw into a texture shows the picture nearest neighbour.
+void WindowScreen::CopyToTarget(const SDL_Rect& target)
+{
+    SDL_Texture* source = texture_;
+    if (!WholeMultiple(target, textureWidth_, textureHeight_) && SDL_RenderTargetSupported(renderer_)) {
+        const int width = textureWidth_ * std::max(1, target.w / textureWidth_);
+        const int height = textureHeight_ * std::max(1, target.h / textureHeight_);
+        if (prescaled_ == nullptr || prescaledWidth_ != width || prescaledHeight_ != height) {
+            if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
+            prescaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, width, height);
+            prescaledWidth_ = width;
+            prescaledHeight_ = height;
+            if (prescaled_ != nullptr) SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
+        }
+        if (prescaled_ != nullptr && SDL_SetRenderTarget(renderer_, prescaled_) == 0) {
+            SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+            SDL_SetRenderTarget(renderer_, nullptr);
+            source = prescaled_;
+        }
+    }
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-    SDL_RenderPresent(renderer_);
+    SDL_RenderCopy(renderer_, source, nullptr, &target);
 }
 
 void WindowScreen::ToggleFullscreen()

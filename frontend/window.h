@@ -4,7 +4,7 @@
 #include "frontend/run.h"
 
 struct WindowOptions {
-    bool aspect43 = false;     // stretch to 4:3 instead of integer scaling
+    bool aspect43 = false;     // 4:3 as the monitor showed it, kept sharp, instead of whole multiples
     bool fullscreen = false;
     bool mute = false;         // no sound from the PC's speaker
 };

@@ -3,8 +3,9 @@
 // The window front end's host calls Present once per frame in which the
 // screen changed. A ScreenRenderer redraws the cells that changed, exactly
 // as the headless screenshots draw them, and only the changed rectangles go
-// on to the display, scaled with nearest-neighbour sampling, by whole
-// multiples by default or stretched to 4:3 on request.
+// on to the display: by whole multiples with nearest-neighbour sampling,
+// or, at 4:3 and at any size that is no whole multiple, in the sharp view
+// (the largest whole multiple that fits, then linear filtering to the size).
 //
 // Two ways to the display. Where SDL's renderer runs on a GPU the picture
 // lives in one streaming texture, updated rectangle by rectangle, and the
@@ -26,6 +27,19 @@
 #include "frontend/render.h"
 #include "frontend/screenshot.h"
 #include "frontend/window.h"
+
+// One axis of the sharp view of a picture `in` pixels long shown `out`
+// pixels long: scaled first by the largest whole factor that fits, nearest
+// neighbour, then to `out` with linear filtering, as a GPU samples both
+// steps. Output pixel i mixes picture pixels a[i] and b[i], b's share being
+// weight[i] / 256; only where two prescaled pixels of different picture
+// pixels meet is anything mixed, so edges stay sharp.
+struct SharpAxis {
+    int in = 0, out = 0;
+    std::vector<int> a, b;
+    std::vector<int> weight;
+};
+SharpAxis SharpAxisFor(int in, int out);
 
 // Where a picture of picWidth x picHeight lands in an output of outWidth x
 // outHeight: centred, scaled by the largest whole factor that fits (or, when
@@ -77,11 +91,17 @@ public:
 private:
     void UploadToTexture(const std::vector<PixelRect>& changed);
     void DrawOnSurface(const std::vector<PixelRect>& changed, bool whole);
+    void CopyToTarget(const SDL_Rect& target);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     int textureWidth_ = 0, textureHeight_ = 0;
+    // The picture prescaled by whole factors, filtered linearly to the
+    // window when the window is no whole multiple of it.
+    SDL_Texture* prescaled_ = nullptr;
+    int prescaledWidth_ = 0, prescaledHeight_ = 0;
+    SharpAxis sharpX_, sharpY_;   // the surface's sharp view, for the current target
     bool onSurface_ = false;
     // The surface drawn last and where the picture sat on it; any other
     // surface (the window was resized) is drawn whole.

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <random>
+#include <utility>
 #include <filesystem>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -184,6 +188,80 @@ TEST_P(Window, AfterAResizeFramesAreWholeAtTheNewPlace)
                 const bool inside = x >= 40 && x < 760 && y >= 25 && y < 425;
                 const uint32_t want = inside ? expected.pixels[static_cast<size_t>((y - 25) * 720 + x - 40)] : 0;
                 wrong += (got.pixels[static_cast<size_t>(y * got.width + x)] & 0xFFFFFF) != want;
+            }
+        }
+        EXPECT_EQ(wrong, 0u);
+    }
+    SDL_Quit();
+}
+
+// The picture at 4:3 through the sharp view: prescaled by the largest whole
+// factors that fit, nearest neighbour, then filtered linearly to the window,
+// as a reference built in those two steps shows it (within rounding).
+TEST_P(Window, FourToThreeIsTheWholeMultipleFilteredLinearly)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    PowerOn();
+    std::mt19937 random(14);
+    for (int cell = 0; cell < 80 * 25; ++cell) {
+        PokeB(kSegmentColourText, static_cast<uint16_t>(2 * cell), static_cast<uint8_t>(random() % 256));
+        PokeB(kSegmentColourText, static_cast<uint16_t>(2 * cell + 1), static_cast<uint8_t>(random() % 128));
+    }
+    Image picture;
+    RenderScreen(picture, 0);
+    for (const auto& [width, height] : {std::pair{1440, 1080}, std::pair{1600, 1200}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        WindowScreen screen;
+        std::string error;
+        WindowOptions options;
+        options.aspect43 = true;
+        ASSERT_TRUE(screen.Open(options, error, width, height, GetParam())) << error;
+        screen.Present(0);
+        Image got;
+        ASSERT_TRUE(screen.ReadBack(got)) << SDL_GetError();
+        ASSERT_EQ(got.width, width);
+        ASSERT_EQ(got.height, height);
+
+        // Step one: whole multiples, each picture pixel kx by ky times.
+        const int kx = width / 720, ky = height / 400;
+        const int pw = 720 * kx, ph = 400 * ky;
+        std::vector<uint32_t> prescaled(static_cast<size_t>(pw * ph));
+        for (int y = 0; y < ph; ++y) {
+            for (int x = 0; x < pw; ++x) {
+                prescaled[static_cast<size_t>(y * pw + x)] = picture.pixels[static_cast<size_t>((y / ky) * 720 + x / kx)];
+            }
+        }
+        // Step two: linear filtering, pixel centres at half pixels, edges held.
+        const auto sample = [&](int out, int in, int i, int& a, int& b, double& t) {
+            const double v = (i + 0.5) * in / out - 0.5;
+            a = std::clamp(static_cast<int>(std::floor(v)), 0, in - 1);
+            b = std::min(a + 1, in - 1);
+            t = v < 0 ? 0 : v - std::floor(v);
+        };
+        size_t wrong = 0;
+        for (int y = 0; y < height; ++y) {
+            int ya = 0, yb = 0;
+            double ty = 0;
+            sample(height, ph, y, ya, yb, ty);
+            for (int x = 0; x < width; ++x) {
+                int xa = 0, xb = 0;
+                double tx = 0;
+                sample(width, pw, x, xa, xb, tx);
+                const uint32_t shown = got.pixels[static_cast<size_t>(y * width + x)];
+                for (int shift = 0; shift <= 16; shift += 8) {
+                    const auto c = [&](int px, int py) { return prescaled[static_cast<size_t>(py * pw + px)] >> shift & 0xFF; };
+                    const double top = c(xa, ya) * (1 - tx) + c(xb, ya) * tx;
+                    const double bottom = c(xa, yb) * (1 - tx) + c(xb, yb) * tx;
+                    const double want = top * (1 - ty) + bottom * ty;
+                    if (std::abs(static_cast<double>(shown >> shift & 0xFF) - want) > 4) {
+                        ++wrong;
+                        break;
+                    }
+                }
             }
         }
         EXPECT_EQ(wrong, 0u);
