@@ -204,6 +204,10 @@ TEST_P(Window, FourToThreeIsTheWholeMultipleFilteredLinearly)
 #if defined(__SANITIZE_ADDRESS__)
     __lsan_disable();
 #endif
+    // Mesa's desktop OpenGL, once it has drawn into a texture, leaves the
+    // process in a state the leak checker's thread tracer trips over at exit;
+    // its GLES driver draws the same and does not.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     PowerOn();
     std::mt19937 random(14);
@@ -267,6 +271,7 @@ TEST_P(Window, FourToThreeIsTheWholeMultipleFilteredLinearly)
         EXPECT_EQ(wrong, 0u);
     }
     SDL_Quit();
+    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
 }
 
 INSTANTIATE_TEST_SUITE_P(Presentations, Window,
