@@ -47,9 +47,6 @@ EM_JS(int, PageNextKey, (char* code, int size), {
 // Sleeps `ms` milliseconds (below 0: until a key), ending early for a key.
 EM_ASYNC_JS(void, PageSleep, (double ms), { await VoxPage.sleep(ms); });
 EM_JS(void, PageMirror, (const char* text), { VoxPage.mirror(UTF8ToString(text)); });
-EM_JS(void, PageOffer, (const uint8_t* bytes, int size, const char* name), {
-    VoxPage.offer(HEAPU8.slice(bytes, bytes + size), UTF8ToString(name));
-});
 EM_JS(void, PageNotice, (const char* sentence), { VoxPage.notice(UTF8ToString(sentence)); });
 EM_JS(void, PageEnd, (int code, const char* out, const char* err), {
     VoxPage.end(code, UTF8ToString(out), UTF8ToString(err));
@@ -62,8 +59,6 @@ namespace {
 
 // The modifier bits of a queued key, as page.js packs them.
 enum : int { kShift = 1, kCtrl = 2, kAlt = 4, kAltGr = 8, kCapsLock = 16, kNumLock = 32, kRepeat = 64 };
-
-constexpr const char* kExtractedName = "td.bmp";
 
 using ScreenCodes = std::array<uint8_t, kTextColumns * kTextRows>;
 
@@ -143,7 +138,6 @@ private:
         ReadKeys();
         PresentIfDue();
         PublishSettledMirror();
-        OfferExtractedPicture();
     }
 
     void ReadKeys()
@@ -230,24 +224,6 @@ private:
         if (tickerMovedNs_ != kNever && NowNs() >= tickerMovedNs_ + kSettleNs) PublishMirror(*mirrored_);
     }
 
-    // A td.bmp the extraction has renamed into place (a new file, so a new
-    // inode) goes to the page as a download; the temporary file never does.
-    void OfferExtractedPicture()
-    {
-        struct stat info {};
-        if (::stat(kExtractedName, &info) != 0) return;
-        if (info.st_ino == offeredInode_ && info.st_mtime == offeredTime_) return;
-        std::FILE* file = std::fopen(kExtractedName, "rb");
-        if (file == nullptr) return;
-        std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
-        const size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
-        std::fclose(file);
-        if (got != bytes.size()) return;
-        offeredInode_ = info.st_ino;
-        offeredTime_ = info.st_mtime;
-        PageOffer(bytes.data(), static_cast<int>(bytes.size()), kExtractedName);
-    }
-
     int64_t NextWake() override
     {
         int64_t wake = pacer_.NextWake(NowNs());
@@ -270,8 +246,6 @@ private:
     int64_t tickerMovedNs_ = kNever;
     FramePacer pacer_;
     unsigned outputCalls_ = 0;
-    ino_t offeredInode_ = 0;
-    time_t offeredTime_ = 0;
 };
 
 // Tells the page at once when the executable it was given holds no intact

@@ -4,8 +4,8 @@
 // the virtual file system as the program's own executable "vox1.exe", and
 // starts the module. The host then draws the renderer's image into the
 // page's canvas, reads the keys the page queues, sleeps on the real clock
-// by giving control back to the browser, offers each td.bmp the program
-// renames into place as a download, and shows how the program ended.
+// by giving control back to the browser, and shows how the program ended.
+// The page offers each td.bmp the program renames into place as a download.
 #pragma once
 
 #include "frontend/run.h"

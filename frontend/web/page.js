@@ -2,9 +2,10 @@
 //
 // The module (vox1.js, vox1.wasm) calls the VoxPage functions below from its
 // host: present() with the renderer's changed bands, nextKey() and sleep()
-// while it waits, mirror() with the text screen for screen readers, offer()
-// with the td.bmp it has written, end() when the program stops. The page
-// never calls into the module; it only queues keys and wakes a sleeping wait.
+// while it waits, mirror() with the text screen for screen readers, end()
+// when the program stops. The page never calls into the module; it only
+// queues keys, wakes a sleeping wait, and watches the file system for the
+// rename that puts a finished td.bmp in place, which it offers as a download.
 'use strict';
 
 const VoxPage = (() => {
@@ -103,6 +104,11 @@ const VoxPage = (() => {
     if (wake) wake();
   }
 
+  function offer(bytes, name) {
+    download(new Blob([bytes], { type: 'image/bmp' }), name);
+    document.body.dataset.offered = name;
+  }
+
   function showEnd(code, runtimeLine, reason) {
     ended = true;
     if (wake) wake();
@@ -141,7 +147,22 @@ const VoxPage = (() => {
         window.Module = {
           wasmBinary: bytes,
           // The module's own bytes are the executable the picture is read from.
-          preRun: [() => window.Module.FS.writeFile('/vox1.exe', new Uint8Array(bytes))],
+          preRun: [() => {
+            const fs = window.Module.FS;
+            fs.writeFile('/vox1.exe', new Uint8Array(bytes));
+            // The extraction writes a temporary file and renames it to td.bmp
+            // once complete: only then is there something to offer.
+            const rename = fs.rename;
+            fs.rename = (from, to) => {
+              rename(from, to);
+              if (String(to).split('/').pop() !== 'td.bmp') return;
+              try {
+                offer(fs.readFile(to), 'td.bmp');
+              } catch (error) {
+                console.warn('td.bmp could not be offered: ' + error);
+              }
+            };
+          }],
           print: (text) => console.log(text),
           printErr: (text) => console.warn(text),
           onAbort: (what) => fail('Magazyn przerwał pracę (' + what + ').'),
@@ -209,10 +230,6 @@ const VoxPage = (() => {
     },
     mirror(text) {
       document.getElementById('mirror').textContent = text;
-    },
-    offer(bytes, name) {
-      download(new Blob([bytes], { type: 'image/bmp' }), name);
-      document.body.dataset.offered = name;
     },
     notice(sentence) {
       const notice = document.getElementById('notice');
