@@ -90,15 +90,29 @@ class Browser:
                 raise AssertionError('timed out waiting for ' + what)
             time.sleep(0.05)
 
+    # KeyboardEvent.key, Windows virtual key code and typed text of the keys the tests press.
+    KEYS = {'Enter': ('Enter', 13, '\r'), 'Escape': ('Escape', 27, ''), 'ArrowDown': ('ArrowDown', 40, ''),
+            'ArrowUp': ('ArrowUp', 38, ''), 'Tab': ('Tab', 9, ''), 'Backspace': ('Backspace', 8, ''),
+            'Space': (' ', 32, ' '), 'KeyW': ('w', 87, 'w'), 'KeyZ': ('z', 90, 'z')}
+
     def press(self, *codes):
-        """Key presses as the page's keydown handler sees them (by
-        KeyboardEvent.code and key), dispatched on the document."""
+        """Real key presses, as the browser delivers a keyboard's (trusted
+        events with their code, key and text)."""
         for code in codes:
-            key = {'Enter': 'Enter', 'Escape': 'Escape', 'ArrowDown': 'ArrowDown', 'ArrowUp': 'ArrowUp'}.get(code)
-            if key is None:
-                key = code[3:].lower() if code.startswith('Key') else code
-            self.js("document.dispatchEvent(new KeyboardEvent('keydown', "
-                    "{code: arguments[0], key: arguments[1], bubbles: true, cancelable: true}));", code, key)
+            key, vk, text = self.KEYS[code]
+            down = {'type': 'keyDown' if text else 'rawKeyDown', 'code': code, 'key': key,
+                    'windowsVirtualKeyCode': vk, 'nativeVirtualKeyCode': vk}
+            if text:
+                down['text'] = text
+            self.driver.execute_cdp_cmd('Input.dispatchKeyEvent', down)
+            self.driver.execute_cdp_cmd('Input.dispatchKeyEvent', {'type': 'keyUp', 'code': code, 'key': key,
+                                                                   'windowsVirtualKeyCode': vk})
+
+    def watch_defaults(self):
+        """From now on window.voxDefaults lists, for every keydown, its code
+        and whether the page stopped the browser's default."""
+        self.js("window.voxDefaults = []; window.addEventListener('keydown', "
+                "(e) => window.voxDefaults.push([e.code, e.defaultPrevented]));")
 
     def canvas_size(self):
         return tuple(self.js("const c = document.getElementById('screen'); return [c.width, c.height];"))

@@ -85,9 +85,12 @@ class Reading(BrowserCase):
         self.browser.wait_for('the prompt in the text mirror', lambda: 'Podaj Hasło do zina:' in self.mirror())
         self.assertEqual(self.browser.js('return document.documentElement.lang;'), 'pl')
 
+        self.browser.watch_defaults()
         self.press('Enter')
         self.shows('the menu', menu, ignore_rows=TICKER_ROW)
         self.assertIn('spis treści zina', self.mirror())
+        # Keys the browser would act on itself are the PC's here (the menu ignores these).
+        self.press('Tab', 'Backspace', 'Space')
 
         self.press(*TO_PICTURE_PAGE)
         self.shows('the picture page', page)
@@ -115,6 +118,10 @@ class Reading(BrowserCase):
         self.assertEqual(self.browser.js("return document.getElementById('again').textContent;"), 'Start again')
         self.assertIn('VOX #1 - polski zin dyskowy', self.mirror())
 
+        defaults = self.browser.js('return window.voxDefaults;')
+        self.assertEqual({code for code, _ in defaults},
+                         {'Enter', 'Tab', 'Backspace', 'Space', 'ArrowDown', 'KeyW', 'KeyZ', 'Escape'})
+        self.assertEqual([code for code, prevented in defaults if not prevented], [])
         self.assertEqual(self.browser.console_errors(), [])
         self.assertEqual(self.served.missing, [])
 
