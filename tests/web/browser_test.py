@@ -125,6 +125,10 @@ class Reading(BrowserCase):
         self.assertEqual(self.browser.console_errors(), [])
         self.assertEqual(self.served.missing, [])
 
+        self.browser.js("document.getElementById('again').click();")
+        self.shows('the password prompt after Start again', prompt)
+        self.assertIsNone(self.exit_code())
+
 
 class Faults(BrowserCase):
     """Bad input: the page says what is wrong and nothing throws uncaught."""
