@@ -93,7 +93,7 @@ class Browser:
     # KeyboardEvent.key, Windows virtual key code and typed text of the keys the tests press.
     KEYS = {'Enter': ('Enter', 13, '\r'), 'Escape': ('Escape', 27, ''), 'ArrowDown': ('ArrowDown', 40, ''),
             'ArrowUp': ('ArrowUp', 38, ''), 'Tab': ('Tab', 9, ''), 'Backspace': ('Backspace', 8, ''),
-            'Space': (' ', 32, ' '), 'KeyW': ('w', 87, 'w'), 'KeyZ': ('z', 90, 'z')}
+            'Space': (' ', 32, ' '), 'F12': ('F12', 123, ''), 'KeyW': ('w', 87, 'w'), 'KeyZ': ('z', 90, 'z')}
 
     def press(self, *codes):
         """Real key presses, as the browser delivers a keyboard's (trusted

@@ -94,6 +94,12 @@ class Reading(BrowserCase):
 
         self.press(*TO_PICTURE_PAGE)
         self.shows('the picture page', page)
+        # F12 downloads what the canvas shows.
+        self.press('F12')
+        shot = os.path.join(self.browser.downloads, 'vox1-0001.png')
+        self.browser.wait_for('the screenshot', lambda: os.path.exists(shot))
+        self.assertEqual(self.browser.mismatches(shot), 0)
+        os.remove(shot)
 
         self.press('KeyW')
         self.shows('the picture', picture)
@@ -120,7 +126,7 @@ class Reading(BrowserCase):
 
         defaults = self.browser.js('return window.voxDefaults;')
         self.assertEqual({code for code, _ in defaults},
-                         {'Enter', 'Tab', 'Backspace', 'Space', 'ArrowDown', 'KeyW', 'KeyZ', 'Escape'})
+                         {'Enter', 'Tab', 'Backspace', 'Space', 'ArrowDown', 'F12', 'KeyW', 'KeyZ', 'Escape'})
         self.assertEqual([code for code, prevented in defaults if not prevented], [])
         self.assertEqual(self.browser.console_errors(), [])
         self.assertEqual(self.served.missing, [])
