@@ -69,13 +69,14 @@ case "${1:-}" in
     install_missing "${run_packages[@]}" "${test_packages[@]}" "${fuzz_packages[@]}" "${web_packages[@]}" \
       "${browser_packages[@]}" "${deb_packages[@]}" "${check_packages[@]}"
     build_web
-    cmake --preset test >/dev/null
-    cmake --build --preset test
-    ctest --preset test
     # Every fuzz target briefly: its seed corpus and a few seconds beyond it.
     cmake --preset fuzz >/dev/null
     cmake --build --preset fuzz
     fuzz/run.sh build/fuzz 4
+    # The tests last, so their summary closes the output.
+    cmake --preset test >/dev/null
+    cmake --build --preset test
+    ctest --preset test
     ;;
   fuzz)
     install_missing "${run_packages[@]}" "${fuzz_packages[@]}"
