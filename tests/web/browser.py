@@ -114,6 +114,20 @@ class Browser:
         self.js("window.voxDefaults = []; window.addEventListener('keydown', "
                 "(e) => window.voxDefaults.push([e.code, e.defaultPrevented]));")
 
+    def screen_digest(self, ignore_rows=(0, 0)):
+        """A short digest of the canvas's pixels, leaving out a band of rows."""
+        return self.js("""
+            const [first, end] = arguments;
+            const c = document.getElementById('screen');
+            const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+            let h = 2166136261 >>> 0;
+            for (let i = 0; i < d.length; i += 4) {
+              const row = Math.floor(i / 4 / c.width);
+              if (row >= first && row < end) continue;
+              h = Math.imul(h ^ (d[i] | d[i + 1] << 8 | d[i + 2] << 16), 16777619) >>> 0;
+            }
+            return c.width + 'x' + c.height + ':' + h;""", *ignore_rows)
+
     def canvas_size(self):
         return tuple(self.js("const c = document.getElementById('screen'); return [c.width, c.height];"))
 

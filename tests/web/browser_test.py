@@ -52,7 +52,16 @@ class BrowserCase(unittest.TestCase):
     def press(self, *codes):
         for code in codes:
             self.browser.press(code)
-            time.sleep(0.25)   # the menu acts on the last of the keys waiting
+            time.sleep(0.25)
+
+    def step(self, *codes):
+        """Presses each key once the one before has changed the screen: the
+        menu acts only on the last of the keys waiting."""
+        for code in codes:
+            before = self.browser.screen_digest(TICKER_ROW)
+            self.browser.press(code)
+            self.browser.wait_for('the screen to answer ' + code,
+                                  lambda: self.browser.screen_digest(TICKER_ROW) != before, 10.0)
 
     def shows(self, what, png, ignore_rows=None, timeout=30.0):
         """Waits until the canvas shows the PNG exactly (but for a band of rows)."""
@@ -92,7 +101,7 @@ class Reading(BrowserCase):
         # Keys the browser would act on itself are the PC's here (the menu ignores these).
         self.press('Tab', 'Backspace', 'Space')
 
-        self.press(*TO_PICTURE_PAGE)
+        self.step(*TO_PICTURE_PAGE)
         self.shows('the picture page', page)
         # F12 downloads what the canvas shows.
         self.press('F12')
@@ -196,7 +205,8 @@ class Faults(BrowserCase):
         self.browser.wait_for('the password prompt', lambda: 'Podaj' in self.mirror())
         self.press('Enter')
         self.browser.wait_for('the menu', lambda: 'spis treści' in self.mirror())
-        self.press(*TO_PICTURE_PAGE, 'KeyW')
+        self.step(*TO_PICTURE_PAGE)
+        self.press('KeyW')
         self.browser.wait_for('the end', self.exit_code)
         self.assertEqual(self.exit_code(), '100')
         shown = self.browser.js("return document.getElementById('error-line').textContent;")
