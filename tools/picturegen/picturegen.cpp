@@ -439,10 +439,14 @@ Camera MakeCamera() {
 
 // The colour seen through the point (x, y) of the screen, in pixels from
 // the top left corner.
+// The screen is 320x200 on a 4:3 monitor, so a pixel stands 1.2 times as
+// tall as it is wide: a row covers 1.2 columns' worth of the scene, and the
+// balls come out round on the monitor rather than in the file.
 Vec Sample(const Camera& cam, double x, double y) {
-    constexpr double kZoom = 0.62;   // half the screen's height, at distance 1
+    constexpr double kZoom = 0.55;          // half the screen's height in columns, at distance 1
+    constexpr double kPixelAspect = 1.2;    // (3 / 200) / (4 / 320)
     const double u = (x - kWidth / 2.0) / (kHeight / 2.0) * kZoom;
-    const double v = (kHeight / 2.0 - y) / (kHeight / 2.0) * kZoom;
+    const double v = (kHeight / 2.0 - y) / (kHeight / 2.0) * kZoom * kPixelAspect;
     return Trace({cam.eye, Unit(cam.forward + cam.right * u + cam.up * v)}, 0, -1);
 }
 
