@@ -436,7 +436,12 @@ namespace {
 // Adds the tokens of one word; false with a message when it is not one.
 bool AddWord(const std::string& word, std::vector<ScriptToken>& tokens, int64_t& totalWaitMs, std::string& error)
 {
-    const auto shown = [&word] { return "'" + ShownToken(word) + "'"; };   // only for a message
+    const auto shown = [&word] {   // only for a message
+        std::string quoted = ShownToken(word);
+        quoted.insert(quoted.begin(), '\'');
+        quoted += '\'';
+        return quoted;
+    };
     if (word == "snap") {
         tokens.push_back({ScriptToken::Snap, {}, 0});
     } else if (word.rfind("wait:", 0) == 0) {

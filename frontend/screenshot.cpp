@@ -56,7 +56,12 @@ std::string Reserve(const std::string& folder, std::time_t when, std::string& re
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
     for (int n = 1; n <= 999; ++n) {
-        std::string path = folder + "/vox1-" + stamp + (n > 1 ? "-" + std::to_string(n) : "") + ".png";
+        std::string path = folder + "/vox1-" + stamp;
+        if (n > 1) {
+            path += '-';
+            path += std::to_string(n);
+        }
+        path += ".png";
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd >= 0) {
             ::close(fd);
