@@ -2,10 +2,11 @@
 # CPU of vox1 --window for 10 s under Xvfb: first while the intro waits for
 # its password (only the cursor blinks), then, after Enter sent with xdotool,
 # while the menu waits with its ticker running (a frame about every 100 ms).
-# Usage: xvfb-run -a -s "-screen 0 1280x1024x24" bench/window/window_cpu.sh build/bench/app/vox1
+# Usage: xvfb-run -a -s "-screen 0 1280x1024x24" bench/window/window_cpu.sh build/bench/app/vox1 [options]
 VOX1=$1
+shift   # the rest: more vox1 options, such as --square-pixels
 ticks() { awk '{print $14+$15}' /proc/$pid/stat; }
-$VOX1 --window & pid=$!
+$VOX1 --window "$@" & pid=$!
 sleep 4
 t0=$(ticks); sleep 10; t1=$(ticks)
 echo "window, intro prompt waiting 10 s: CPU $(( (t1 - t0) * 10 )) ms"
