@@ -7,7 +7,8 @@
 // object) wakes a sleeping wait early when a key arrives. Frames go to the
 // page at most once per 70 Hz retrace period and only when the adapter
 // changed or the blink phase moved (the frame pacer's rule); the page
-// paints the changed bands at its next animation frame.
+// paints the changed bands at its next animation frame. The PC's speaker
+// goes to the page as on and off; the page plays the tone.
 #include "frontend/web.h"
 
 #include <emscripten.h>
@@ -29,6 +30,7 @@
 #include "platform/display.h"
 #include "platform/dosfile.h"
 #include "platform/keyboard.h"
+#include "platform/speaker.h"
 
 // The page's side of the seam. Pointers are byte offsets into the module's memory.
 // clang-format off
@@ -52,6 +54,8 @@ EM_JS(void, PageEnd, (int code, const char* out, const char* err), {
     VoxPage.end(code, UTF8ToString(out), UTF8ToString(err));
 });
 EM_JS(void, PageToggleFullscreen, (), { VoxPage.toggleFullscreen(); });
+// The PC's speaker on or off: the bell's square wave at `hz`.
+EM_JS(void, PageSpeaker, (bool on, int hz), { VoxPage.speaker(on, hz); });
 EM_JS(void, PageScreenshot, (), { VoxPage.screenshot(); });
 // clang-format on
 
@@ -138,6 +142,9 @@ private:
         ReadKeys();
         PresentIfDue();
         PublishSettledMirror();
+        const bool sounding = SpeakerSounding(NowNs());
+        if (sounding != speakerOn_) PageSpeaker(sounding, kBellHz);
+        speakerOn_ = sounding;
     }
 
     void ReadKeys()
@@ -228,6 +235,8 @@ private:
     {
         int64_t wake = pacer_.NextWake(NowNs());
         if (tickerMovedNs_ != kNever) wake = std::min(wake, tickerMovedNs_ + kSettleNs);
+        // Wake when the speaker falls silent, to stop the sound on time.
+        if (speakerOn_) wake = std::min(wake, SpeakerSpans().back().offNs);
         return wake;
     }
 
@@ -244,6 +253,7 @@ private:
     bool mirrorGraphics_ = false;
     static constexpr int64_t kSettleNs = 700'000'000;
     int64_t tickerMovedNs_ = kNever;
+    bool speakerOn_ = false;
     FramePacer pacer_;
     unsigned outputCalls_ = 0;
 };
@@ -280,6 +290,7 @@ int RunInBrowser(ProgramFn program)
     WebHost host;
     const ProgramExit end = RunOnHost(host, program);
     host.Flush();
+    PageSpeaker(false, kBellHz);
     std::fwrite(end.message.data(), 1, end.message.size(), stdout);
     std::fflush(stdout);
     PageEnd(end.code, end.message.c_str(), end.errorText.c_str());

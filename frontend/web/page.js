@@ -2,8 +2,8 @@
 //
 // The module (vox1.js, vox1.wasm) calls the VoxPage functions below from its
 // host: present() with the renderer's changed bands, nextKey() and sleep()
-// while it waits, mirror() with the text screen for screen readers, end()
-// when the program stops. The page never calls into the module; it only
+// while it waits, mirror() with the text screen for screen readers,
+// speaker() as the PC's speaker goes on and off, end() when the program stops. The page never calls into the module; it only
 // queues keys, wakes a sleeping wait, and watches the file system for the
 // rename that puts a finished td.bmp in place, which it offers as a download.
 'use strict';
@@ -22,6 +22,9 @@ const VoxPage = (() => {
   let wake = null;            // ends the current sleep early
   let ended = false;
   let shots = 0;
+  const sound = document.getElementById('sound');
+  let audio = null;           // {context, gain}, made at the first sound
+  let speakerOn = false;
 
   // A sentence where the screen would be; the program does not run.
   function fail(sentence) {
@@ -104,6 +107,31 @@ const VoxPage = (() => {
     if (wake) wake();
   }
 
+  // The speaker's tone: a square wave whose level ramps over a few
+  // milliseconds at each edge, so switching it does not click.
+  function setSpeaker() {
+    const on = speakerOn && sound.checked && !ended;
+    if (!audio) {
+      if (!on || typeof AudioContext !== 'function') return;
+      try {
+        const context = new AudioContext();
+        const gain = context.createGain();
+        gain.gain.value = 0;
+        gain.connect(context.destination);
+        const tone = context.createOscillator();
+        tone.type = 'square';
+        tone.frequency.value = 800;   // until speaker() says
+        tone.connect(gain);
+        tone.start();
+        audio = { context, gain, tone };
+      } catch (error) {
+        return;   // no sound here, said nowhere
+      }
+    }
+    if (audio.context.state === 'suspended') audio.context.resume().catch(() => {});
+    audio.gain.gain.setTargetAtTime(on ? 0.08 : 0, audio.context.currentTime, 0.002);
+  }
+
   function offer(bytes, name) {
     download(new Blob([bytes], { type: 'image/bmp' }), name);
     document.body.dataset.offered = name;
@@ -124,6 +152,7 @@ const VoxPage = (() => {
     window.addEventListener('resize', layout);
     document.addEventListener('fullscreenchange', layout);
     aspect.addEventListener('change', () => { layout(); canvas.focus(); });
+    sound.addEventListener('change', () => { setSpeaker(); canvas.focus(); });
     document.getElementById('fullscreen').addEventListener('click', () => { api.toggleFullscreen(); canvas.focus(); });
     document.getElementById('shot').addEventListener('click', () => { api.screenshot(); canvas.focus(); });
     document.getElementById('again').addEventListener('click', () => location.reload());
@@ -240,6 +269,12 @@ const VoxPage = (() => {
       // The last screen stays: paint what is pending first.
       paint();
       showEnd(code, runtimeLine, reason);
+    },
+    speaker(on, hz) {
+      speakerOn = on;
+      if (on) document.body.dataset.sounded = 'true';
+      setSpeaker();
+      if (audio) audio.tone.frequency.value = hz;
     },
     toggleFullscreen() {
       if (document.fullscreenElement) {

@@ -122,6 +122,8 @@ class Reading(BrowserCase):
         with open(os.path.join(SITE, 'vox1.wasm'), 'rb') as module, open(bmp, 'rb') as extracted:
             self.assertEqual(extracted.read(), module.read()[-PICTURE_BYTES:])
         self.assertEqual([n for n in os.listdir(self.browser.downloads) if n != 'td.bmp'], [])
+        # The picture's bell bytes sound the speaker on the way.
+        self.assertEqual(self.browser.js('return document.body.dataset.sounded || null;'), 'true')
 
         self.shows('the page repainted after the extraction', repainted)
         self.press('Escape')
