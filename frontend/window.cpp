@@ -20,10 +20,6 @@
 #include <ctime>
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "frontend/frame_pacer.h"
 #include "frontend/realtime_host.h"
 #include "frontend/window_audio.h"
@@ -554,19 +550,9 @@ bool InvisibleDriver(const char* name)
 
 }  // namespace
 
-bool WindowAvailable() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("SDL_VIDEODRIVER"); }
-
-int RunInWindow(ProgramFn program, const WindowOptions& options)
+extern "C" int vox1_window_run(ProgramFn program, const WindowOptions* windowOptions)
 {
-    if (!WindowAvailable()) {
-        std::fprintf(stderr, "vox1: no display for a window (neither DISPLAY nor WAYLAND_DISPLAY is set); try --terminal\n");
-        return kExitNoWindow;
-    }
-#if defined(__SANITIZE_ADDRESS__)
-    // The display libraries SDL loads keep allocations for the life of the
-    // process; a sanitizer build should not report them as our leaks.
-    __lsan_disable();
-#endif
+    const WindowOptions& options = *windowOptions;
     // Only X11 when only an X display is named: no noise from a Wayland probe.
     if (!Set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {

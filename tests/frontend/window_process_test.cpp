@@ -317,4 +317,43 @@ TEST(WindowProcess, AnXServerThatGoesAwayEndsWith129)
     EXPECT_EQ(ReadFile(dir.path / "stderr"), "vox1: the X display went away\n");
 }
 
+// The program loads SDL2 only with its window, from a module beside it or
+// in its library folder. Without the module, or with the module but without
+// the SDL it needs, --window says which in one line and exits 2, while
+// everything else runs as before.
+TEST(WindowProcess, WithoutTheWindowsModuleOrSdlTheWindowExits2WithOneLine)
+{
+    EXPECT_EQ(Shell("readelf -d " + std::string(VOX1_PROGRAM) + " | grep -c 'NEEDED.*libSDL2'"), "0\n");
+
+    const fs::path module = fs::path(VOX1_PROGRAM).parent_path() / "vox1-window.so";
+    std::string withoutSdl = ReadFile(module);
+    const std::string sdl = "libSDL2-2.0.so.0";
+    ASSERT_NE(withoutSdl.find(sdl), std::string::npos);
+    for (size_t at; (at = withoutSdl.find(sdl)) != std::string::npos;) withoutSdl.replace(at, sdl.size(), "libSDL2-0.0.so.9");
+
+    struct Case {
+        const char* name;
+        const std::string* module;   // beside the copy of the program, or none
+        const char* says;
+    };
+    const Case cases[] = {
+        {"no-module", nullptr, "the window's module is not installed"},
+        {"no-sdl", &withoutSdl, "the window needs SDL2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir(c.name);
+        fs::copy_file(VOX1_PROGRAM, dir.path / "vox1");
+        if (c.module != nullptr) std::ofstream(dir.path / "vox1-window.so", std::ios::binary) << *c.module;
+        const std::string program = "cd " + dir.path.string() + " && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen ./vox1";
+        EXPECT_EQ(Shell(program + " --window < /dev/null > /dev/null 2> err; echo $?"), "2\n");
+        const std::string message = ReadFile(dir.path / "err");
+        EXPECT_EQ(message.rfind(std::string("vox1: ") + c.says, 0), 0u) << message;
+        EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
+        EXPECT_NE(message.find("; try --terminal"), std::string::npos) << message;
+        // Headless runs need no window.
+        EXPECT_EQ(Shell(program + " --headless --keys 'Enter Esc' > /dev/null 2>&1; echo $?"), "0\n");
+    }
+}
+
 }  // namespace
