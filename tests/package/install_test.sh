@@ -15,7 +15,7 @@ DESTDIR=$stage cmake --install "$VOX1_BUILD" --prefix "$prefix" >/dev/null
 root=$stage$prefix
 id=$VOX1_APP_ID
 
-for file in bin/vox1 share/man/man1/vox1.1 share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
+for file in bin/vox1 lib/vox1/vox1-window.so share/man/man1/vox1.1 share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
             share/bash-completion/completions/vox1 share/doc/vox1/README.md share/doc/vox1/copyright \
             share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/$id.png; do
   [[ -s $root/$file ]] || fail "not installed: $file"
@@ -29,6 +29,7 @@ for size in 16 32 48 64 128 256; do
 done
 
 check_picture_run "$root/bin/vox1"
+check_window_run "$root/bin/vox1"
 
 # The validators say nothing at all about the installed files.
 out=$(desktop-file-validate "$root/share/applications/$id.desktop" 2>&1) || fail "desktop-file-validate failed"
