@@ -90,7 +90,7 @@ Examples:
 
 int main(int argc, char** argv)
 {
-    CLI::App app{"vox1 - the disk magazine VOX, issue 1, on an emulated PC"};
+    CLI::App app{"vox1 - the disk magazine VOX, issue 1, on an emulated PC", "vox1"};
     app.set_version_flag("--version", std::string("vox1 ") + VOX1_VERSION);
     app.footer(kHelpFooter);
     app.get_formatter()->column_width(26);

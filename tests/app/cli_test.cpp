@@ -147,7 +147,7 @@ TEST_F(Cli, HelpHasGroupsValueNamesAndTheFooter)
 {
     const Outcome help = Run("--help");
     EXPECT_EQ(help.status, 0);
-    for (const char* wanted : {"Front ends", "Window:", "Headless:", "--keys SCRIPT", "--keys-file FILE", "--dump FILE",
+    for (const char* wanted : {"Usage: vox1 [OPTIONS]", "Front ends", "Window:", "Headless:", "--keys SCRIPT", "--keys-file FILE", "--dump FILE",
                                "--screenshots DIR", "--snap-at MS[,MS...]", "--square-pixels", "Keys:", "menu ",
                                "Key script", "wait:150", "type:TEXT", "Exit status:", "124", "255", "128+n", "Examples:"}) {
         EXPECT_NE(help.out.find(wanted), std::string::npos) << wanted;
