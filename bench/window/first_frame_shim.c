@@ -23,11 +23,21 @@ static void Note(void)
     fclose(out);
 }
 
+/* SDL itself: the next definition in the global scope, or, where the
+ * window's module opened SDL privately, the library as that loaded it. */
+static void* Next(const char* name)
+{
+    void* found = dlsym(RTLD_NEXT, name);
+    if (found != NULL) return found;
+    void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    return sdl != NULL ? dlsym(sdl, name) : NULL;
+}
+
 #define PASS_ON(ret, name, params, args)                          \
     ret name params                                               \
     {                                                             \
         static ret(*next) params = NULL;                          \
-        if (next == NULL) *(void**)&next = dlsym(RTLD_NEXT, #name); \
+        if (next == NULL) *(void**)&next = Next(#name);           \
         Note();                                                   \
         return next args;                                         \
     }
