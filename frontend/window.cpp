@@ -564,6 +564,10 @@ extern "C" int vox1_window_run(ProgramFn program, const WindowOptions* windowOpt
         std::fprintf(stderr, "vox1: cannot open a window here (no display answers); try --terminal\n");
         return kExitNoWindow;
     }
+    // From the moment the display is open, so a server that goes away while
+    // the window opens ends the program the same way; again once it is open,
+    // over whatever SDL set meanwhile.
+    InstallDisplayErrorHandlers();
     ProgramExit end;
     {
         WindowScreen screen;
