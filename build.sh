@@ -45,7 +45,7 @@ install_missing() {
 # build, then the program as WebAssembly (emscripten) into build/web/.
 build_web() {
   cmake --preset release >/dev/null
-  cmake --build --preset release --target contentc vox1_picturegen vox1_append
+  cmake --build --preset release --target contentc vox1_picturegen vox1_append vox1_icongen
   cmake --preset web >/dev/null
   cmake --build --preset web
 }

@@ -20,7 +20,7 @@ target_link_options(vox1 PRIVATE
 include(${PROJECT_SOURCE_DIR}/tools/picturegen/AppendPicture.cmake)
 vox1_append_picture(vox1)
 
-set(page_files index.html page.js page.css favicon.svg)
+set(page_files index.html page.js page.css)
 set(page_outputs)
 foreach(file IN LISTS page_files)
   add_custom_command(
@@ -30,4 +30,8 @@ foreach(file IN LISTS page_files)
     VERBATIM)
   list(APPEND page_outputs ${VOX1_WEB_SITE}/${file})
 endforeach()
+# The program's own icon, as the window and the desktop show it.
+include(${PROJECT_SOURCE_DIR}/tools/icongen/Icon.cmake)
+vox1_make_icon(${VOX1_WEB_SITE}/favicon.png 32)
+list(APPEND page_outputs ${VOX1_WEB_SITE}/favicon.png)
 add_custom_target(vox1_web_page ALL DEPENDS ${page_outputs})
