@@ -356,8 +356,8 @@ Vec ShadeBall(const Ray& r, double t, int index, int depth) {
     switch (b.finish) {
     case Finish::Chrome: {
         const Vec mirrored = depth < 4 ? Trace({p, Reflect(r.dir, n)}, depth + 1, index) : kHaze;
-        const double spec = Highlight(r.dir, n, sun, 7);
-        return mirrored * Vec{0.86, 0.87, 0.90} + Vec{1, 1, 1} * spec;
+        const double shine = Highlight(r.dir, n, sun, 7);
+        return mirrored * Vec{0.86, 0.87, 0.90} + Vec{1, 1, 1} * shine;
     }
     case Finish::Red: {
         const double lambert = std::max(0.0, Dot(n, kSun)) * sun;
