@@ -58,13 +58,7 @@ std::string TempPrefix(const std::string& name)
 // all of them overlap. Returns 0 or the errno of the failure.
 int WriteAll(int fd, const std::string& bytes)
 {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote < 0) return errno;
-        done += static_cast<size_t>(wrote);
-    }
+    if (const int e = WriteFully(fd, bytes.data(), bytes.size())) return e;
     return ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE) == 0 ? 0 : errno;
 }
 

@@ -219,14 +219,7 @@ private:
 
     void Flush()
     {
-        const int fd = directFd_ >= 0 ? directFd_ : staged_.fd;
-        size_t done = 0;
-        while (errno_ == 0 && done < buffer_.size()) {
-            const ssize_t n = ::write(fd, buffer_.data() + done, buffer_.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) Keep(n < 0 ? errno : ENOSPC);
-            else done += static_cast<size_t>(n);
-        }
+        if (errno_ == 0) Keep(WriteFully(directFd_ >= 0 ? directFd_ : staged_.fd, buffer_.data(), buffer_.size()));
         buffer_.clear();
     }
 

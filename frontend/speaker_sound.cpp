@@ -1,14 +1,15 @@
 // speaker_sound.cpp - the headless recording of the speaker as a WAV file.
 #include "frontend/speaker_sound.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <utility>
+
+#include "platform/staged_file.h"
 
 namespace {
 
@@ -20,18 +21,6 @@ int64_t SampleAt(int64_t ns) { return (ns * kWavRate + kNsPerSecond - 1) / kNsPe
 void PutLe(std::string& out, uint32_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i) & 0xFF);
-}
-
-bool WriteAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -58,22 +47,15 @@ bool WriteSpeakerWav(const std::string& path, int64_t endNs, const std::vector<S
     header += "data";
     PutLe(header, dataBytes, 4);
 
-    std::string temp = path + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        error = "cannot write '" + path + "': " + std::strerror(errno);
-        return false;
-    }
-    // A new file's usual permissions, not mkstemp's owner-only ones.
-    const mode_t mask = umask(0);
-    umask(mask);
-    bool ok = fchmod(fd, 0666 & ~mask) == 0 && WriteAll(fd, header.data(), header.size());
+    StagedFile file;
+    int failure = StageFile(file, path + ".");
+    if (failure == 0) failure = WriteFully(file.fd, header.data(), header.size());
 
     // Chunks of samples, each filled from the spans that reach into it.
     constexpr int64_t kChunk = 65536;
     std::vector<int16_t> chunk(kChunk);
     size_t span = 0;
-    for (int64_t first = 0; ok && first < samples; first += kChunk) {
+    for (int64_t first = 0; failure == 0 && first < samples; first += kChunk) {
         const int64_t count = std::min(kChunk, samples - first);
         std::fill(chunk.begin(), chunk.end(), int16_t{0});
         while (span < spans.size() && SampleAt(spans[span].offNs) <= first) ++span;
@@ -85,14 +67,15 @@ bool WriteSpeakerWav(const std::string& path, int64_t endNs, const std::vector<S
                 chunk[static_cast<size_t>(n - first)] = static_cast<int16_t>(BellWaveSign(n, kWavRate) * kWavAmplitude);
             }
         }
-        ok = WriteAll(fd, reinterpret_cast<const char*>(chunk.data()), static_cast<size_t>(count) * 2);
+        failure = WriteFully(file.fd, chunk.data(), static_cast<size_t>(count) * 2);
     }
-    int failure = ok ? 0 : errno;
-    if (failure == 0 && fsync(fd) != 0) failure = errno;
-    if (close(fd) != 0 && failure == 0) failure = errno;
-    if (failure == 0 && rename(temp.c_str(), path.c_str()) == 0) return true;
-    if (failure == 0) failure = errno;
-    error = "cannot write '" + path + "': " + std::strerror(failure == 0 ? EIO : failure);
-    unlink(temp.c_str());
+    // On the disk before it takes the name, so an earlier file is never
+    // replaced by an empty one.
+    if (failure == 0 && ::fsync(file.fd) != 0) failure = errno;
+    if (failure == 0) failure = PlaceStagedFile(file, path);
+    if (failure == 0 && ::close(std::exchange(file.fd, -1)) != 0 && errno != EINTR) failure = errno;
+    DiscardStagedFile(file);
+    if (failure == 0) return true;
+    error = "cannot write '" + path + "': " + std::strerror(failure);
     return false;
 }

@@ -55,21 +55,15 @@ void RequireOpen(const DosFile& file, uint32_t place)
 
 // A write that stores fewer bytes than asked is DOS's "disk full"; a file
 // the system refuses to write is access denied.
-[[noreturn]] void FailWrite(ssize_t put, int errnoValue, uint32_t place)
+[[noreturn]] void FailWrite(int errnoValue, uint32_t place)
 {
-    RuntimeError(put == 0 ? 101 : DosErrorFor(errnoValue) == 5 ? 5 : 101, place);
+    RuntimeError(DosErrorFor(errnoValue) == 5 ? 5 : 101, place);
 }
 
 // Hands the bytes waiting in a written file's buffer to the system.
 void Flush(DosFile& file, uint32_t place)
 {
-    size_t done = 0;
-    while (done < file.buffer.size()) {
-        const ssize_t put = ::write(file.fd, file.buffer.data() + done, file.buffer.size() - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) FailWrite(put, errno, place);
-        done += static_cast<size_t>(put);
-    }
+    if (const int e = WriteFully(file.fd, file.buffer.data(), file.buffer.size())) FailWrite(e, place);
     file.buffer.clear();
 }
 
@@ -210,7 +204,7 @@ void DosRead(DosFile& file, uint8_t* out, int64_t count)
 void DosWriteByte(DosFile& file, uint8_t value)
 {
     RequireOpen(file, kPlaceWrite);
-    if (!file.writing) FailWrite(-1, EBADF, kPlaceWrite);   // a file opened for reading only
+    if (!file.writing) FailWrite(EBADF, kPlaceWrite);   // a file opened for reading only
     if (file.buffer.capacity() < kBufferBytes) file.buffer.reserve(kBufferBytes);
     file.buffer.push_back(value);
     ++file.position;

@@ -88,3 +88,17 @@ void DiscardStagedFile(StagedFile& file)
     if (!file.placed && !file.tempName.empty()) ::unlink(file.tempName.c_str());
     file.tempName.clear();
 }
+
+int WriteFully(int fd, const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, bytes, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return ENOSPC;
+        bytes += n;
+        size -= static_cast<size_t>(n);
+    }
+    return 0;
+}

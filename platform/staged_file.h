@@ -11,9 +11,11 @@
 // a library) cannot leave a half-written file behind; elsewhere it is the
 // named temporary "<prefix>XXXXXX", removed by DiscardStagedFile. Placing
 // replaces a symbolic link called `target` rather than writing through it.
-// Used by the picture extraction (through dosfile) and the headless dump.
+// Used by the picture extraction (through dosfile), the headless dump and
+// WAV file, and the export.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 struct StagedFile {
@@ -30,3 +32,8 @@ int StageFile(StagedFile& file, const std::string& prefix);
 int PlaceStagedFile(StagedFile& file, const std::string& target);
 // Closes the file without checks and removes it unless it was placed.
 void DiscardStagedFile(StagedFile& file);
+
+// Writes all `size` bytes to `fd`, going on after short writes and
+// interruptions. Returns 0 or the errno of the failure; a write that stores
+// nothing is ENOSPC, as a full disk is. For staged files and any other.
+int WriteFully(int fd, const void* data, size_t size);
