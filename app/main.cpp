@@ -191,9 +191,18 @@ int main(int argc, char** argv)
             return Fail("--headless needs a key script: --keys SCRIPT or --keys-file FILE");
         }
         // An empty name is no output at all: refuse it rather than lose it.
-        if (app.count("--dump") > 0 && headlessOptions.dumpPath.empty()) return Fail("--dump needs a file name");
-        if (app.count("--screenshots") > 0 && headlessOptions.screenshotDir.empty()) {
-            return Fail("--screenshots needs a folder name");
+        struct Output {
+            const char* option;
+            const std::string& name;
+            const char* needs;
+        };
+        const Output outputs[] = {{"--dump", headlessOptions.dumpPath, "a file name"},
+                                  {"--screenshots", headlessOptions.screenshotDir, "a folder name"},
+                                  {"--wav", headlessOptions.wavPath, "a file name"}};
+        for (const Output& output : outputs) {
+            if (app.count(output.option) > 0 && output.name.empty()) {
+                return Fail(std::string(output.option) + " needs " + output.needs);
+            }
         }
         headlessOptions.snapAtMs = snapAt;
         // The run's records go to the dump and the screenshots as they are

@@ -619,9 +619,8 @@ HeadlessResult RunHeadless(const HeadlessOptions& options, ProgramFn program)
     }
     if (!options.wavPath.empty()) {
         // The WAV file is written at the end; its folder must take it.
-        std::string folder = options.wavPath.substr(0, options.wavPath.find_last_of('/') + 1);
-        if (folder.empty()) folder = ".";
-        if (access(folder.c_str(), W_OK) != 0) {
+        const fs::path folder = fs::path(options.wavPath).parent_path();
+        if (access(folder.empty() ? "." : folder.c_str(), W_OK) != 0) {
             return refuse("cannot write the WAV file '" + options.wavPath + "': " + std::strerror(errno));
         }
     }

@@ -87,6 +87,7 @@ TEST_F(Cli, BadUsageIsOneLineAndStatusTwo)
         "--headless --keys Esc --mute",
         "--headless --keys Esc --dump ''",
         "--headless --keys Esc --screenshots ''",
+        "--headless --keys Esc --wav ''",
         "--headless --keys-file /dev/zero",
         "--aspect-43 --square-pixels",
     };
