@@ -15,9 +15,9 @@
 
 #include "app/program.h"
 #include "export/export.h"
-#include "frontend/headless.h"
-#include "frontend/terminal.h"
-#include "frontend/window.h"
+#include "frontend/headless/headless.h"
+#include "frontend/terminal/terminal.h"
+#include "frontend/window/window.h"
 
 namespace {
 

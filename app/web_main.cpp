@@ -1,7 +1,7 @@
 // web_main.cpp - the vox1 program as the browser page starts it: no
 // command line, the magazine on the page's canvas.
 #include "app/program.h"
-#include "frontend/web.h"
+#include "frontend/web/web.h"
 
 int main()
 {

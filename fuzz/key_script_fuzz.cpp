@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "frontend/headless.h"
+#include "frontend/headless/headless.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "frontend/terminal_keys.h"
+#include "frontend/terminal/keys.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -24,7 +24,7 @@
 #include <string>
 
 #include "app/program.h"
-#include "frontend/headless.h"
+#include "frontend/headless/headless.h"
 #include "tests/support/heap_count.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "app/program.h"
 #include "content/issue.h"
-#include "frontend/headless.h"
+#include "frontend/headless/headless.h"
 #include "tests/support/checks.h"
 #include "tests/support/run.h"
 

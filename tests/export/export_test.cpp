@@ -19,7 +19,7 @@
 #include "app/program.h"
 #include "content/issue.h"
 #include "content/picture_block.h"
-#include "frontend/headless.h"
+#include "frontend/headless/headless.h"
 #include "picture/source.h"
 #include "tests/support/run.h"
 

@@ -1,7 +1,7 @@
 // Frame pacing: only new pictures, one per retrace period, blink steps on time.
 #include <gtest/gtest.h>
 
-#include "frontend/frame_pacer.h"
+#include "frontend/core/frame_pacer.h"
 #include "platform/adapter.h"
 #include "platform/display.h"
 #include "platform/machine.h"

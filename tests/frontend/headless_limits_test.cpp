@@ -8,7 +8,7 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "frontend/headless.h"
+#include "frontend/headless/headless.h"
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "tests/support/tmpfs.h"

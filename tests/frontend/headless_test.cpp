@@ -1,7 +1,7 @@
 // The headless front end: the key script, snapshots and the end of a run.
 #include <gtest/gtest.h>
 
-#include "frontend/headless.h"
+#include "frontend/headless/headless.h"
 #include "platform/bios.h"
 #include "platform/console.h"
 #include "platform/memory.h"

@@ -2,7 +2,7 @@
 // everything else by the key's place, through the shared table.
 #include <gtest/gtest.h>
 
-#include "frontend/host_keys.h"
+#include "frontend/core/host_keys.h"
 
 namespace {
 

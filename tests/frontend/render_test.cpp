@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <random>
 
-#include "frontend/render.h"
+#include "frontend/core/render.h"
 #include "platform/adapter.h"
 #include "platform/bios.h"
 #include "platform/display.h"

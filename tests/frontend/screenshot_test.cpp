@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "frontend/screenshot.h"
+#include "frontend/core/screenshot.h"
 
 namespace {
 

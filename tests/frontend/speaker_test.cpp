@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <thread>
 
-#include "frontend/speaker_sound.h"
+#include "frontend/core/speaker_sound.h"
 #include "tests/support/process.h"
 #if defined(VOX1_WINDOW)
-#include "frontend/window_audio.h"
+#include "frontend/window/audio.h"
 #endif
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "frontend/terminal_charset.h"
-#include "frontend/terminal_keys.h"
-#include "frontend/terminal_screen.h"
+#include "frontend/terminal/charset.h"
+#include "frontend/terminal/keys.h"
+#include "frontend/terminal/screen.h"
 #include "platform/codepage.h"
 
 namespace {

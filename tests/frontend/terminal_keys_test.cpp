@@ -1,7 +1,7 @@
 // Terminal byte sequences decoded into PC keys.
 #include <gtest/gtest.h>
 
-#include "frontend/terminal_keys.h"
+#include "frontend/terminal/keys.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/terminal_screen.h"
+#include "frontend/terminal/screen.h"
 #include "platform/adapter.h"
 #include "platform/bios.h"
 #include "platform/codepage.h"

@@ -1,7 +1,7 @@
 // SDL key presses translated into PC keys and the window's own keys.
 #include <gtest/gtest.h>
 
-#include "frontend/window_keys.h"
+#include "frontend/window/keys.h"
 
 namespace {
 

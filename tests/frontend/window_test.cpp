@@ -17,8 +17,8 @@
 #endif
 
 #include "app/program.h"
-#include "frontend/headless.h"
-#include "frontend/window_screen.h"
+#include "frontend/headless/headless.h"
+#include "frontend/window/screen.h"
 #include "platform/adapter.h"
 #include "platform/machine.h"
 #include "platform/memory.h"

@@ -10,7 +10,7 @@
 #include "app/intro.h"
 #include "app/program.h"
 #include "content/issue.h"
-#include "frontend/headless.h"
+#include "frontend/headless/headless.h"
 #include "menu/ticker.h"
 #include "platform/adapter.h"
 #include "platform/bios.h"

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "content/issue.h"
-#include "frontend/headless.h"
-#include "frontend/speaker_sound.h"
+#include "frontend/headless/headless.h"
+#include "frontend/core/speaker_sound.h"
 #include "picture/source.h"
 #include "platform/console.h"
 #include "reader/navigation.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "content/issue.h"
-#include "frontend/headless.h"
+#include "frontend/headless/headless.h"
 #include "platform/bios.h"
 
 // The 18 national letters are in the character generator.

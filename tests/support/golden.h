@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/headless.h"
+#include "frontend/headless/headless.h"
 
 // Whether this run writes expected screens instead of comparing them.
 bool UpdatingScreens();

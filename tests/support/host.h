@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "frontend/headless.h"
+#include "frontend/headless/headless.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "content/issue.h"
-#include "frontend/headless.h"
+#include "frontend/headless/headless.h"
 #include "menu/menu.h"
 #include "platform/console.h"
 #include "platform/host.h"

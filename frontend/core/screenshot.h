@@ -1,0 +1,28 @@
+// screenshot.h - where the window's F12 screenshots go, and saving one.
+//
+// Pictures go where the desktop keeps them: $XDG_PICTURES_DIR, else the
+// XDG_PICTURES_DIR line of user-dirs.dirs (in $XDG_CONFIG_HOME, else
+// ~/.config), else ~/Pictures; each in a vox1 folder there, made when
+// missing, named by the local date and time, and never over an existing
+// file. Where that folder cannot be written the picture goes into the
+// current folder, and the note says why.
+#pragma once
+
+#include <ctime>
+#include <string>
+
+#include "frontend/core/render.h"
+
+// The user's pictures folder (without the vox1 part); empty when not even a
+// home folder is known.
+std::string PicturesFolder();
+
+struct SavedScreenshot {
+    bool saved = false;
+    std::string path;   // where it went, when saved
+    std::string note;   // why it is not in the pictures folder, or why it is not saved at all
+};
+
+// Writes `picture` as vox1-YYYY-MM-DD-HHMMSS.png (with -2, -3, ... when that
+// name is taken) for the local time `when`.
+SavedScreenshot SaveScreenshot(const Image& picture, std::time_t when);

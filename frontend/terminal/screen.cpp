@@ -1,0 +1,375 @@
+// terminal_screen.cpp - building terminal frames from the adapter and
+// painting the difference.
+#include "frontend/terminal/screen.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "platform/display.h"
+
+namespace {
+
+// A cell no real frame holds, so comparing against it always finds a change.
+constexpr TerminalCell kUnknownCell{0, 0xFE000000, 0xFE000000};
+
+constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kLightGrey = 0xAAAAAA;
+constexpr uint8_t kUpperHalfBlock = 0xDF;
+
+void AppendNumber(std::string& out, int value) { out += std::to_string(value); }
+
+// The request, word by word in lines as wide as the terminal from the top
+// left; a word longer than a line is cut.
+void BuildRequest(TerminalFrame& frame, int columns, int rows)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, "Please enlarge the terminal to at least %dx%d (it is %dx%d now).", kTextColumns,
+                  kTextRows, columns, rows);
+    const std::string words = text;
+    int column = 0, row = 0;
+    for (size_t start = 0; start < words.size() && row < rows;) {
+        size_t end = words.find(' ', start);
+        if (end == std::string::npos) end = words.size();
+        const int length = static_cast<int>(end - start);
+        if (column > 0 && column + 1 + length > columns) {
+            column = 0;
+            ++row;
+        } else if (column > 0) {
+            ++column;   // the space between words
+        }
+        for (size_t i = start; i < end && row < rows; ++i) {
+            if (column == columns) {
+                column = 0;
+                ++row;
+                if (row == rows) break;
+            }
+            frame.At(column++, row).code = static_cast<uint8_t>(words[i]);
+        }
+        start = end + 1;
+    }
+}
+
+void BuildGraphics(TerminalFrame& frame, int columns, int rows)
+{
+    // A half block is about as wide as it is tall, so the picture keeps its
+    // 4:3 shape when it is W cells wide and 3W/8 cells (3W/4 pixels) tall.
+    const int width = std::min(columns, rows * 8 / 3);
+    const int height = std::min(rows, (3 * width + 4) / 8);
+    if (width <= 0 || height <= 0) return;
+    const int left = (columns - width) / 2;
+    const int top = (rows - height) / 2;
+
+    const std::array<uint32_t, 256> colours = DacPalette();
+    for (int y = 0; y < height; ++y) {
+        // Nearest pixel to the middle of each half cell.
+        const int upper = ((4 * y + 1) * kGraphicsHeight) / (4 * height);
+        const int lower = ((4 * y + 3) * kGraphicsHeight) / (4 * height);
+        for (int x = 0; x < width; ++x) {
+            const int source = ((2 * x + 1) * kGraphicsWidth) / (2 * width);
+            TerminalCell& cell = frame.At(left + x, top + y);
+            cell.code = kUpperHalfBlock;
+            cell.fg = colours[PixelAt(source, upper)];
+            cell.bg = colours[PixelAt(source, lower)];
+        }
+    }
+}
+
+bool BuildText(TerminalFrame& frame, int64_t frameNumber, TerminalFrame* keep)
+{
+    // The terminal draws its own cursor, so only the cells' looks are taken.
+    const TextLook screen = TextLookAt(frameNumber);
+    // In a larger terminal the screen sits in the middle, as on a monitor.
+    const int left = (frame.columns - kTextColumns) / 2, top = (frame.rows - kTextRows) / 2;
+    bool usesBlink = false;
+    for (int row = 0; row < kTextRows; ++row) {
+        for (int column = 0; column < kTextColumns; ++column) {
+            const CellLook look = LookOfCell(screen, column, row);
+            TerminalCell& cell = frame.At(left + column, top + row);
+            cell.code = look.character;
+            cell.fg = look.hidden ? look.bg : look.fg;
+            cell.bg = look.bg;
+            usesBlink = usesBlink || look.blinks;
+            if (keep != nullptr) keep->At(column, row) = {look.character, look.fg, look.bg};
+        }
+    }
+    const CursorView& cursor = screen.cursor;
+    frame.cursor.visible = cursor.visible;
+    frame.cursor.column = left + cursor.column;
+    frame.cursor.row = top + cursor.row;
+    frame.cursor.block = cursor.lastLine - cursor.firstLine >= 7;
+    if (keep != nullptr) {
+        keep->cursor = frame.cursor;
+        keep->cursor.column = cursor.column;
+        keep->cursor.row = cursor.row;
+    }
+    return usesBlink;
+}
+
+}  // namespace
+
+void TerminalFrame::Resize(int columnCount, int rowCount)
+{
+    columns = columnCount;
+    rows = rowCount;
+    cells.assign(static_cast<size_t>(std::max(0, columns * rows)), TerminalCell{});
+    cursor = {};
+}
+
+bool BuildTerminalFrame(TerminalFrame& frame, int columns, int rows, int64_t frameNumber, TerminalFrame* keepText)
+{
+    frame.Resize(columns, rows);
+    if (keepText != nullptr && (ShowsGraphics() || columns < kTextColumns || rows < kTextRows)) {
+        keepText = nullptr;   // nothing of the text screen in this frame
+    }
+    if (keepText != nullptr && (keepText->columns != kTextColumns || keepText->rows != kTextRows)) {
+        keepText->Resize(kTextColumns, kTextRows);
+    }
+    if (ShowsGraphics()) {
+        BuildGraphics(frame, columns, rows);
+        return false;
+    }
+    if (columns < kTextColumns || rows < kTextRows) {
+        BuildRequest(frame, columns, rows);
+        return false;
+    }
+    return BuildText(frame, frameNumber, keepText);
+}
+
+int Xterm256(uint32_t rgb)
+{
+    const int r = static_cast<int>(rgb >> 16 & 0xFF), g = static_cast<int>(rgb >> 8 & 0xFF),
+              b = static_cast<int>(rgb & 0xFF);
+    static constexpr int kLevels[6] = {0, 95, 135, 175, 215, 255};
+    const auto nearestLevel = [](int v) {
+        int best = 0;
+        for (int i = 1; i < 6; ++i) {
+            if (std::abs(kLevels[i] - v) < std::abs(kLevels[best] - v)) best = i;
+        }
+        return best;
+    };
+    const int ri = nearestLevel(r), gi = nearestLevel(g), bi = nearestLevel(b);
+    const auto distance = [&](int cr, int cg, int cb) {
+        return (cr - r) * (cr - r) + (cg - g) * (cg - g) + (cb - b) * (cb - b);
+    };
+    const int cubeDistance = distance(kLevels[ri], kLevels[gi], kLevels[bi]);
+    const int grey = std::clamp(((r + g + b) / 3 - 3) / 10, 0, 23);
+    const int greyLevel = 8 + grey * 10;
+    if (distance(greyLevel, greyLevel, greyLevel) < cubeDistance) return 232 + grey;
+    return 16 + 36 * ri + 6 * gi + bi;
+}
+
+void TerminalPainter::Invalidate()
+{
+    valid_ = false;
+    blank_ = false;
+    column_ = row_ = -1;
+    coloursKnown_ = false;
+    cursorKnown_ = false;
+}
+
+void TerminalPainter::Cleared()
+{
+    Invalidate();
+    blank_ = true;
+}
+
+void TerminalPainter::AppendColour(std::string& out, bool background, uint32_t colour) const
+{
+    if (colour == kDefaultColour) {
+        out += background ? "49" : "39";
+        return;
+    }
+    out += background ? "48;" : "38;";
+    if (trueColour_) {
+        out += "2;";
+        AppendNumber(out, static_cast<int>(colour >> 16 & 0xFF));
+        out += ';';
+        AppendNumber(out, static_cast<int>(colour >> 8 & 0xFF));
+        out += ';';
+        AppendNumber(out, static_cast<int>(colour & 0xFF));
+    } else {
+        out += "5;";
+        AppendNumber(out, Xterm256(colour));
+    }
+}
+
+void TerminalPainter::SetColours(std::string& out, const TerminalCell& cell)
+{
+    const bool fgChanges = !coloursKnown_ || cell.fg != fg_;
+    const bool bgChanges = !coloursKnown_ || cell.bg != bg_;
+    if (!fgChanges && !bgChanges) return;
+    out += "\x1b[";
+    if (fgChanges) AppendColour(out, false, cell.fg);
+    if (fgChanges && bgChanges) out += ';';
+    if (bgChanges) AppendColour(out, true, cell.bg);
+    out += 'm';
+    fg_ = cell.fg;
+    bg_ = cell.bg;
+    coloursKnown_ = true;
+}
+
+void TerminalPainter::PutCell(std::string& out, const TerminalCell& cell)
+{
+    out += charset_->Bytes(cell.code);
+    ++column_;
+    // Autowrap is off, but after the last column the cursor's place is
+    // left to the terminal; move it explicitly next time.
+    if (column_ >= shown_.columns) column_ = -1;
+}
+
+void TerminalPainter::MoveTo(std::string& out, int column, int row, const TerminalFrame& next)
+{
+    if (row_ == row && column_ == column) return;
+    if (row_ == row && column_ >= 0 && column > column_) {
+        // Writing the cells in between again is often shorter than a move,
+        // when they are already in the colours in effect.
+        const int gap = column - column_;
+        const size_t moveBytes = gap == 1 ? 3 : 3 + std::to_string(gap).size();
+        size_t rewriteBytes = 0;
+        bool sameColours = coloursKnown_;
+        for (int i = column_; i < column && sameColours; ++i) {
+            const TerminalCell& cell = next.At(i, row);
+            sameColours = cell.fg == fg_ && cell.bg == bg_ && cell == shown_.At(i, row);
+            rewriteBytes += charset_->Bytes(cell.code).size();
+        }
+        if (sameColours && rewriteBytes <= moveBytes) {
+            for (int i = column_; i < column; ++i) out += charset_->Bytes(next.At(i, row).code);
+        } else {
+            out += "\x1b[";
+            if (gap > 1) AppendNumber(out, gap);
+            out += 'C';
+        }
+    } else if (row_ == row && column == 0) {
+        out += '\r';
+    } else if (row_ == row) {
+        out += "\x1b[";
+        AppendNumber(out, column + 1);
+        out += 'G';
+    } else if (row_ >= 0 && row == row_ + 1) {
+        // Output processing is off: a line feed only moves down, and the
+        // column is then set as on the same row.
+        out += '\n';
+        row_ = row;
+        MoveTo(out, column, row, next);
+        return;
+    } else if (column == 0 && row == 0) {
+        out += "\x1b[H";
+    } else {
+        out += "\x1b[";
+        AppendNumber(out, row + 1);
+        out += ';';
+        AppendNumber(out, column + 1);
+        out += 'H';
+    }
+    column_ = column;
+    row_ = row;
+}
+
+bool TerminalPainter::ShiftLeft(std::string& out, const TerminalFrame& next, int row, int first, int last)
+{
+    // A row whose changed span is the old span moved one cell to the left
+    // (a ticker step): delete the first cell, which pulls the rest of the
+    // line along, insert one at the end of the span to push back what lay
+    // right of it, and only the cell that came in remains to be written.
+    for (int i = first; i < last; ++i) {
+        if (!(next.At(i, row) == shown_.At(i + 1, row))) return false;
+    }
+    const int columns = shown_.columns;
+    MoveTo(out, first, row, next);
+    out += "\x1b[P";
+    for (int i = first; i < columns - 1; ++i) shown_.At(i, row) = shown_.At(i + 1, row);
+    shown_.At(columns - 1, row) = kUnknownCell;
+    if (last < columns - 1) {
+        MoveTo(out, last, row, next);
+        out += "\x1b[@";
+        for (int i = columns - 1; i > last; --i) shown_.At(i, row) = shown_.At(i - 1, row);
+        shown_.At(last, row) = kUnknownCell;
+    }
+    return true;
+}
+
+std::string TerminalPainter::Update(const TerminalFrame& next)
+{
+    std::string out;
+    if (!valid_ || shown_.columns != next.columns || shown_.rows != next.rows) {
+        shown_.columns = next.columns;
+        shown_.rows = next.rows;
+        // A terminal just cleared in its own colours shows blanks in them;
+        // otherwise nothing is known of what it shows.
+        shown_.cells.assign(next.cells.size(), blank_ ? TerminalCell{} : kUnknownCell);
+        out += "\x1b[0m";
+        coloursKnown_ = false;
+        valid_ = true;
+        blank_ = false;
+    }
+    for (int row = 0; row < next.rows; ++row) {
+        int first = 0, last = next.columns - 1;
+        while (first <= last && next.At(first, row) == shown_.At(first, row)) ++first;
+        while (last >= first && next.At(last, row) == shown_.At(last, row)) --last;
+        if (first > last) continue;
+        constexpr int kWorthShifting = 4;
+        if (last - first >= kWorthShifting) ShiftLeft(out, next, row, first, last);
+        for (int column = first; column <= last; ++column) {
+            const TerminalCell& cell = next.At(column, row);
+            if (cell == shown_.At(column, row)) continue;
+            MoveTo(out, column, row, next);
+            SetColours(out, cell);
+            PutCell(out, cell);
+            shown_.At(column, row) = cell;
+        }
+    }
+
+    const TerminalCursor& cursor = next.cursor;
+    if (cursor.visible) {
+        if (!cursorKnown_ || !cursorShown_.visible || cursorShown_.block != cursor.block) {
+            out += cursor.block ? "\x1b[1 q" : "\x1b[3 q";   // blinking block or underline
+        }
+        MoveTo(out, cursor.column, cursor.row, next);
+        if (!cursorKnown_ || !cursorShown_.visible) out += "\x1b[?25h";
+    } else if (!cursorKnown_ || cursorShown_.visible) {
+        out += "\x1b[?25l";
+    }
+    cursorShown_ = cursor;
+    cursorKnown_ = true;
+    return out;
+}
+
+std::string TextScreenForShell(const TerminalFrame& text, bool trueColour, const TerminalCharset& charset)
+{
+    const auto blank = [](const TerminalCell& cell) {
+        return (cell.code == ' ' || cell.code == 0x00 || cell.code == 0xFF) && cell.bg == kBlack;
+    };
+    const auto rowEnd = [&](int row) {
+        int end = text.columns;
+        while (end > 0 && blank(text.At(end - 1, row))) --end;
+        return end;
+    };
+    int lastRow = text.rows - 1;
+    while (lastRow >= 0 && rowEnd(lastRow) == 0) --lastRow;
+
+    TerminalPainter colours(trueColour);
+    std::string out;
+    for (int row = 0; row <= lastRow; ++row) {
+        uint32_t fg = 0xFE000000, bg = 0xFE000000;
+        const int end = rowEnd(row);
+        for (int column = 0; column < end; ++column) {
+            TerminalCell cell = text.At(column, row);
+            if (cell.fg == kLightGrey) cell.fg = kDefaultColour;
+            if (cell.bg == kBlack) cell.bg = kDefaultColour;
+            if (cell.fg != fg || cell.bg != bg) {
+                out += "\x1b[";
+                colours.AppendColour(out, false, cell.fg);
+                out += ';';
+                colours.AppendColour(out, true, cell.bg);
+                out += 'm';
+                fg = cell.fg;
+                bg = cell.bg;
+            }
+            out += charset.Bytes(cell.code);
+        }
+        if (end > 0) out += "\x1b[0m";
+        out += "\r\n";
+    }
+    return out;
+}

@@ -1,0 +1,105 @@
+// terminal_screen.h - the PC's screen as terminal cells, and the bytes that
+// bring a terminal from one frame to the next.
+//
+// Each present, the terminal front end builds a TerminalFrame of the whole
+// terminal from the adapter (BuildTerminalFrame) and hands it to its
+// TerminalPainter, which remembers what the terminal shows and writes only
+// the cells that differ. Colours are resolved through the attribute palette
+// and the DAC before the comparison, so a DAC change recolours exactly the
+// cells that use that entry, and blinking is a plain change of colours.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "frontend/terminal/charset.h"
+
+// A colour as 0x00RRGGBB, or the terminal's own default colour.
+inline constexpr uint32_t kDefaultColour = 0xFF000000;
+
+struct TerminalCell {
+    uint8_t code = ' ';    // a byte of the program's encoding, shown through the code page
+    uint32_t fg = kDefaultColour;
+    uint32_t bg = kDefaultColour;
+    bool operator==(const TerminalCell&) const = default;
+};
+
+struct TerminalCursor {
+    bool visible = false;
+    int column = 0, row = 0;   // from 0
+    bool block = false;        // a tall cursor shape rather than an underline
+    bool operator==(const TerminalCursor&) const = default;
+};
+
+struct TerminalFrame {
+    int columns = 0, rows = 0;
+    std::vector<TerminalCell> cells;   // row by row
+    TerminalCursor cursor;
+
+    void Resize(int columnCount, int rowCount);
+    TerminalCell& At(int column, int row) { return cells[static_cast<size_t>(row * columns + column)]; }
+    const TerminalCell& At(int column, int row) const { return cells[static_cast<size_t>(row * columns + column)]; }
+};
+
+// The adapter's screen in a terminal of `columns` x `rows`: text modes in the
+// middle (a terminal smaller than 80x25 gets a request to enlarge it instead,
+// wrapped to its width, with the size needed and the size it has), mode 13h as upper half blocks, two pixels a cell, scaled to
+// fit at 4:3. `frame` is the 70 Hz frame number, for blinking. Returns
+// whether the picture depends on the blink phase.
+// When the frame shows the text screen, `keepText` (if given) also gets it
+// as an 80x25 frame in the looks of the first blink phase, for the main
+// screen after the end; otherwise it is left as it was.
+bool BuildTerminalFrame(TerminalFrame& frame, int columns, int rows, int64_t frameNumber,
+                        TerminalFrame* keepText = nullptr);
+
+class TerminalPainter {
+public:
+    // Cells are written in `charset`, which must outlive the painter.
+    explicit TerminalPainter(bool trueColour, const TerminalCharset& charset = Utf8Charset())
+        : trueColour_(trueColour), charset_(&charset)
+    {
+    }
+
+    // The bytes that turn what the terminal shows into `next`.
+    std::string Update(const TerminalFrame& next);
+
+    // Forget what the terminal shows: the next Update draws every cell.
+    void Invalidate();
+    // The terminal has just been cleared in its own colours (entering the
+    // screen, after a resize or a resume): the next Update writes only the
+    // cells that are not blanks of the default colours.
+    void Cleared();
+
+    // One SGR colour parameter ("38;2;r;g;b", "48;5;n", "39"), without CSI and 'm'.
+    void AppendColour(std::string& out, bool background, uint32_t colour) const;
+
+private:
+    void MoveTo(std::string& out, int column, int row, const TerminalFrame& next);
+    void SetColours(std::string& out, const TerminalCell& cell);
+    void PutCell(std::string& out, const TerminalCell& cell);
+    bool ShiftLeft(std::string& out, const TerminalFrame& next, int row, int first, int last);
+
+    bool trueColour_;
+    const TerminalCharset* charset_;
+    TerminalFrame shown_;
+    bool valid_ = false;          // shown_ matches the terminal
+    bool blank_ = true;           // the terminal was cleared; the first Update starts from blanks
+    int column_ = -1, row_ = -1;  // where the terminal's cursor is; -1: not known
+    uint32_t fg_ = 0, bg_ = 0;    // the colours in effect
+    bool coloursKnown_ = false;
+    TerminalCursor cursorShown_;
+    bool cursorKnown_ = false;
+};
+
+// The index of the xterm 256-colour palette nearest to an RGB colour (the
+// 6x6x6 cube from 16 and the grey ramp from 232).
+int Xterm256(uint32_t rgb);
+
+// The last text screen (an 80x25 frame) as lines for the main screen after
+// the program ends, as a DOS prompt would leave it: the rows up to the last
+// one holding anything, each ended by "\r\n", in their colours (black
+// background and light grey text in the terminal's own), trailing blanks
+// dropped.
+std::string TextScreenForShell(const TerminalFrame& text, bool trueColour,
+                               const TerminalCharset& charset = Utf8Charset());

@@ -1,0 +1,445 @@
+// terminal.cpp - the PC in the controlling terminal.
+//
+// Raw mode and the alternate screen are entered in one place (EnterScreen)
+// and left in one place (LeaveScreen), whichever way the program ends: the
+// regular exit and the runtime-error stop come back as a ProgramExit, Ctrl+C
+// is the PC's Ctrl+Break, SIGTERM, SIGHUP and SIGQUIT end the program at its
+// next wait with exit code 128 + the signal, a crash restores the terminal
+// from its signal handler before dying. SIGTSTP (Ctrl+Z) leaves the screen,
+// stops, and draws everything again on SIGCONT; SIGWINCH redraws at the new
+// size.
+//
+// A terminal that goes away without a SIGHUP (it is not our controlling
+// terminal, or SIGHUP is blocked) shows as end of input, POLLHUP, or EIO on
+// output; each ends the program as SIGHUP does.
+//
+// Signal handlers only set flags and wake the poll() through a pipe; the
+// host acts on them at its next wait.
+#include "frontend/terminal/terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <vector>
+
+#include "frontend/core/frame_pacer.h"
+#include "frontend/core/realtime_host.h"
+#include "frontend/core/speaker_sound.h"
+#include "frontend/terminal/caps.h"
+#include "frontend/terminal/charset.h"
+#include "frontend/terminal/keys.h"
+#include "frontend/terminal/screen.h"
+#include "platform/display.h"
+#include "platform/keyboard.h"
+#include "platform/speaker.h"
+
+namespace {
+
+constexpr int kExitNotATerminal = 2;
+
+// Entering: alternate screen, no autowrap (the last cell of the last row
+// must not scroll), colours reset, screen cleared, cursor hidden.
+constexpr char kEnterSequence[] = "\x1b[?1049h\x1b[?7l\x1b[0m\x1b[H\x1b[2J\x1b[?25l";
+// Leaving: colours and cursor shape back to the terminal's, cursor shown,
+// autowrap on, main screen back.
+constexpr char kLeaveSequence[] = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l";
+
+// State the signal handlers may touch.
+termios savedTermios;
+volatile sig_atomic_t screenEntered = 0;
+volatile sig_atomic_t endSignal = 0;       // SIGTERM, SIGHUP or SIGQUIT
+volatile sig_atomic_t breakSignal = 0;     // SIGINT sent from outside
+volatile sig_atomic_t suspendSignal = 0;
+volatile sig_atomic_t continueSignal = 0;
+volatile sig_atomic_t resizeSignal = 0;
+volatile sig_atomic_t hungUp = 0;          // end of input, POLLHUP or a failed write
+int wakePipe[2] = {-1, -1};
+
+void WriteAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN) {
+                pollfd p{fd, POLLOUT, 0};
+                poll(&p, 1, 100);
+                continue;
+            }
+            hungUp = 1;   // the terminal is gone (EIO after a hang-up): nothing to restore on it
+            return;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+}
+
+// Async-signal-safe: only write() and tcsetattr().
+void LeaveScreen()
+{
+    if (!screenEntered) return;
+    screenEntered = 0;
+    WriteAll(STDOUT_FILENO, kLeaveSequence, sizeof kLeaveSequence - 1);
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &savedTermios);
+}
+
+bool EnterScreen()
+{
+    termios raw = savedTermios;
+    cfmakeraw(&raw);
+    // Keep the terminal's signals for Ctrl+Z, but let Ctrl+C and Ctrl+Backslash
+    // arrive as bytes: Ctrl+C is the PC's Ctrl+Break.
+    raw.c_lflag |= ISIG;
+    raw.c_cc[VINTR] = _POSIX_VDISABLE;
+    raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+    raw.c_cc[VMIN] = 0;    // read() returns at once with what is there
+    raw.c_cc[VTIME] = 0;
+    if (tcsetattr(STDIN_FILENO, TCSADRAIN, &raw) != 0) return false;
+    screenEntered = 1;
+    WriteAll(STDOUT_FILENO, kEnterSequence, sizeof kEnterSequence - 1);
+    return true;
+}
+
+void Wake()
+{
+    const int saved = errno;
+    const char byte = 0;
+    if (wakePipe[1] >= 0) (void)!write(wakePipe[1], &byte, 1);
+    errno = saved;
+}
+
+void OnSignal(int sig)
+{
+    switch (sig) {
+    case SIGTERM:
+    case SIGHUP:
+    case SIGQUIT: endSignal = sig; break;
+    case SIGINT: breakSignal = 1; break;
+    case SIGTSTP: suspendSignal = 1; break;
+    case SIGCONT: continueSignal = 1; break;
+    case SIGWINCH: resizeSignal = 1; break;
+    default: break;
+    }
+    Wake();
+}
+
+// A crash: give the terminal back, then die of the same signal.
+void OnFatalSignal(int sig)
+{
+    LeaveScreen();
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+constexpr int kHandledSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGTSTP, SIGCONT, SIGWINCH};
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+void InstallHandler(int sig, void (*handler)(int))
+{
+    struct sigaction action{};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;   // no SA_RESTART: a signal cuts a poll() short
+    sigaction(sig, &action, nullptr);
+}
+
+void InstallHandlers()
+{
+    for (int sig : kHandledSignals) InstallHandler(sig, OnSignal);
+    for (int sig : kFatalSignals) InstallHandler(sig, OnFatalSignal);
+    signal(SIGPIPE, SIG_IGN);
+}
+
+void RemoveHandlers()
+{
+    for (int sig : kHandledSignals) signal(sig, SIG_DFL);
+    for (int sig : kFatalSignals) signal(sig, SIG_DFL);
+}
+
+// An exception nobody catches would end in abort(); the terminal comes back first.
+std::terminate_handler previousTerminate = nullptr;
+[[noreturn]] void OnTerminate()
+{
+    LeaveScreen();
+    if (previousTerminate != nullptr) previousTerminate();
+    std::abort();
+}
+
+void TerminalSize(int& columns, int& rows)
+{
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+        columns = size.ws_col;
+        rows = size.ws_row;
+    } else {
+        columns = kTextColumns;
+        rows = kTextRows;
+    }
+}
+
+bool AnnouncesTrueColour()
+{
+    const char* colourTerm = std::getenv("COLORTERM");
+    return colourTerm != nullptr && (std::strcmp(colourTerm, "truecolor") == 0 || std::strcmp(colourTerm, "24bit") == 0);
+}
+
+class TerminalHost final : public RealTimeHost {
+public:
+    TerminalHost(bool trueColour, bool mute, const TerminalCharset& charset)
+        : painter_(trueColour, charset), decoder_(charset), mute_(mute)
+    {
+        TerminalSize(columns_, rows_);
+    }
+
+    void DuringOutput() override
+    {
+        // Called for every byte of a long copy: look at the clock only now and then.
+        constexpr unsigned kCallsBetweenLooks = 4096;
+        if (++outputCalls_ % kCallsBetweenLooks != 0) return;
+        if (NowNs() >= pacer_.NextFrameNs() || endSignal || hungUp || breakSignal || suspendSignal) Service();
+    }
+
+    // The last text screen shown, for the main screen after the end.
+    TerminalFrame LastTextScreen()
+    {
+        if (!ShowsGraphics()) BuildTerminalFrame(lastText_, kTextColumns, kTextRows, 0);
+        return lastText_;
+    }
+
+private:
+    // Handles signals, reads keys, and presents a frame when one is due.
+    void Service() override
+    {
+        if (endSignal) throw ProgramExit{128 + endSignal};
+        if (hungUp) throw ProgramExit{128 + SIGHUP};
+        if (breakSignal) {
+            breakSignal = 0;
+            PressCtrlBreak();
+        }
+        if (suspendSignal) Suspend();
+        if (continueSignal) {
+            // Stopped and continued from outside (SIGSTOP): someone may have
+            // used the terminal meanwhile.
+            continueSignal = 0;
+            EnterScreen();
+            painter_.Cleared();
+            pacer_.Force();
+        }
+        if (resizeSignal) {
+            resizeSignal = 0;
+            TerminalSize(columns_, rows_);
+            painter_.Cleared();
+            WriteAll(STDOUT_FILENO, "\x1b[0m\x1b[2J", 8);
+            pacer_.Force();
+        }
+        LookForInput();
+        if (hungUp) throw ProgramExit{128 + SIGHUP};
+        if (pipeReady_) DrainWakePipe();
+        ReadKeys();
+        PresentIfDue();
+        RingForSpeaker();
+    }
+
+    // The terminal's bell stands in for the PC's speaker.
+    void RingForSpeaker()
+    {
+        if (ringer_.RingNow(SpeakerSpans().size(), NowNs()) && !mute_) WriteAll(STDOUT_FILENO, "\a", 1);
+    }
+
+    void Suspend()
+    {
+        suspendSignal = 0;
+        LeaveScreen();
+        signal(SIGTSTP, SIG_DFL);
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGTSTP);
+        sigprocmask(SIG_UNBLOCK, &set, nullptr);
+        raise(SIGTSTP);   // stops here until SIGCONT
+        InstallHandler(SIGTSTP, OnSignal);
+        continueSignal = 0;
+        EnterScreen();
+        painter_.Cleared();
+        pacer_.Force();
+    }
+
+    void DrainWakePipe()
+    {
+        char buffer[64];
+        while (read(wakePipe[0], buffer, sizeof buffer) > 0) {}
+    }
+
+    // What poll() said at the last wake-up, or, for a look that follows no
+    // wait (the start of each wait, a look during long output), what it says
+    // now without waiting: nothing is read that poll() did not report.
+    void LookForInput()
+    {
+        if (!polled_) Poll(0);
+        polled_ = false;
+    }
+
+    void Poll(int ms)
+    {
+        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
+        inputReady_ = pipeReady_ = false;
+        const int n = poll(fds, 2, ms);
+        polled_ = n >= 0;   // cut short by a signal: look again at the next service
+        if (n <= 0) return;
+        if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) hungUp = 1;
+        inputReady_ = (fds[0].revents & POLLIN) != 0;
+        pipeReady_ = (fds[1].revents & POLLIN) != 0;
+    }
+
+    void ReadKeys()
+    {
+        uint8_t buffer[256];
+        bool more = inputReady_, first = true;
+        while (more) {
+            const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && errno == EAGAIN) break;
+            if (n < 0) throw ProgramExit{128 + SIGHUP};   // the terminal went away
+            if (n == 0) {
+                // Nothing there (VMIN 0); on the read poll() asked for, the
+                // end of the terminal's input.
+                if (first) throw ProgramExit{128 + SIGHUP};
+                break;
+            }
+            for (ssize_t i = 0; i < n; ++i) decoder_.Feed(buffer[i], keys_);
+            escapeSinceNs_ = NowNs();
+            first = false;
+            more = n == static_cast<ssize_t>(sizeof buffer);
+        }
+        inputReady_ = false;
+        if (decoder_.Pending() && NowNs() - escapeSinceNs_ >= kLoneEscapeNs) decoder_.Timeout(keys_);
+        for (const TerminalKey& key : keys_) {
+            if (key.kind == TerminalKey::Break) PressCtrlBreak();
+            else PushKey(key.code);   // a full buffer loses the key, as on a PC
+        }
+        keys_.clear();
+    }
+
+    void PresentIfDue()
+    {
+        if (const auto frame = pacer_.Due(NowNs())) Present(*frame);
+    }
+
+    void Present(int64_t frame)
+    {
+        const bool usesBlink = BuildTerminalFrame(frame_, columns_, rows_, frame, &lastText_);
+        const std::string bytes = painter_.Update(frame_);
+        WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
+        pacer_.Presented(frame, usesBlink);
+        // A terminal too small for the text screen shows a request instead.
+        if (!ShowsGraphics() && (columns_ < kTextColumns || rows_ < kTextRows)) {
+            BuildTerminalFrame(lastText_, kTextColumns, kTextRows, 0);
+        }
+    }
+
+    // When the next thing is due: a held-back frame, a blink step, or the
+    // end of the lone-Escape wait.
+    int64_t NextWake() override
+    {
+        int64_t wake = pacer_.NextWake(NowNs());
+        if (decoder_.Pending()) wake = std::min(wake, escapeSinceNs_ + kLoneEscapeNs);
+        return wake;
+    }
+
+    void Sleep(int64_t ns) override
+    {
+        // Round up, so the wait does not wake a little early and spin.
+        Poll(ns < 0 ? -1 : static_cast<int>(std::min<int64_t>((ns + 999'999) / 1'000'000, 1'000'000)));
+    }
+
+    TerminalPainter painter_;
+    TerminalKeyDecoder decoder_;
+    std::vector<TerminalKey> keys_;
+    TerminalFrame frame_;
+    TerminalFrame lastText_;
+    int columns_ = kTextColumns, rows_ = kTextRows;
+    FramePacer pacer_;
+    int64_t escapeSinceNs_ = 0;
+    bool polled_ = false;       // poll() has told what is there since the last service
+    bool inputReady_ = false;   // the last poll() reported input on the terminal
+    bool pipeReady_ = false;    // ... and a signal's byte in the wake pipe
+    unsigned outputCalls_ = 0;
+    bool mute_ = false;
+    SpeakerRinger ringer_;
+};
+
+}  // namespace
+
+int RunInTerminal(ProgramFn program, const TerminalOptions& options)
+{
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        std::fprintf(stderr, "vox1: the terminal front end needs a terminal on standard input and output (try --window or --headless)\n");
+        return kExitNotATerminal;
+    }
+    // Before anything is sent or set: a terminal that cannot place the
+    // cursor is left exactly as it was.
+    if (const std::string problem = TerminalCannotAddressCursor(); !problem.empty()) {
+        std::fprintf(stderr, "vox1: the terminal front end needs a terminal that can move its cursor (%s); try --window or --headless\n",
+                     problem.c_str());
+        return kExitNotATerminal;
+    }
+    // The screen's characters go out in the terminal's own set, as the locale names it.
+    const TerminalCharset charset = TerminalCharset::FromEnvironment();
+    if (tcgetattr(STDIN_FILENO, &savedTermios) != 0 || pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+        std::fprintf(stderr, "vox1: cannot set up the terminal: %s\n", std::strerror(errno));
+        return kExitNotATerminal;
+    }
+    InstallHandlers();
+    previousTerminate = std::set_terminate(OnTerminate);
+    const bool trueColour = AnnouncesTrueColour();
+    if (!EnterScreen()) {
+        RemoveHandlers();
+        std::fprintf(stderr, "vox1: cannot put the terminal into raw mode: %s\n", std::strerror(errno));
+        return kExitNotATerminal;
+    }
+
+    ProgramExit end;
+    TerminalFrame lastText;
+    {
+        TerminalHost host(trueColour, options.mute, charset);
+        end = RunOnHost(host, program);
+        lastText = host.LastTextScreen();
+    }
+
+    LeaveScreen();
+    RemoveHandlers();
+    std::set_terminate(previousTerminate);
+    close(wakePipe[0]);
+    close(wakePipe[1]);
+    wakePipe[0] = wakePipe[1] = -1;
+    endSignal = 0;
+    breakSignal = 0;
+    suspendSignal = 0;
+    continueSignal = 0;
+    resizeSignal = 0;
+    hungUp = 0;
+
+    // The main screen as a DOS prompt would leave it, then what the program
+    // printed (the runtime-error line).
+    std::string after = "\x1b[0m\r\x1b[J" + TextScreenForShell(lastText, trueColour, charset);
+    WriteAll(STDOUT_FILENO, after.data(), after.size());
+    if (!end.message.empty()) {
+        std::string message;
+        for (char c : end.message) {
+            if (c == '\n') message += '\r';
+            message += c;
+        }
+        WriteAll(STDOUT_FILENO, message.data(), message.size());
+    }
+    if (!end.errorText.empty()) std::fputs(end.errorText.c_str(), stderr);
+    return end.code;
+}

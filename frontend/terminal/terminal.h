@@ -1,0 +1,13 @@
+// terminal.h - the terminal front end: the text screen in a terminal.
+#pragma once
+
+#include "frontend/core/run.h"
+
+struct TerminalOptions {
+    bool mute = false;         // no terminal bell for the PC's speaker
+};
+
+// Runs the program in the controlling terminal (raw mode, alternate screen)
+// and returns its exit code. Standard input or output not a terminal: a
+// message on standard error and exit code 2.
+int RunInTerminal(ProgramFn program, const TerminalOptions& options = {});

@@ -1,0 +1,66 @@
+// window_audio.cpp - the bell's square wave on SDL's audio device.
+#include "frontend/window/audio.h"
+
+#include <algorithm>
+
+#include "frontend/core/speaker_sound.h"
+
+namespace {
+
+constexpr float kAmplitude = 6000.0F;
+constexpr float kRampSeconds = 0.004F;   // from silence to full and back
+
+}  // namespace
+
+WindowSpeaker::~WindowSpeaker()
+{
+    if (device_ == 0) return;
+    SDL_CloseAudioDevice(device_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void WindowSpeaker::Update(bool sounding)
+{
+    if (mute_ || failed_) return;
+    if (sounding && device_ == 0 && !Open()) return;
+    sounding_.store(sounding, std::memory_order_relaxed);
+}
+
+bool WindowSpeaker::Open()
+{
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        failed_ = true;
+        return false;
+    }
+    SDL_AudioSpec want{};
+    want.freq = 44100;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    want.callback = &WindowSpeaker::Fill;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (device_ == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        failed_ = true;
+        return false;
+    }
+    rate_ = have.freq;
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+}
+
+void WindowSpeaker::Fill(void* self, Uint8* stream, int bytes)
+{
+    auto& speaker = *static_cast<WindowSpeaker*>(self);
+    auto* out = reinterpret_cast<int16_t*>(stream);
+    const float target = speaker.sounding_.load(std::memory_order_relaxed) ? 1.0F : 0.0F;
+    const float step = 1.0F / (kRampSeconds * static_cast<float>(speaker.rate_));
+    for (int i = 0; i < bytes / 2; ++i) {
+        speaker.level_ = target > speaker.level_ ? std::min(target, speaker.level_ + step)
+                                                 : std::max(target, speaker.level_ - step);
+        const int sign = BellWaveSign(speaker.sample_++, speaker.rate_);
+        out[i] = static_cast<int16_t>(static_cast<float>(sign) * speaker.level_ * kAmplitude);
+    }
+}

@@ -1,0 +1,12 @@
+// window_none.cpp - the window front end of a build without SDL2.
+#include "frontend/window/window.h"
+
+#include <cstdio>
+
+bool WindowAvailable() { return false; }
+
+int RunInWindow(ProgramFn, const WindowOptions&)
+{
+    std::fprintf(stderr, "vox1: this build has no window (built without SDL2); try --terminal\n");
+    return 2;
+}

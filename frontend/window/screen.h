@@ -1,0 +1,115 @@
+// window_screen.h - the SDL window that shows the adapter's screen.
+//
+// The window front end's host calls Present once per frame in which the
+// screen changed. A ScreenRenderer redraws the cells that changed, exactly
+// as the headless screenshots draw them, and only the changed rectangles go
+// on to the display: by whole multiples with nearest-neighbour sampling,
+// or, at 4:3 and at any size that is no whole multiple, in the sharp view
+// (the largest whole multiple that fits, then linear filtering to the size).
+//
+// Two ways to the display. Where SDL's renderer runs on a GPU the picture
+// lives in one streaming texture, updated rectangle by rectangle, and the
+// GPU scales it. Where the renderer is itself software (SDL's own, or
+// OpenGL rasterised on the CPU) every present would scale and copy the
+// whole window on the CPU, so the window's surface is drawn into directly
+// instead and only the changed rectangles are sent to the display. Tests
+// open one on SDL's offscreen driver, either way, and read the shown pixels
+// back.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frontend/core/render.h"
+#include "frontend/core/screenshot.h"
+#include "frontend/window/window.h"
+
+// One axis of the sharp view of a picture `in` pixels long shown `out`
+// pixels long: scaled first by the largest whole factor that fits, nearest
+// neighbour, then to `out` with linear filtering, as a GPU samples both
+// steps. Output pixel i mixes picture pixels a[i] and b[i], b's share being
+// weight[i] / 256; only where two prescaled pixels of different picture
+// pixels meet is anything mixed, so edges stay sharp.
+struct SharpAxis {
+    int in = 0, out = 0;
+    std::vector<int> a, b;
+    std::vector<int> weight;
+};
+SharpAxis SharpAxisFor(int in, int out);
+
+// Where a picture of picWidth x picHeight lands in an output of outWidth x
+// outHeight: centred, scaled by the largest whole factor that fits (or, when
+// even 1 does not fit, shrunk to fit), or as the largest 4:3 rectangle.
+SDL_Rect FitPicture(int outWidth, int outHeight, int picWidth, int picHeight, bool aspect43);
+
+class WindowScreen {
+public:
+    // How frames reach the display: Automatic picks the window surface when
+    // SDL's renderer would draw in software, else the renderer.
+    enum class Presentation { Automatic, Renderer, Surface };
+
+    WindowScreen() = default;
+    WindowScreen(const WindowScreen&) = delete;
+    WindowScreen& operator=(const WindowScreen&) = delete;
+    ~WindowScreen();
+
+    // Opens the window (SDL's video must be initialised). A size of 0 picks
+    // one from the display. False with a one-line reason on failure.
+    bool Open(const WindowOptions& options, std::string& error, int width = 0, int height = 0,
+              Presentation how = Presentation::Automatic);
+
+    // Renders the adapter as it looks in 70 Hz frame `frameNumber` and shows
+    // what changed; shows nothing when no pixel did.
+    void Present(int64_t frameNumber);
+    // Shows the last frame again, whole (after the window was uncovered or resized).
+    void Redraw();
+    void ToggleFullscreen();
+
+    // Writes the frame on show as a PNG into the user's pictures folder
+    // (see screenshot.h).
+    SavedScreenshot Screenshot();
+
+    // Puts `text` after the window's title until the host's clock reaches
+    // `untilNs`; the emulated screen is not touched.
+    void ShowNotice(const std::string& text, int64_t untilNs);
+    // The plain title again once the notice's time is up.
+    void EndNoticeIfDue(int64_t nowNs);
+    std::optional<int64_t> NoticeEndsNs() const { return noticeEndsNs_; }
+
+    // The window's pixels as shown, 0x00RRGGBB.
+    bool ReadBack(Image& out);
+
+    // Whether the frame on show has something that blinks (a cursor or a blinking cell).
+    bool Blinks() const { return screenRenderer_.Blinks(); }
+    bool OnSurface() const { return onSurface_; }
+    SDL_Window* Window() const { return window_; }
+
+private:
+    void UploadToTexture(const std::vector<PixelRect>& changed);
+    void DrawOnSurface(const std::vector<PixelRect>& changed, bool whole);
+    void CopyToTarget(const SDL_Rect& target);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int textureWidth_ = 0, textureHeight_ = 0;
+    // The picture prescaled by whole factors, filtered linearly to the
+    // window when the window is no whole multiple of it.
+    SDL_Texture* prescaled_ = nullptr;
+    int prescaledWidth_ = 0, prescaledHeight_ = 0;
+    SharpAxis sharpX_, sharpY_;   // the surface's sharp view, for the current target
+    bool onSurface_ = false;
+    // The surface drawn last and where the picture sat on it; any other
+    // surface (the window was resized) is drawn whole.
+    SDL_Surface* surface_ = nullptr;
+    int surfaceWidth_ = 0, surfaceHeight_ = 0;
+    SDL_Rect surfaceTarget_{};
+    std::vector<SDL_Rect> surfaceRects_;
+    ScreenRenderer screenRenderer_;
+    bool aspect43_ = false;
+    std::optional<int64_t> noticeEndsNs_;
+};

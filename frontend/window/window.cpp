@@ -1,0 +1,589 @@
+// window.cpp - the PC in an SDL2 window.
+//
+// The host sleeps in SDL_WaitEventTimeout until the program's deadline, the
+// next frame that is due, or the next blink step; it presents at most one
+// frame per 70 Hz retrace period and only when the adapter changed or the
+// blink phase moved. Closing the window is Ctrl+Break: the console ends the
+// program with exit code 255 at its next key read or output.
+// An error the X server reports ends the program at the next look with 129
+// (window_x11.h).
+#include "frontend/window/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <ctime>
+#include <unistd.h>
+
+#include "frontend/core/frame_pacer.h"
+#include "frontend/core/realtime_host.h"
+#include "frontend/window/audio.h"
+#include "frontend/window/icon.h"
+#include "frontend/window/keys.h"
+#include "frontend/window/x11.h"
+#include "frontend/window/screen.h"
+#include "platform/display.h"
+#include "platform/keyboard.h"
+#include "platform/speaker.h"
+
+namespace {
+
+constexpr int kExitNoWindow = 2;
+constexpr int kExitDisplayGone = 128 + SIGHUP;   // as the X error handlers end
+constexpr char kWindowTitle[] = "VOX";
+
+class WindowHost final : public RealTimeHost {
+public:
+    WindowHost(WindowScreen& screen, bool mute) : screen_(screen), speaker_(mute) {}
+
+    void DuringOutput() override
+    {
+        constexpr unsigned kCallsBetweenLooks = 4096;
+        if (++outputCalls_ % kCallsBetweenLooks != 0) return;
+        if (NowNs() >= pacer_.NextFrameNs()) Service();
+    }
+
+private:
+    // Reads the X connection at most once a frame: a wait that woke for an
+    // event has just read it (SDL_WaitEventTimeout), and the queue is drained
+    // without reading it again for every event.
+    void Service() override
+    {
+        if (DisplayFailed()) throw ProgramExit{kExitDisplayGone};
+        if (NowNs() - lastPumpNs_ >= kFrameNs) {
+            SDL_PumpEvents();
+            lastPumpNs_ = NowNs();
+        }
+        SDL_Event event;
+        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(event);
+        PresentIfDue();
+        screen_.EndNoticeIfDue(NowNs());
+        speaker_.Update(SpeakerSounding(NowNs()));
+    }
+
+    void Handle(const SDL_Event& event)
+    {
+        switch (event.type) {
+        case SDL_QUIT: PressCtrlBreak(); break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) PressCtrlBreak();
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                screen_.Redraw();
+            }
+            break;
+        case SDL_KEYDOWN: {
+            const WindowKey key = WindowKeyFor(event.key.keysym.scancode, event.key.keysym.mod);
+            switch (key.kind) {
+            case WindowKey::Key: PushKey(key.code); break;   // a full buffer loses it, as on a PC
+            case WindowKey::Break: PressCtrlBreak(); break;
+            case WindowKey::Fullscreen:
+                if (!event.key.repeat) screen_.ToggleFullscreen();
+                break;
+            case WindowKey::Screenshot:
+                if (!event.key.repeat) TakeScreenshot();
+                break;
+            case WindowKey::None: break;
+            }
+            break;
+        }
+        default: break;
+        }
+    }
+
+    // Saves the screen and says where, in the title for a moment and on
+    // standard error.
+    void TakeScreenshot()
+    {
+        constexpr int64_t kNoticeNs = 2'000'000'000;
+        const SavedScreenshot shot = screen_.Screenshot();
+        const std::string note = shot.note.empty() ? "" : " (" + shot.note + ")";
+        if (shot.saved) {
+            std::fprintf(stderr, "vox1: screenshot %s%s\n", shot.path.c_str(), note.c_str());
+            screen_.ShowNotice("screenshot saved: " + shot.path + (shot.note.empty() ? "" : " (in the current folder)"),
+                               NowNs() + kNoticeNs);
+        } else {
+            std::fprintf(stderr, "vox1: %s\n", shot.note.c_str());
+            screen_.ShowNotice("no screenshot: " + shot.note, NowNs() + kNoticeNs);
+        }
+    }
+
+    void PresentIfDue()
+    {
+        const auto frame = pacer_.Due(NowNs());
+        if (!frame) return;
+        screen_.Present(*frame);
+        pacer_.Presented(*frame, screen_.Blinks());
+    }
+
+    int64_t NextWake() override
+    {
+        int64_t wake = pacer_.NextWake(NowNs());
+        if (const auto noticeEnds = screen_.NoticeEndsNs()) wake = std::min(wake, *noticeEnds);
+        // Wake when the speaker falls silent, to stop the sound on time.
+        if (SpeakerSounding(NowNs())) wake = std::min(wake, SpeakerSpans().back().offNs);
+        return wake;
+    }
+
+    void Sleep(int64_t ns) override
+    {
+        SDL_Event event;
+        int got = 0;
+        if (ns < 0) {
+            got = SDL_WaitEvent(&event);
+        } else {
+            // Round up, so the wait does not wake a little early and spin.
+            got = SDL_WaitEventTimeout(&event, static_cast<int>(std::min<int64_t>((ns + 999'999) / 1'000'000, 1'000'000)));
+        }
+        lastPumpNs_ = NowNs();
+        if (got != 0) Handle(event);
+    }
+
+    WindowScreen& screen_;
+    WindowSpeaker speaker_;
+    FramePacer pacer_;
+    unsigned outputCalls_ = 0;
+    int64_t lastPumpNs_ = -kFrameNs;
+};
+
+// Whether SDL's renderer draws on the CPU: its own software renderer, or
+// OpenGL through a software rasteriser (Mesa's llvmpipe and kin, which is
+// what a display without a GPU, such as Xvfb, offers).
+bool RendersInSoftware(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+    if ((info.flags & SDL_RENDERER_SOFTWARE) != 0) return true;
+    if (std::strncmp(info.name, "opengl", 6) != 0) return false;   // opengl, opengles2
+    // The renderer's context is current: ask it who draws.
+    using GetStringFn = const unsigned char* (*)(unsigned);
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const auto getString = reinterpret_cast<GetStringFn>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString != nullptr ? getString(kGlRenderer) : nullptr;
+    if (name == nullptr) return false;
+    const std::string who(reinterpret_cast<const char*>(name));
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SWR"}) {
+        if (who.find(software) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// Whether SDL's accelerated renderer may run on a GPU here: a DRM render
+// node this user may open, or a renderer asked for by name in SDL's own
+// variable. Xvfb and other displays without a GPU have neither.
+bool MayHaveGpu()
+{
+    const char* driver = std::getenv("SDL_RENDER_DRIVER");
+    if (driver != nullptr && *driver != '\0') return std::strcmp(driver, "software") != 0;
+    for (int node = 128; node < 136; ++node) {
+        const std::string path = "/dev/dri/renderD" + std::to_string(node);
+        if (access(path.c_str(), R_OK | W_OK) == 0) return true;
+    }
+    return false;
+}
+
+// Copies the picture's pixels inside `source` onto the surface, where the
+// whole picture is shown in `target` through the sharp view's sampling
+// (SharpAxisFor): every output pixel whose picture pixels lie in `source`.
+// Gives the surface rectangle it drew.
+SDL_Rect SharpOnto(SDL_Surface* surface, const SDL_Rect& target, const Image& picture, const PixelRect& source,
+                   const SharpAxis& sx, const SharpAxis& sy)
+{
+    // a and b grow with i, so the outputs that read [first, last) are one run.
+    const auto range = [](const SharpAxis& axis, int first, int last, int& from, int& to) {
+        from = 0;
+        while (from < axis.out && axis.b[static_cast<size_t>(from)] < first) ++from;
+        to = from;
+        while (to < axis.out && axis.a[static_cast<size_t>(to)] < last) ++to;
+    };
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    range(sx, source.x, source.x + source.width, x0, x1);
+    range(sy, source.y, source.y + source.height, y0, y1);
+
+    const SDL_PixelFormat& f = *surface->format;
+    const auto mix = [](uint32_t p, uint32_t q, int w) {
+        if (w == 0) return p;
+        uint32_t out = 0;
+        for (int shift = 0; shift <= 16; shift += 8) {
+            const int c = static_cast<int>(p >> shift & 0xFF), d = static_cast<int>(q >> shift & 0xFF);
+            out |= static_cast<uint32_t>((c * (256 - w) + d * w + 128) >> 8) << shift;
+        }
+        return out;
+    };
+    for (int y = y0; y < y1; ++y) {
+        const auto yi = static_cast<size_t>(y);
+        const uint32_t* upper = &picture.pixels[static_cast<size_t>(sy.a[yi] * picture.width)];
+        const uint32_t* lower = &picture.pixels[static_cast<size_t>(sy.b[yi] * picture.width)];
+        auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + (target.y + y) * surface->pitch) +
+                    target.x;
+        for (int x = x0; x < x1; ++x) {
+            const auto xi = static_cast<size_t>(x);
+            const int a = sx.a[xi], b = sx.b[xi], w = sx.weight[xi];
+            const uint32_t p = mix(mix(upper[a], upper[b], w), mix(lower[a], lower[b], w), sy.weight[yi]);
+            out[x] = ((p >> 16 & 0xFFu) >> f.Rloss) << f.Rshift | ((p >> 8 & 0xFFu) >> f.Gloss) << f.Gshift |
+                     ((p & 0xFFu) >> f.Bloss) << f.Bshift | f.Amask;
+        }
+    }
+    return {target.x + x0, target.y + y0, x1 - x0, y1 - y0};
+}
+
+bool WholeMultiple(const SDL_Rect& target, int width, int height)
+{
+    return target.w % width == 0 && target.h % height == 0;
+}
+
+// Copies the picture's pixels inside `source` onto the surface, where the
+// whole picture is shown in `target`, nearest neighbour as a GPU samples:
+// output column x (counted from target.x) shows the picture column under its
+// centre, (2x + 1) * width / (2 * target.w), so the source columns [a, b)
+// land on [first(a), first(b)) with first(a) = ceil((2a * target.w - width)
+// / (2 * width)); the same for rows. Gives the surface rectangle it drew.
+SDL_Rect ScaleOnto(SDL_Surface* surface, const SDL_Rect& target, const Image& picture, const PixelRect& source)
+{
+    const auto firstOut = [](int at, int out, int in) { return (2 * at * out + in - 1) / (2 * in); };
+    const int x0 = firstOut(source.x, target.w, picture.width);
+    const int x1 = firstOut(source.x + source.width, target.w, picture.width);
+    const int y0 = firstOut(source.y, target.h, picture.height);
+    const int y1 = firstOut(source.y + source.height, target.h, picture.height);
+
+    const SDL_PixelFormat& f = *surface->format;
+    const auto convert = [&f](uint32_t p) {
+        return ((p >> 16 & 0xFFu) >> f.Rloss) << f.Rshift | ((p >> 8 & 0xFFu) >> f.Gloss) << f.Gshift |
+               ((p & 0xFFu) >> f.Bloss) << f.Bshift | f.Amask;
+    };
+    const uint32_t* previous = nullptr;
+    int previousRow = -1;
+    for (int y = y0; y < y1; ++y) {
+        const int row = (2 * y + 1) * picture.height / (2 * target.h);
+        auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + (target.y + y) * surface->pitch) +
+                    target.x;
+        if (row == previousRow) {   // a whole scale repeats each line
+            std::memcpy(out + x0, previous + x0, static_cast<size_t>(x1 - x0) * 4);
+            continue;
+        }
+        const uint32_t* in = &picture.pixels[static_cast<size_t>(row * picture.width)];
+        if (target.w % picture.width == 0) {   // a whole scale: each dot k times, no division
+            const int k = target.w / picture.width;
+            uint32_t* o = out + x0;
+            for (int column = source.x; column < source.x + source.width; ++column) {
+                const uint32_t colour = convert(in[column]);
+                for (int n = 0; n < k; ++n) *o++ = colour;
+            }
+        } else {
+            for (int x = x0; x < x1; ++x) out[x] = convert(in[(2 * x + 1) * picture.width / (2 * target.w)]);
+        }
+        previous = out;
+        previousRow = row;
+    }
+    return {target.x + x0, target.y + y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+SharpAxis SharpAxisFor(int in, int out)
+{
+    SharpAxis axis;
+    axis.in = in;
+    axis.out = out;
+    const int k = std::max(1, out / in);
+    const int prescaled = in * k;
+    for (int i = 0; i < out; ++i) {
+        // The output pixel's centre in prescaled pixels, less half a pixel:
+        // the two prescaled pixels around it and how far between them.
+        const int64_t at256 = (int64_t{2 * i + 1} * prescaled * 256) / (2 * out) - 128;
+        const int64_t left = std::clamp<int64_t>(at256 >> 8, 0, prescaled - 1);
+        const int64_t right = std::min<int64_t>(at256 < 0 ? 0 : left + 1, prescaled - 1);
+        const int a = static_cast<int>(left / k), b = static_cast<int>(right / k);
+        axis.a.push_back(a);
+        axis.b.push_back(b);
+        axis.weight.push_back(a == b ? 0 : static_cast<int>(at256 & 0xFF));
+    }
+    return axis;
+}
+
+SDL_Rect FitPicture(int outWidth, int outHeight, int picWidth, int picHeight, bool aspect43)
+{
+    int width = 0, height = 0;
+    if (aspect43) {
+        width = std::min(outWidth, outHeight * 4 / 3);
+        height = width * 3 / 4;
+    } else if (outWidth >= picWidth && outHeight >= picHeight) {
+        const int scale = std::min(outWidth / picWidth, outHeight / picHeight);
+        width = picWidth * scale;
+        height = picHeight * scale;
+    } else {
+        width = std::min(outWidth, outHeight * picWidth / picHeight);
+        height = width * picHeight / picWidth;
+    }
+    return {(outWidth - width) / 2, (outHeight - height) / 2, width, height};
+}
+
+WindowScreen::~WindowScreen()
+{
+    if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+}
+
+bool WindowScreen::Open(const WindowOptions& options, std::string& error, int width, int height, Presentation how)
+{
+    aspect43_ = options.aspect43;
+    const int pictureWidth = kTextColumns * 9, pictureHeight = aspect43_ ? pictureWidth * 3 / 4 : kTextRows * 16;
+    if (width <= 0 || height <= 0) {
+        // The largest whole multiple that leaves a fifth of the display free.
+        int scale = 1;
+        SDL_Rect usable{};
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+            while (pictureWidth * (scale + 1) * 5 <= usable.w * 4 && pictureHeight * (scale + 1) * 5 <= usable.h * 4) ++scale;
+        }
+        width = pictureWidth * scale;
+        height = pictureHeight * scale;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");   // nearest neighbour
+    // The window's surface, if used, is the display's own buffer (shared
+    // memory on X11), not a texture behind yet another renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (window_ == nullptr) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, 320, 200);
+    SetWindowIcon(window_);
+    SDL_StopTextInput();   // keys come as scan codes only
+
+    // The surface path writes 32-bit pixels.
+    const bool surfaceFits = SDL_BYTESPERPIXEL(SDL_GetWindowPixelFormat(window_)) == 4;
+    // Without a GPU, OpenGL would only be rasterised on the CPU: decide so
+    // before any GL context (and its idle driver threads) exists.
+    if (how == Presentation::Automatic && surfaceFits && !MayHaveGpu()) how = Presentation::Surface;
+    if (how != Presentation::Surface || !surfaceFits) {
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (renderer_ != nullptr && how == Presentation::Automatic && surfaceFits && RendersInSoftware(renderer_)) {
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+        }
+    }
+    if (renderer_ == nullptr) {
+        onSurface_ = surfaceFits && SDL_GetWindowSurface(window_) != nullptr;
+        if (!onSurface_) {
+            error = std::string("cannot draw into the window: ") + SDL_GetError();
+            return false;
+        }
+    }
+    return true;
+}
+
+void WindowScreen::Present(int64_t frameNumber)
+{
+    const std::vector<PixelRect>& changed = screenRenderer_.Render(frameNumber);
+    if (onSurface_) {
+        DrawOnSurface(changed, false);
+    } else {
+        UploadToTexture(changed);
+    }
+}
+
+void WindowScreen::UploadToTexture(const std::vector<PixelRect>& changed)
+{
+    const Image& picture = screenRenderer_.Picture();
+    if (texture_ == nullptr || textureWidth_ != picture.width || textureHeight_ != picture.height) {
+        if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+        // 0x00RRGGBB words, exactly what the renderer gives.
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, picture.width,
+                                     picture.height);
+        textureWidth_ = picture.width;
+        textureHeight_ = picture.height;
+        if (texture_ == nullptr) return;
+        SDL_UpdateTexture(texture_, nullptr, picture.pixels.data(), picture.width * 4);
+    } else {
+        if (changed.empty()) return;   // the same pixels as on show
+        for (const PixelRect& r : changed) {
+            const SDL_Rect area{r.x, r.y, r.width, r.height};
+            SDL_UpdateTexture(texture_, &area, &picture.pixels[static_cast<size_t>(r.y * picture.width + r.x)],
+                              picture.width * 4);
+        }
+    }
+    Redraw();
+}
+
+void WindowScreen::DrawOnSurface(const std::vector<PixelRect>& changed, bool whole)
+{
+    const Image& picture = screenRenderer_.Picture();
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);   // a new one after a resize
+    if (surface == nullptr || surface->format->BytesPerPixel != 4 || picture.pixels.empty()) return;
+    const SDL_Rect target = FitPicture(surface->w, surface->h, picture.width, picture.height, aspect43_);
+    if (target.w <= 0 || target.h <= 0) return;
+    whole = whole || surface != surface_ || surface->w != surfaceWidth_ || surface->h != surfaceHeight_ ||
+            !SDL_RectEquals(&target, &surfaceTarget_);
+    if (!whole && changed.empty()) return;
+
+    surfaceRects_.clear();
+    if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    const bool sharp = !WholeMultiple(target, picture.width, picture.height);
+    if (sharp && (sharpX_.in != picture.width || sharpX_.out != target.w)) sharpX_ = SharpAxisFor(picture.width, target.w);
+    if (sharp && (sharpY_.in != picture.height || sharpY_.out != target.h)) sharpY_ = SharpAxisFor(picture.height, target.h);
+    const auto draw = [&](const PixelRect& r) {
+        return sharp ? SharpOnto(surface, target, picture, r, sharpX_, sharpY_) : ScaleOnto(surface, target, picture, r);
+    };
+    if (whole) {
+        draw({0, 0, picture.width, picture.height});
+    } else {
+        for (const PixelRect& r : changed) surfaceRects_.push_back(draw(r));
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    surface_ = surface;
+    surfaceWidth_ = surface->w;
+    surfaceHeight_ = surface->h;
+    surfaceTarget_ = target;
+    if (whole) {
+        SDL_UpdateWindowSurface(window_);
+    } else {
+        SDL_UpdateWindowSurfaceRects(window_, surfaceRects_.data(), static_cast<int>(surfaceRects_.size()));
+    }
+}
+
+void WindowScreen::Redraw()
+{
+    if (onSurface_) {
+        DrawOnSurface({}, true);
+        return;
+    }
+    if (texture_ == nullptr) return;
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    const SDL_Rect target = FitPicture(width, height, textureWidth_, textureHeight_, aspect43_);
+    CopyToTarget(target);
+    SDL_RenderPresent(renderer_);
+}
+
+// The picture into `target`: by a whole multiple straight from the texture,
+// else through the prescaled texture, filtered linearly. A renderer that
+// cannot draw into a texture shows the picture nearest neighbour.
+void WindowScreen::CopyToTarget(const SDL_Rect& target)
+{
+    SDL_Texture* source = texture_;
+    if (!WholeMultiple(target, textureWidth_, textureHeight_) && SDL_RenderTargetSupported(renderer_)) {
+        const int width = textureWidth_ * std::max(1, target.w / textureWidth_);
+        const int height = textureHeight_ * std::max(1, target.h / textureHeight_);
+        if (prescaled_ == nullptr || prescaledWidth_ != width || prescaledHeight_ != height) {
+            if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
+            prescaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, width, height);
+            prescaledWidth_ = width;
+            prescaledHeight_ = height;
+            if (prescaled_ != nullptr) SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
+        }
+        if (prescaled_ != nullptr && SDL_SetRenderTarget(renderer_, prescaled_) == 0) {
+            SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+            SDL_SetRenderTarget(renderer_, nullptr);
+            source = prescaled_;
+        }
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, source, nullptr, &target);
+}
+
+void WindowScreen::ToggleFullscreen()
+{
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    Redraw();
+}
+
+SavedScreenshot WindowScreen::Screenshot() { return SaveScreenshot(screenRenderer_.Picture(), std::time(nullptr)); }
+
+void WindowScreen::ShowNotice(const std::string& text, int64_t untilNs)
+{
+    SDL_SetWindowTitle(window_, (std::string(kWindowTitle) + " - " + text).c_str());
+    noticeEndsNs_ = untilNs;
+}
+
+void WindowScreen::EndNoticeIfDue(int64_t nowNs)
+{
+    if (!noticeEndsNs_ || nowNs < *noticeEndsNs_) return;
+    SDL_SetWindowTitle(window_, kWindowTitle);
+    noticeEndsNs_.reset();
+}
+
+bool WindowScreen::ReadBack(Image& out)
+{
+    if (onSurface_) {
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (surface == nullptr) return false;
+        out.width = surface->w;
+        out.height = surface->h;
+        out.pixels.assign(static_cast<size_t>(out.width * out.height), 0);
+        return SDL_ConvertPixels(out.width, out.height, surface->format->format, surface->pixels, surface->pitch,
+                                 SDL_PIXELFORMAT_RGB888, out.pixels.data(), out.width * 4) == 0;
+    }
+    int width = 0, height = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return false;
+    out.width = width;
+    out.height = height;
+    out.pixels.assign(static_cast<size_t>(width * height), 0);
+    return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, out.pixels.data(), width * 4) == 0;
+}
+
+namespace {
+
+bool Set(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// SDL falls back to drivers that show nothing (offscreen, dummy) when it
+// finds no display; those only count when asked for by name.
+bool InvisibleDriver(const char* name)
+{
+    return name != nullptr && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
+}
+
+}  // namespace
+
+extern "C" int vox1_window_run(ProgramFn program, const WindowOptions* windowOptions)
+{
+    const WindowOptions& options = *windowOptions;
+    // Only X11 when only an X display is named: no noise from a Wayland probe.
+    if (!Set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "vox1: cannot open a window here (%s); try --terminal\n", SDL_GetError());
+        return kExitNoWindow;
+    }
+    if (!Set("SDL_VIDEODRIVER") && InvisibleDriver(SDL_GetCurrentVideoDriver())) {
+        SDL_Quit();
+        std::fprintf(stderr, "vox1: cannot open a window here (no display answers); try --terminal\n");
+        return kExitNoWindow;
+    }
+    // From the moment the display is open, so a server that goes away while
+    // the window opens ends the program the same way; again once it is open,
+    // over whatever SDL set meanwhile.
+    InstallDisplayErrorHandlers();
+    ProgramExit end;
+    {
+        WindowScreen screen;
+        std::string error;
+        if (!screen.Open(options, error)) {
+            std::fprintf(stderr, "vox1: %s; try --terminal\n", error.c_str());
+            SDL_Quit();
+            return kExitNoWindow;
+        }
+        InstallDisplayErrorHandlers();
+        WindowHost host(screen, options.mute);
+        end = RunOnHost(host, program);
+    }
+    SDL_Quit();
+    ForgetDisplayFailure();
+    std::fwrite(end.message.data(), 1, end.message.size(), stdout);
+    if (!end.errorText.empty()) std::fputs(end.errorText.c_str(), stderr);
+    return end.code;
+}

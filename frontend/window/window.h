@@ -1,0 +1,30 @@
+// window.h - the SDL2 window front end.
+//
+// The window's code and SDL2 live in a module of their own, vox1-window.so,
+// beside the program in the build tree and in the program's library folder
+// when installed, so that SDL and the libraries it brings load only when a
+// window is shown: the terminal, headless runs, --help and --version start
+// without them. The module uses the program's own emulated PC (the program
+// exports its symbols), and RunInWindow opens it.
+#pragma once
+
+#include "frontend/core/run.h"
+
+struct WindowOptions {
+    bool aspect43 = false;     // 4:3 as the monitor showed it, kept sharp, instead of whole multiples
+    bool fullscreen = false;
+    bool mute = false;         // no sound from the PC's speaker
+};
+
+// Whether a window can be opened here (built with SDL2, a display present).
+bool WindowAvailable();
+
+// Runs the program in a window and returns its exit code: 2 with one line
+// when there is no display, or the window's module or SDL2 cannot be loaded.
+int RunInWindow(ProgramFn program, const WindowOptions& options);
+
+// The window's module: its file name and the one function it exports,
+// which runs the program in a window once a display is known to be there.
+inline constexpr char kWindowModuleName[] = "vox1-window.so";
+inline constexpr char kWindowEntryName[] = "vox1_window_run";
+extern "C" int vox1_window_run(ProgramFn program, const WindowOptions* options);

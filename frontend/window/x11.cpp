@@ -1,0 +1,54 @@
+// window_x11.cpp - X error handlers over SDL's and Xlib's. Xlib is reached
+// through the copy SDL has loaded, so the program does not link it itself;
+// kept apart because Xlib's header takes names like KeyCode and None.
+#include "frontend/window/x11.h"
+
+#include <SDL.h>
+#include <X11/Xlib.h>
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kExitDisplayGone = 128 + SIGHUP;
+bool failed = false;
+
+int OnXError(Display*, XErrorEvent* event)
+{
+    if (!failed) {
+        std::fprintf(stderr, "vox1: the X display reported error %d on request %d\n", event->error_code,
+                     event->request_code);
+    }
+    failed = true;
+    return 0;
+}
+
+[[noreturn]] int OnXIoError(Display*)
+{
+    static constexpr char kMessage[] = "vox1: the X display went away\n";
+    (void)!write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+    _exit(kExitDisplayGone);
+}
+
+}  // namespace
+
+void InstallDisplayErrorHandlers()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
+    void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (xlib == nullptr) return;
+    using SetError = XErrorHandler (*)(XErrorHandler);
+    using SetIoError = XIOErrorHandler (*)(XIOErrorHandler);
+    if (auto set = reinterpret_cast<SetError>(dlsym(xlib, "XSetErrorHandler"))) set(OnXError);
+    if (auto set = reinterpret_cast<SetIoError>(dlsym(xlib, "XSetIOErrorHandler"))) set(OnXIoError);
+    dlclose(xlib);   // SDL keeps it loaded
+}
+
+bool DisplayFailed() { return failed; }
+
+void ForgetDisplayFailure() { failed = false; }
