@@ -135,6 +135,8 @@ void ReadPassword()
     }
 }
 
+}  // namespace
+
 void ShowCredits()
 {
     const CreditsNames& names = IntroCredits;
@@ -156,8 +158,6 @@ void ShowCredits()
         }
     }
 }
-
-}  // namespace
 
 void RunIntro()
 {

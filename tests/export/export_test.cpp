@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +22,8 @@
 #include "content/picture_block.h"
 #include "frontend/headless/headless.h"
 #include "picture/source.h"
+#include "platform/codepage.h"
+#include "tests/support/golden.h"
 #include "tests/support/run.h"
 
 namespace {
@@ -194,10 +197,10 @@ struct PreBlock {
     std::vector<std::vector<int>> colours{{}};
 };
 
-std::vector<PreBlock> PreBlocks(const std::string& html)
+std::vector<PreBlock> PreBlocks(const std::string& html, const std::string& cls = "page")
 {
     std::vector<PreBlock> blocks;
-    const std::string open = "<pre class=\"page\">";
+    const std::string open = "<pre class=\"" + cls + "\">";
     for (size_t at = html.find(open); at != std::string::npos; at = html.find(open, at)) {
         at += open.size();
         const size_t end = html.find("</pre>", at);
@@ -308,6 +311,94 @@ TEST_F(Export, EveryPageIsTheTextAndColoursOfItsScreen)
             }
         }
     }
+}
+
+// What the intro, the menu's ticker and the outro show is in the export
+// too, in the order the program shows it: the credits (text and colours as
+// their screen has them) before the articles, then the ticker's message,
+// the banner last.
+TEST_F(Export, CreditsTickerAndBannerAreWhereTheProgramShowsThem)
+{
+    ExportOnce();
+    Snapshot credits, outro;
+    std::string error;
+    ASSERT_TRUE(ReadScreen("intro-credits", credits, error)) << error;
+    ASSERT_TRUE(ReadScreen("outro", outro, error)) << error;
+    std::vector<std::string> creditRows;
+    for (int row = 1; row <= 25 && !RightTrimmed(credits.rows[row - 1]).empty(); ++row)
+        creditRows.push_back(RightTrimmed(credits.rows[row - 1]));
+    ASSERT_EQ(creditRows.size(), 5u);
+    const std::string banner = RightTrimmed(outro.rows[0]);
+    std::string ticker;
+    for (const TickerText& t : MenuTickerTexts)
+        for (const char c : t.text.substr(0, t.shownLength)) ticker += CodePageUtf8(static_cast<uint8_t>(c));
+    ticker = RightTrimmed(ticker);
+
+    const std::string text = Slurp(dir / "issue.txt");
+    const std::vector<std::string> lines = Lines(text);
+    ASSERT_GT(lines.size(), 10u);
+    EXPECT_EQ(lines[0], "VOX #1 '96 — wydanie tekstowe");
+    EXPECT_EQ(lines[1], "VOX #1 - spis treści zina");
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.begin() + 8), creditRows);
+    EXPECT_EQ(lines.back(), banner);
+    // The ticker's message whole, wrapped at blanks, before the first article.
+    const size_t firstArticle = text.find("\n1. ");
+    const size_t tickerAt = text.find("\n\n", text.find(creditRows.back())) + 2;
+    std::string wrapped = text.substr(tickerAt, text.find("\n\n", tickerAt) - tickerAt);
+    for (const std::string& line : Lines(wrapped)) EXPECT_LE(Characters(line).size(), 78u) << line;
+    std::replace(wrapped.begin(), wrapped.end(), '\n', ' ');
+    EXPECT_EQ(wrapped, ticker);
+    EXPECT_LT(tickerAt, firstArticle);
+
+    const std::string index = Slurp(dir / "index.html");
+    const std::vector<PreBlock> shown = PreBlocks(index, "credits");
+    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_EQ(shown[0].lines, creditRows);
+    for (size_t line = 0; line < creditRows.size(); ++line) {
+        const std::vector<std::string> chars = Characters(creditRows[line]);
+        for (size_t c = 0; c < chars.size(); ++c) {
+            if (chars[c] == " ") continue;
+            const int column = static_cast<int>(c) + 1, row = static_cast<int>(line) + 1;
+            EXPECT_EQ(shown[0].colours[line][c], credits.Attr(column, row) & 0x0F) << column << "," << row;
+        }
+    }
+    const size_t menuEnd = index.find("</ol>"), tickerHtml = index.find(">" + HtmlEscaped(ticker) + "<");
+    const size_t picture = index.find("<img"), bannerHtml = index.find(">" + HtmlEscaped(banner) + "<");
+    EXPECT_LT(index.find("<pre class=\"credits\">"), index.find("<ol"));
+    EXPECT_LT(menuEnd, tickerHtml);
+    EXPECT_NE(tickerHtml, std::string::npos);
+    EXPECT_LT(tickerHtml, picture);
+    EXPECT_LT(picture, bannerHtml);
+    EXPECT_NE(bannerHtml, std::string::npos);
+}
+
+// Each page's title names the magazine and the article; the picture keeps
+// the 4:3 of the monitor it was drawn for with its pixels sharp, and the
+// lines of <pre> leave no gaps between rows of box characters.
+TEST_F(Export, TitlesAndTheLookOfPictureAndBoxes)
+{
+    ExportOnce();
+    for (int k = 1; k <= ArticleCount(); ++k) {
+        std::string title;
+        for (const char c : CatalogueArticle(k).title) title += CodePageUtf8(static_cast<uint8_t>(c));
+        title = title.substr(title.find_first_not_of(' '));
+        const std::string html = Slurp(dir / ArticleFile(k));
+        EXPECT_NE(html.find("<title>VOX #1 — " + std::to_string(k) + ". " + HtmlEscaped(RightTrimmed(title)) + "</title>"),
+                  std::string::npos) << k;
+    }
+    EXPECT_NE(Slurp(dir / "13.html").find("<title>VOX #1 — 13. Obrazek numeru"), std::string::npos);
+
+    const std::string css = Slurp(dir / "style.css");
+    const auto rule = [&](const std::string& selector) {
+        const size_t at = css.find("\n" + selector + " {");
+        return at == std::string::npos ? std::string() : css.substr(at, css.find('}', at) - at);
+    };
+    const std::string img = rule("img");
+    EXPECT_NE(img.find("aspect-ratio: 4 / 3;"), std::string::npos) << img;
+    EXPECT_NE(img.find("image-rendering: pixelated;"), std::string::npos) << img;
+    EXPECT_NE(img.find("height: auto;"), std::string::npos) << img;
+    EXPECT_NE(rule("pre").find("line-height: 1;"), std::string::npos) << css;
+    EXPECT_EQ(css.find("line-height"), css.rfind("line-height")) << "one line height, the one of <pre>";
 }
 
 // A PNG file as it is stored: no conversion of colours or bit depths.
