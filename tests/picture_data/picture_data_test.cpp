@@ -112,6 +112,38 @@ TEST_F(PictureData, ColoursUseTheFullRangeAndThePictureIsDrawn) {
     EXPECT_GT(used.size(), 200u);
 }
 
+// Colour 0 is also the border of the 320x200 screen: black, so the picture
+// has no frame on the monitor. And each region is dithered in its own
+// colours: nothing blue on the red ball, nothing of the warm floor in the
+// sky and its clouds.
+TEST_F(PictureData, BlackBorderAndNoSpecksOfOtherColours) {
+    const Bytes bmp = Generate("p.bmp");
+    ASSERT_EQ(bmp.size(), kPictureBlockSize);
+    EXPECT_EQ(Le(bmp, 54, 4), 0u) << "colour 0 is (0, 0, 0)";
+    struct Colour {
+        int r, g, b;
+    };
+    const auto at = [&](int x, int y) {
+        const size_t entry = 54 + 4 * size_t{bmp[1'078 + static_cast<size_t>((199 - y) * 320 + x)]};
+        return Colour{bmp[entry + 2], bmp[entry + 1], bmp[entry]};
+    };
+    // Inside the red ball, whose centre stands at about (165, 143).
+    for (int y = 128; y <= 159; ++y)
+        for (int x = 150; x <= 181; ++x) {
+            if ((2 * x - 331) * (2 * x - 331) + (2 * y - 287) * (2 * y - 287) >= 30 * 30) continue;
+            const Colour c = at(x, y);
+            EXPECT_LE(c.b, c.r + 8) << "a blue speck on the red ball at (" << x << ", " << y << ")";
+        }
+    // The top 60 rows are sky and clouds only.
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const Colour c = at(x, y);
+            EXPECT_LE(c.r, c.b) << "a warm grey speck in the sky at (" << x << ", " << y << ")";
+        }
+    // Bell bytes among the pixels, which the copy through the console rings.
+    EXPECT_NE(std::find(bmp.begin() + 1'078, bmp.end(), 0x07), bmp.end());
+}
+
 TEST_F(PictureData, AppendLeavesThePictureLastAndOnlyOnce) {
     const Bytes picture = Generate("p.bmp");
     ASSERT_EQ(picture.size(), kPictureBlockSize);
