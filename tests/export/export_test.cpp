@@ -19,7 +19,7 @@
 
 #include "app/program.h"
 #include "content/issue.h"
-#include "content/picture_block.h"
+#include "platform/picture_block.h"
 #include "frontend/headless/headless.h"
 #include "picture/source.h"
 #include "platform/codepage.h"
@@ -558,6 +558,51 @@ TEST_F(Export, FaultsLeaveEverythingAsItWas)
         EXPECT_EQ(Names(dir), std::set<std::string>(kExportedFiles.begin(), kExportedFiles.end()));
     }
     EXPECT_FALSE(fs::exists("/proc/issue.txt"));
+}
+
+// --check says in one line whether the picture at the end of the executable
+// is the one the build appended, header and body; the export refuses a
+// damaged one the same way. The magazine itself checks only the header, so
+// a damaged body is still shown by w.
+TEST_F(Export, CheckAndExportRefuseADamagedPicture)
+{
+    struct Case {
+        const char* what;
+        std::string damage;   // shell commands on the copy "v"
+        int status;
+        const char* says;
+    };
+    const std::string end = "$(( $(stat -c%s v) - ";
+    const Case cases[] = {
+        {"the picture as built", "true", 0, "vox1: ok: the picture at the end of "},
+        {"a changed pixel", "printf Z | dd of=v bs=1 conv=notrunc status=none seek=" + end + "20000 ))", 66,
+         " holds a damaged picture: its 65078 bytes give CRC-32 "},
+        {"a changed header", "printf XM | dd of=v bs=1 conv=notrunc status=none seek=" + end + "65078 ))", 66,
+         " holds no intact picture at its end: the last 65078 bytes do not begin with"},
+        {"no seal before it", "tail -c 65078 v > p && head -c -65086 v > w && cat p >> w && mv w v && chmod +x v", 66,
+         " carries no checksum of its picture"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string copy = "cd '" + scratch.path.string() + "' && cp '" VOX1_PROGRAM "' v && chmod +x v && " + c.damage;
+        const Outcome check = Shell(scratch, copy + " && ./v --check");
+        EXPECT_EQ(check.status, c.status);
+        const std::string& line = c.status == 0 ? check.out : check.err;
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+        EXPECT_NE(line.find(c.says), std::string::npos) << line;
+        EXPECT_EQ((c.status == 0 ? check.err : check.out), "");
+        if (c.status == 0) continue;
+        const Outcome exported = Shell(scratch, "cd '" + scratch.path.string() + "' && ./v --export issue");
+        EXPECT_EQ(exported.status, 66);
+        EXPECT_NE(exported.err.find(c.says), std::string::npos) << exported.err;
+        EXPECT_FALSE(fs::exists(dir));
+    }
+    // The damaged body: w shows it, as the program always did, until the script ends.
+    const Outcome shown = Shell(scratch, "cd '" + scratch.path.string() + "' && cp '" VOX1_PROGRAM "' v && " +
+                                             "printf Z | dd of=v bs=1 conv=notrunc status=none seek=" + end + "20000 )) && " +
+                                             "./v --headless --keys 'Enter " + Repeat("Down wait:200", PictureArticle() - 1) + "Enter w snap'");
+    EXPECT_EQ(shown.status, 124) << shown.err;
+    EXPECT_EQ(Shell(scratch, "'" VOX1_PROGRAM "' --check --export x").status, 2);
 }
 
 // --export runs nothing else: beside an option that runs the program it is

@@ -1,10 +1,11 @@
 // The picture as the build makes it: vox1_picturegen must write the
 // same complete 65,078-byte BMP on every run, and vox1_append must leave it
-// as the last bytes of an executable exactly once.
+// as the last bytes of an executable exactly once, its checksum before it.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -151,11 +152,17 @@ TEST_F(PictureData, AppendLeavesThePictureLastAndOnlyOnce) {
     WriteFile(dir / "prog", program);
     const std::string append = std::string(VOX1_APPEND) + " " + Quote(dir / "prog") + " " + Quote(dir / "p.bmp");
 
+    // Before the picture its seal: "VXCK" and the picture's CRC-32 (zlib's).
+    const uint32_t crc = static_cast<uint32_t>(
+        crc32(crc32(0, nullptr, 0), picture.data(), static_cast<unsigned>(picture.size())));
+    const Bytes seal = {'V', 'X', 'C', 'K', static_cast<uint8_t>(crc), static_cast<uint8_t>(crc >> 8),
+                        static_cast<uint8_t>(crc >> 16), static_cast<uint8_t>(crc >> 24)};
     for (int pass = 1; pass <= 2; ++pass) {
         ASSERT_EQ(RunQuietly(append), 0) << "pass " << pass;
         const Bytes result = ReadFile(dir / "prog");
-        ASSERT_EQ(result.size(), program.size() + kPictureBlockSize) << "pass " << pass;
+        ASSERT_EQ(result.size(), program.size() + seal.size() + kPictureBlockSize) << "pass " << pass;
         EXPECT_TRUE(std::equal(program.begin(), program.end(), result.begin()));
+        EXPECT_TRUE(std::equal(seal.begin(), seal.end(), result.begin() + static_cast<std::ptrdiff_t>(program.size())));
         EXPECT_TRUE(std::equal(picture.begin(), picture.end(), result.end() - kPictureBlockSize));
     }
 }

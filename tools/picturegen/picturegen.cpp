@@ -45,7 +45,7 @@
 #include <utility>
 #include <vector>
 
-#include "content/picture_block.h"
+#include "platform/picture_block.h"
 
 namespace {
 
