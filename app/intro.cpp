@@ -131,6 +131,8 @@ void ReadPassword()
     }
 }
 
+}  // namespace
+
 void ShowCredits()
 {
     const CreditsNames& names = CurrentEdition().introCredits;
@@ -152,8 +154,6 @@ void ShowCredits()
         }
     }
 }
-
-}  // namespace
 
 void RunIntro()
 {

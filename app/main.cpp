@@ -68,7 +68,7 @@ Exit status:
   0              left from the menu with Esc
   2              a bad command line, a front end that cannot start here,
                  or an output folder or file that cannot be used
-  66             --export: the executable holds no intact picture
+  66             --export, --check: the executable holds no intact picture
   74             an output (dump, screenshot, WAV, export) could not be written
   2 3 5 100 101  the magazine's runtime error after a failed file operation
                  (file or path not found, access denied, read, write)
@@ -168,6 +168,9 @@ int main(int argc, char** argv)
         app.add_option("--export", exportDir, "write the issue as files into DIR (made if missing), then exit")
             ->type_name("DIR")
             ->group("Export");
+    bool check = false;
+    const CLI::Option* checkOption =
+        app.add_flag("--check", check, "check that the picture at the end of vox1 is whole, then exit")->group("Export");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -181,6 +184,13 @@ int main(int argc, char** argv)
     }
     if (!ChooseEdition(lang)) return Fail("--lang is " + langCodes + ", not '" + lang + "'");
 
+    if (check) {
+        for (const CLI::Option* other : app.get_options())
+            if (other != checkOption && other->count() > 0) return Fail("--check goes alone, not with " + other->get_name());
+        const ExportResult result = CheckPicture();
+        (result.exitCode == 0 ? std::cout : std::cerr) << "vox1: " << result.message << '\n';
+        return result.exitCode;
+    }
     if (exportOption->count() > 0) {
         // The export runs nothing, so every option about running is out of place beside it.
         for (const CLI::Option* other : app.get_options()) {

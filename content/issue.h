@@ -100,6 +100,7 @@ struct Edition {
     std::string_view exportAuthor;               // before an author's name
     std::string_view exportPage;                 // before "n/m"
     std::string_view exportPicture;              // the picture's alternative text
+    std::string_view exportTextFile;             // what issue.txt is, after the issue's name
 };
 
 // Every edition of the issue, its own (Polish) first.
@@ -132,4 +133,4 @@ extern const std::array<Glyph, 18> NationalGlyphs;
 // ---- The picture ----------------------------------------------------------------
 
 // The picture is not compiled in: the build appends it, a complete BMP file,
-// to the end of the executable (content/picture_block.h).
+// to the end of the executable (platform/picture_block.h).

@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include "export/issue_files.h"
 #include "export/picture_png.h"
 #include "platform/machine.h"
+#include "platform/picture_block.h"
 #include "platform/staged_file.h"
 
 namespace {
@@ -108,7 +110,8 @@ ExportResult ExportIssue(const std::string& dir)
     std::string error;
     std::vector<uint8_t> block;
     std::string png;
-    if (!ReadPictureBlock(block, error)) return {kExportNoPicture, error};
+    if (ReadPictureBlock(PictureSourcePath(), PictureSourceName(), block, error) != PictureState::Intact)
+        return {kExportNoPicture, error};
     if (!PicturePng(block, png, error)) return {kExportNoPicture, error};
 
     PowerOn();
@@ -122,4 +125,15 @@ ExportResult ExportIssue(const std::string& dir)
 
     if (!WriteFilesInto(dir, files, error)) return {kExportWriteFailed, error};
     return {0, "exported " + std::to_string(files.size()) + " files into '" + dir + "'"};
+}
+
+ExportResult CheckPicture()
+{
+    std::vector<uint8_t> block;
+    std::string fault;
+    const std::string name = PictureSourceName();
+    if (ReadPictureBlock(PictureSourcePath(), name, block, fault) != PictureState::Intact) return {kExportNoPicture, fault};
+    char crc[12];
+    std::snprintf(crc, sizeof crc, "%08X", PictureChecksum(block.data(), block.size()));
+    return {0, "ok: the picture at the end of " + name + " is intact (CRC-32 " + crc + ")"};
 }

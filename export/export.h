@@ -15,7 +15,7 @@
 #include <vector>
 
 // Exit codes of the export beside 0.
-inline constexpr int kExportNoPicture = 66;     // the executable holds no intact picture
+inline constexpr int kExportNoPicture = 66;     // the executable holds no intact picture, or a damaged one
 inline constexpr int kExportWriteFailed = 74;   // DIR or a file in it could not be written
 
 struct ExportResult {
@@ -25,6 +25,11 @@ struct ExportResult {
 
 // Called by main for --export. Powers the PC on.
 ExportResult ExportIssue(const std::string& dir);
+
+// Called by main for --check: whether the picture at the end of the
+// executable is whole, its header and its checksum (platform/picture_block.h);
+// "ok: ..." and 0, or the fault and kExportNoPicture.
+ExportResult CheckPicture();
 
 struct OutputFile {
     std::string name;      // a plain file name inside the folder

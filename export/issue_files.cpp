@@ -3,8 +3,9 @@
 
 #include <string_view>
 
+#include "app/intro.h"
 #include "platform/codepage.h"
-
+#include "platform/console.h"
 
 namespace {
 
@@ -13,6 +14,39 @@ std::string Trimmed(std::string_view text)
     const size_t first = text.find_first_not_of(' ');
     if (first == std::string_view::npos) return {};
     return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+// UTF-8 text broken at blanks into lines of at most `width` characters (a
+// longer word stands alone), each ended by a line feed.
+std::string Wrapped(std::string_view text, size_t width)
+{
+    std::string out, line;
+    size_t lineChars = 0;
+    const auto characters = [](std::string_view word) {
+        size_t n = 0;
+        for (const char c : word) n += (static_cast<uint8_t>(c) & 0xC0) != 0x80;
+        return n;
+    };
+    while (!text.empty()) {
+        const size_t blank = text.find(' ');
+        const std::string_view word = text.substr(0, blank);
+        text = blank == std::string_view::npos ? std::string_view() : text.substr(blank + 1);
+        if (word.empty()) continue;
+        const size_t n = characters(word);
+        if (lineChars > 0 && lineChars + 1 + n > width) {
+            out += line + "\n";
+            line.clear();
+            lineChars = 0;
+        }
+        if (lineChars > 0) {
+            line += ' ';
+            ++lineChars;
+        }
+        line += word;
+        lineChars += n;
+    }
+    if (lineChars > 0) out += line + "\n";
+    return out;
 }
 
 std::string PageLabel(const IssueText& issue, int n, int m)
@@ -103,7 +137,25 @@ IssueText ReadIssue()
     issue.lang = edition.code;
     issue.header = Trimmed(TextUtf8(edition.menuHeaderText));
     issue.words = {TextUtf8(edition.exportContents), TextUtf8(edition.exportPrevious), TextUtf8(edition.exportNext),
-                   TextUtf8(edition.exportAuthor),   TextUtf8(edition.exportPage),     TextUtf8(edition.exportPicture)};
+                   TextUtf8(edition.exportAuthor),   TextUtf8(edition.exportPage),     TextUtf8(edition.exportPicture), TextUtf8(edition.exportTextFile)};
+    issue.title = Trimmed(TextUtf8(edition.shortTitle));
+    const size_t year = issue.title.rfind(" '");
+    issue.name = issue.title.substr(0, year);
+        std::string ticker;
+    for (const TickerText& text : edition.menuTickerTexts) ticker += text.text.substr(0, text.shownLength);
+    issue.ticker = Trimmed(TextUtf8(ticker));
+    issue.banner = Trimmed(TextUtf8(edition.outroBanner));
+
+    // The credits as the intro writes them, drawn by its own code.
+    SetBackground(0);
+    ClearScreen();
+    ShowCredits();
+    for (int row = 1; row <= 25; ++row) {
+        std::vector<ScreenChar> chars = ReadScreenRow(row);
+        if (chars.empty()) break;
+        issue.credits.push_back(std::move(chars));
+    }
+
     for (int k = 1; k <= ArticleCount(); ++k) {
         const Article& article = CatalogueArticle(k);
         ArticleText text;
@@ -131,7 +183,10 @@ std::string ArticleFileName(int k)
 
 std::string IssueTextFile(const IssueText& issue)
 {
-    std::string out = issue.header + "\n";
+    std::string out = issue.title + " — " + issue.words.textFile + "\n" + issue.header + "\n\n";
+    for (const auto& row : issue.credits) out += RowUtf8(row) + "\n";
+    out += "\n";
+    out += Wrapped(issue.ticker, 78);
     for (size_t k = 0; k < issue.articles.size(); ++k) {
         const ArticleText& article = issue.articles[k];
         out += "\n\n";
@@ -146,19 +201,23 @@ std::string IssueTextFile(const IssueText& issue)
             for (const auto& row : article.pages[n].rows) out += RowUtf8(row) + "\n";
         }
     }
-    return out;
+    return out + "\n\n" + issue.banner + "\n";
 }
 
 std::string IndexHtml(const IssueText& issue)
 {
-    std::string out = HtmlStart(issue, issue.header) + "<h1>" + Html(issue.header) + "</h1>\n<ol class=\"menu\">\n";
+    std::string out = HtmlStart(issue, issue.name + " — " + issue.header) + "<h1>" + Html(issue.header) + "</h1>\n";
+    out += "<pre class=\"credits\">";
+    for (const auto& row : issue.credits) out += RowHtml(row) + "\n";
+    out += "</pre>\n<ol class=\"menu\">\n";
     for (size_t k = 0; k < issue.articles.size(); ++k) {
         const ArticleText& article = issue.articles[k];
         out += "<li><a href=\"" + ArticleFileName(static_cast<int>(k + 1)) + "\">" + Html(article.title) +
                "</a> <span class=\"author\">" + Html(article.author) + "</span>\n<p>" + Html(article.summary) +
                "</p></li>\n";
     }
-    return out + "</ol>\n" + PictureHtml(issue) + std::string(kHtmlEnd);
+    out += "</ol>\n<p class=\"ticker\">" + Html(issue.ticker) + "</p>\n" + PictureHtml(issue) + "<p class=\"banner\">" + Html(issue.banner) + "</p>\n";
+    return out + std::string(kHtmlEnd);
 }
 
 std::string ArticleHtml(const IssueText& issue, int k)
@@ -166,7 +225,7 @@ std::string ArticleHtml(const IssueText& issue, int k)
     const ArticleText& article = issue.articles[static_cast<size_t>(k - 1)];
     const Article& source = CatalogueArticle(k);
     const std::string label = ArticleLabel(k, article);
-    std::string out = HtmlStart(issue, issue.header + ": " + label) + Nav(issue, k) + "<h1>" + Html(label) +
+    std::string out = HtmlStart(issue, issue.name + " — " + label) + Nav(issue, k) + "<h1>" + Html(label) +
                       "</h1>\n<p class=\"author\">" + Html(issue.words.author) + ": " + Html(article.author) + "</p>\n<p class=\"summary\">" +
                       Html(article.summary) + "</p>\n";
     if (!article.pages.empty()) out += "<h2>" + Html(article.pages[0].heading) + "</h2>\n";
@@ -193,8 +252,12 @@ std::string StyleSheet(const IssueText& issue)
         "a:visited { color: " + c[3] + "; }\n"
         ".author { color: " + c[14] + "; }\n"
         "ol.menu p, .summary { margin: 0 0 1em; }\n"
-        "pre.page { background: " + c[0] + "; border: 1px solid " + c[8] + "; padding: 1ch; overflow-x: auto; line-height: 1.25; }\n"
-        "img { image-rendering: pixelated; width: 640px; max-width: 100%; height: auto; }\n";
+        "pre { line-height: 1; }\n"
+        "pre.page { background: " + c[0] + "; border: 1px solid " + c[8] + "; padding: 1ch; overflow-x: auto; }\n"
+        ".ticker { color: " + c[14] + "; }\n"
+        ".banner { color: " + c[7] + "; margin-top: 2em; }\n"
+        "/* 320x200 filled a 4:3 monitor: its pixels stood taller than wide. */\n"
+        "img { image-rendering: pixelated; width: 640px; max-width: 100%; height: auto; aspect-ratio: 4 / 3; }\n";
     for (size_t i = 0; i < c.size(); ++i) out += ".c" + std::to_string(i) + " { color: " + c[i] + "; }\n";
     return out;
 }

@@ -4,13 +4,18 @@
 // page_text.h) and keeps what the screens showed; the other functions turn
 // that into the exported files, all in UTF-8:
 //
-//   issue.txt    the menu's header, then per article its number and title,
-//                author, summary and screen heading, then each page under
-//                "strona n/m" (in the edition's words): the text area between the side borders,
-//                trailing blanks cut, from the first row with text to the
-//                last. Page lines always begin with the blank of column 2,
-//                so no page line can be taken for a heading.
-//   index.html   the header, the 15 entries of the menu, the picture
+//   issue.txt    a line naming the issue and what the file is (in the edition's words), the menu's
+//                header, the intro's credits as the intro shows them, the
+//                menu ticker's message (its five texts run together, as they
+//                scroll by) wrapped at 78 columns, then per article its number and
+//                title, author, summary and screen heading, then each page
+//                under "strona n/m" (in the edition's words): the text area between the side
+//                borders, trailing blanks cut, from the first row with text
+//                to the last; last the outro's banner. Page lines always
+//                begin with the blank of column 2, so no page line can be
+//                taken for a heading.
+//   index.html   the header, the credits, the 15 entries of the menu, the
+//                ticker's texts under them, the picture, the outro's banner
 //   NN.html      one article: its heading, each page as one <pre> in the
 //                screen's colours, links to the index and its neighbours
 //   style.css    the look of the text screen: black, monospace, the 16
@@ -38,12 +43,19 @@ struct ExportWords {
     std::string author;     // before ": " and an author's name
     std::string page;       // before " n/m"
     std::string picture;    // the picture's alternative text
+    std::string textFile;   // what issue.txt is, after the issue's name
 };
 
 struct IssueText {
     std::string lang;                       // the edition's language, "pl" or "en"
     ExportWords words;
+    std::string title;      // "VOX #1 '96": the intro's short title, blanks cut
+    std::string name;       // "VOX #1": the edition without its year
     std::string header;
+    std::vector<std::vector<ScreenChar>> credits;   // the intro's credit rows
+    std::string ticker;     // the menu ticker's message: the shown parts of its
+                            // five texts back to back, as they scroll by
+    std::string banner;     // the outro's one line
     std::vector<ArticleText> articles;      // menu order
     std::array<std::string, 16> colours;    // "#rrggbb" per text colour
 };

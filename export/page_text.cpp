@@ -73,6 +73,14 @@ PageText ReadPageText(const Article& article, int n)
     return page;
 }
 
+std::vector<ScreenChar> ReadScreenRow(int row)
+{
+    std::vector<ScreenChar> chars;
+    for (int column = 1; column <= kTextColumns; ++column) chars.push_back(CharAt(column, row));
+    while (!chars.empty() && ShowsBlank(chars.back().code)) chars.pop_back();
+    return chars;
+}
+
 std::string ScreenColourCss(uint8_t colour)
 {
     const Rgb rgb = DacColour(TextColourToDac(colour));

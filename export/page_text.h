@@ -35,6 +35,10 @@ struct PageText {
 
 PageText ReadPageText(const Article& article, int n);
 
+// Row `row` (1-25) of the screen as it stands, columns 1-80, cut after its
+// last visible character.
+std::vector<ScreenChar> ReadScreenRow(int row);
+
 // A row in UTF-8, each code decoded as the headless dump decodes it.
 std::string RowUtf8(const std::vector<ScreenChar>& row);
 // The same for a text of the tables (titles, authors, summaries).

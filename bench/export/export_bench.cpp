@@ -63,7 +63,8 @@ int main(int argc, char** argv)
 
     std::vector<uint8_t> block;
     std::string png, error;
-    if (!ReadPictureBlock(block, error) || !PicturePng(block, png, error)) {
+    if (ReadPictureBlock(PictureSourcePath(), PictureSourceName(), block, error) != PictureState::Intact ||
+        !PicturePng(block, png, error)) {
         std::fprintf(stderr, "export_bench: %s\n", error.c_str());
         return 1;
     }

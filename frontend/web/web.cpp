@@ -25,11 +25,11 @@
 #include "frontend/core/host_keys.h"
 #include "frontend/core/realtime_host.h"
 #include "frontend/core/render.h"
-#include "picture/source.h"
 #include "platform/codepage.h"
 #include "platform/display.h"
 #include "platform/dosfile.h"
 #include "platform/keyboard.h"
+#include "platform/picture_block.h"
 #include "platform/speaker.h"
 
 // The page's side of the seam. Pointers are byte offsets into the module's memory.
@@ -262,20 +262,14 @@ private:
 // picture; the program itself stops at the picture keys as it would on a PC.
 void CheckExecutable()
 {
-    std::FILE* file = std::fopen(PictureSourcePath().c_str(), "rb");
-    std::array<uint8_t, kPictureHeaderBytes> header{};
-    bool read = false;
-    if (file != nullptr) {
-        read = std::fseek(file, -kPictureBlockBytes, SEEK_END) == 0 &&
-               std::fread(header.data(), 1, header.size(), file) == header.size();
-        std::fclose(file);
+    std::vector<uint8_t> block;
+    std::string fault;
+    switch (ReadPictureBlock(PictureSourcePath(), "vox1.wasm", block, fault)) {
+    case PictureState::Intact: return;
+    case PictureState::Damaged: fault += "; w and z on the picture page show and save it as it is."; break;
+    case PictureState::Missing: fault += "; w and z on the picture page stop with runtime error 100."; break;
     }
-    const std::string fault = read ? PictureHeaderFault(header.data()) : "are missing";
-    if (!fault.empty()) {
-        const std::string sentence = "vox1.wasm holds no intact picture at its end: the last 65078 bytes " + fault +
-                                     "; w and z on the picture page stop with runtime error 100.";
-        PageNotice(sentence.c_str());
-    }
+    PageNotice(fault.c_str());
 }
 
 }  // namespace

@@ -108,6 +108,10 @@ const Fault kFaults[] = {
      "code 13 (carriage return)"},
     {"BellAsItsGlyph", "articles/02.txt", Edit::Replace, "Tekst", "•Tekst", -1, "code 7 (bell)"},
     {"CodeOver255", "articles/02.txt", Edit::Replace, "Tekst", "{#256}Tekst", -1, "a code is 0 to 255"},
+    {"ShadeInAPageLine", "articles/02.txt", Edit::Replace, "Tekst", "█▓Tekst", -1,
+     "code 178 (▓) in a page line: above 127 a page shows only the national letters and │┤┐└├─┘┌█⌐"},
+    {"MiddleDotInAHeading", "articles/02.txt", Edit::Replace, "|Artykuł 2|", "|Artykuł{#250}2|", -1,
+     "code 250 (·) in the heading"},
     {"TabInText", "articles/02.txt", Edit::Replace, "Tekst", "\tTekst", -1, "control character U+0009"},
     {"NotUtf8", "articles/02.txt", Edit::Replace, "Tekst", "T\xE9kst", -1, "not valid UTF-8"},
     {"ColourOver15", "articles/01.txt", Edit::Replace, "{11}", "{16}", -1, "colours are 0 to 15"},
@@ -244,7 +248,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, BrokenIssue, testing::ValuesIn(kFaults),
                          [](const testing::TestParamInfo<Fault>& param) { return std::string(param.param.name); });
 
 // The limits themselves are allowed: a 76-character line from column 3, the
-// longest heading from column 3, code 9 at the start of a line, a ticker of
+// longest heading from column 3, code 9 at the start of a line, every code
+// above 127 a page may show, a ticker of
 // 255, a title of 54, an author of 10, and column 78 for a one-character line.
 TEST(Contentc, AcceptsTheLimitsAndWritesTheTables) {
     fs::path issue = CopyFixture("limits");
@@ -255,7 +260,7 @@ TEST(Contentc, AcceptsTheLimitsAndWritesTheTables) {
         text.replace(at, find.size(), with);
         WriteAll(issue / file, text);
     };
-    edit("articles/02.txt", "06 |Tekst artykułu 2.", "06 |" + Repeat('x', 76) + "\n07 |{#9}x\n08@78 |x");
+    edit("articles/02.txt", "06 |Tekst artykułu 2.", "06 |" + Repeat('x', 76) + "\n07 |{#9}x\n08@78 |x\n09 |ĄąćĆĘęŁłńŃóÓŚśŻżŹź│┤┐└├─┘┌█⌐");
     edit("articles/01.txt", "|Słowo wstępne - zażółć gęślą jaźń|", "|" + Repeat('h', 76) + "|");
     edit("articles/03.txt", "| Kodowanie w asmie|", "| " + Repeat('t', 53) + "|");
     edit("articles/04.txt", "|  Nowak  |", "| Nowakowa |");

@@ -28,10 +28,10 @@ TEST(FixtureTables, RunsColoursAndColumnsOfAPageLine) {
     EXPECT_EQ(first.runs[2].text, "jasnoniebieski"sv);
 
     EXPECT_EQ(page.lines[1].column, 4);
-    EXPECT_EQ(page.lines[1].runs[0].text, "\xDA\xC4\xC4\xBF \xDB \xDC\xDF \xA9 \xFE"sv);
+    EXPECT_EQ(page.lines[1].runs[0].text, "\xDA\xC4\xC4\xBF \xDB \xC3\xB4 \xA9 \xC4"sv);
     // Byte 0, a high byte followed by a digit, a quote, a backslash, '?' and {{.
     EXPECT_EQ(page.lines[2].column, 6);
-    EXPECT_EQ(page.lines[2].runs[0].text, std::string_view("\0" "1" "\xC8" "9\"\\?{x}", 10));
+    EXPECT_EQ(page.lines[2].runs[0].text, std::string_view("\0" "1" "\xDB" "9\"\\?{x}", 10));
     EXPECT_EQ(page.lines[3].runs[0].text, "Trailing blanks go:"sv);
     EXPECT_EQ(fixture::ArticlePage(fixture::CatalogueArticle(1), 2).lines[0].row, 21);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <filesystem>
@@ -18,9 +19,11 @@
 
 #include "app/program.h"
 #include "content/issue.h"
-#include "content/picture_block.h"
+#include "platform/picture_block.h"
 #include "frontend/headless/headless.h"
 #include "picture/source.h"
+#include "platform/codepage.h"
+#include "tests/support/golden.h"
 #include "tests/support/run.h"
 
 namespace {
@@ -194,10 +197,10 @@ struct PreBlock {
     std::vector<std::vector<int>> colours{{}};
 };
 
-std::vector<PreBlock> PreBlocks(const std::string& html)
+std::vector<PreBlock> PreBlocks(const std::string& html, const std::string& cls = "page")
 {
     std::vector<PreBlock> blocks;
-    const std::string open = "<pre class=\"page\">";
+    const std::string open = "<pre class=\"" + cls + "\">";
     for (size_t at = html.find(open); at != std::string::npos; at = html.find(open, at)) {
         at += open.size();
         const size_t end = html.find("</pre>", at);
@@ -308,6 +311,94 @@ TEST_F(Export, EveryPageIsTheTextAndColoursOfItsScreen)
             }
         }
     }
+}
+
+// What the intro, the menu's ticker and the outro show is in the export
+// too, in the order the program shows it: the credits (text and colours as
+// their screen has them) before the articles, then the ticker's message,
+// the banner last.
+TEST_F(Export, CreditsTickerAndBannerAreWhereTheProgramShowsThem)
+{
+    ExportOnce();
+    Snapshot credits, outro;
+    std::string error;
+    ASSERT_TRUE(ReadScreen("intro-credits", credits, error)) << error;
+    ASSERT_TRUE(ReadScreen("outro", outro, error)) << error;
+    std::vector<std::string> creditRows;
+    for (int row = 1; row <= 25 && !RightTrimmed(credits.rows[row - 1]).empty(); ++row)
+        creditRows.push_back(RightTrimmed(credits.rows[row - 1]));
+    ASSERT_EQ(creditRows.size(), 5u);
+    const std::string banner = RightTrimmed(outro.rows[0]);
+    std::string ticker;
+    for (const TickerText& t : Editions()[0].menuTickerTexts)
+        for (const char c : t.text.substr(0, t.shownLength)) ticker += CodePageUtf8(static_cast<uint8_t>(c));
+    ticker = RightTrimmed(ticker);
+
+    const std::string text = Slurp(dir / "issue.txt");
+    const std::vector<std::string> lines = Lines(text);
+    ASSERT_GT(lines.size(), 10u);
+    EXPECT_EQ(lines[0], "VOX #1 '96 — wydanie tekstowe");
+    EXPECT_EQ(lines[1], "VOX #1 - spis treści zina");
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.begin() + 8), creditRows);
+    EXPECT_EQ(lines.back(), banner);
+    // The ticker's message whole, wrapped at blanks, before the first article.
+    const size_t firstArticle = text.find("\n1. ");
+    const size_t tickerAt = text.find("\n\n", text.find(creditRows.back())) + 2;
+    std::string wrapped = text.substr(tickerAt, text.find("\n\n", tickerAt) - tickerAt);
+    for (const std::string& line : Lines(wrapped)) EXPECT_LE(Characters(line).size(), 78u) << line;
+    std::replace(wrapped.begin(), wrapped.end(), '\n', ' ');
+    EXPECT_EQ(wrapped, ticker);
+    EXPECT_LT(tickerAt, firstArticle);
+
+    const std::string index = Slurp(dir / "index.html");
+    const std::vector<PreBlock> shown = PreBlocks(index, "credits");
+    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_EQ(shown[0].lines, creditRows);
+    for (size_t line = 0; line < creditRows.size(); ++line) {
+        const std::vector<std::string> chars = Characters(creditRows[line]);
+        for (size_t c = 0; c < chars.size(); ++c) {
+            if (chars[c] == " ") continue;
+            const int column = static_cast<int>(c) + 1, row = static_cast<int>(line) + 1;
+            EXPECT_EQ(shown[0].colours[line][c], credits.Attr(column, row) & 0x0F) << column << "," << row;
+        }
+    }
+    const size_t menuEnd = index.find("</ol>"), tickerHtml = index.find(">" + HtmlEscaped(ticker) + "<");
+    const size_t picture = index.find("<img"), bannerHtml = index.find(">" + HtmlEscaped(banner) + "<");
+    EXPECT_LT(index.find("<pre class=\"credits\">"), index.find("<ol"));
+    EXPECT_LT(menuEnd, tickerHtml);
+    EXPECT_NE(tickerHtml, std::string::npos);
+    EXPECT_LT(tickerHtml, picture);
+    EXPECT_LT(picture, bannerHtml);
+    EXPECT_NE(bannerHtml, std::string::npos);
+}
+
+// Each page's title names the magazine and the article; the picture keeps
+// the 4:3 of the monitor it was drawn for with its pixels sharp, and the
+// lines of <pre> leave no gaps between rows of box characters.
+TEST_F(Export, TitlesAndTheLookOfPictureAndBoxes)
+{
+    ExportOnce();
+    for (int k = 1; k <= ArticleCount(); ++k) {
+        std::string title;
+        for (const char c : CatalogueArticle(k).title) title += CodePageUtf8(static_cast<uint8_t>(c));
+        title = title.substr(title.find_first_not_of(' '));
+        const std::string html = Slurp(dir / ArticleFile(k));
+        EXPECT_NE(html.find("<title>VOX #1 — " + std::to_string(k) + ". " + HtmlEscaped(RightTrimmed(title)) + "</title>"),
+                  std::string::npos) << k;
+    }
+    EXPECT_NE(Slurp(dir / "13.html").find("<title>VOX #1 — 13. Obrazek numeru"), std::string::npos);
+
+    const std::string css = Slurp(dir / "style.css");
+    const auto rule = [&](const std::string& selector) {
+        const size_t at = css.find("\n" + selector + " {");
+        return at == std::string::npos ? std::string() : css.substr(at, css.find('}', at) - at);
+    };
+    const std::string img = rule("img");
+    EXPECT_NE(img.find("aspect-ratio: 4 / 3;"), std::string::npos) << img;
+    EXPECT_NE(img.find("image-rendering: pixelated;"), std::string::npos) << img;
+    EXPECT_NE(img.find("height: auto;"), std::string::npos) << img;
+    EXPECT_NE(rule("pre").find("line-height: 1;"), std::string::npos) << css;
+    EXPECT_EQ(css.find("line-height"), css.rfind("line-height")) << "one line height, the one of <pre>";
 }
 
 // A PNG file as it is stored: no conversion of colours or bit depths.
@@ -467,6 +558,51 @@ TEST_F(Export, FaultsLeaveEverythingAsItWas)
         EXPECT_EQ(Names(dir), std::set<std::string>(kExportedFiles.begin(), kExportedFiles.end()));
     }
     EXPECT_FALSE(fs::exists("/proc/issue.txt"));
+}
+
+// --check says in one line whether the picture at the end of the executable
+// is the one the build appended, header and body; the export refuses a
+// damaged one the same way. The magazine itself checks only the header, so
+// a damaged body is still shown by w.
+TEST_F(Export, CheckAndExportRefuseADamagedPicture)
+{
+    struct Case {
+        const char* what;
+        std::string damage;   // shell commands on the copy "v"
+        int status;
+        const char* says;
+    };
+    const std::string end = "$(( $(stat -c%s v) - ";
+    const Case cases[] = {
+        {"the picture as built", "true", 0, "vox1: ok: the picture at the end of "},
+        {"a changed pixel", "printf Z | dd of=v bs=1 conv=notrunc status=none seek=" + end + "20000 ))", 66,
+         " holds a damaged picture: its 65078 bytes give CRC-32 "},
+        {"a changed header", "printf XM | dd of=v bs=1 conv=notrunc status=none seek=" + end + "65078 ))", 66,
+         " holds no intact picture at its end: the last 65078 bytes do not begin with"},
+        {"no seal before it", "tail -c 65078 v > p && head -c -65086 v > w && cat p >> w && mv w v && chmod +x v", 66,
+         " carries no checksum of its picture"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string copy = "cd '" + scratch.path.string() + "' && cp '" VOX1_PROGRAM "' v && chmod +x v && " + c.damage;
+        const Outcome check = Shell(scratch, copy + " && ./v --check");
+        EXPECT_EQ(check.status, c.status);
+        const std::string& line = c.status == 0 ? check.out : check.err;
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+        EXPECT_NE(line.find(c.says), std::string::npos) << line;
+        EXPECT_EQ((c.status == 0 ? check.err : check.out), "");
+        if (c.status == 0) continue;
+        const Outcome exported = Shell(scratch, "cd '" + scratch.path.string() + "' && ./v --export issue");
+        EXPECT_EQ(exported.status, 66);
+        EXPECT_NE(exported.err.find(c.says), std::string::npos) << exported.err;
+        EXPECT_FALSE(fs::exists(dir));
+    }
+    // The damaged body: w shows it, as the program always did, until the script ends.
+    const Outcome shown = Shell(scratch, "cd '" + scratch.path.string() + "' && cp '" VOX1_PROGRAM "' v && " +
+                                             "printf Z | dd of=v bs=1 conv=notrunc status=none seek=" + end + "20000 )) && " +
+                                             "./v --headless --keys 'Enter " + Repeat("Down wait:200", PictureArticle() - 1) + "Enter w snap'");
+    EXPECT_EQ(shown.status, 124) << shown.err;
+    EXPECT_EQ(Shell(scratch, "'" VOX1_PROGRAM "' --check --export x").status, 2);
 }
 
 // --export runs nothing else: beside an option that runs the program it is

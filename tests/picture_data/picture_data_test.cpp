@@ -1,10 +1,11 @@
 // The picture as the build makes it: vox1_picturegen must write the
 // same complete 65,078-byte BMP on every run, and vox1_append must leave it
-// as the last bytes of an executable exactly once.
+// as the last bytes of an executable exactly once, its checksum before it.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -112,6 +113,38 @@ TEST_F(PictureData, ColoursUseTheFullRangeAndThePictureIsDrawn) {
     EXPECT_GT(used.size(), 200u);
 }
 
+// Colour 0 is also the border of the 320x200 screen: black, so the picture
+// has no frame on the monitor. And each region is dithered in its own
+// colours: nothing blue on the red ball, nothing of the warm floor in the
+// sky and its clouds.
+TEST_F(PictureData, BlackBorderAndNoSpecksOfOtherColours) {
+    const Bytes bmp = Generate("p.bmp");
+    ASSERT_EQ(bmp.size(), kPictureBlockSize);
+    EXPECT_EQ(Le(bmp, 54, 4), 0u) << "colour 0 is (0, 0, 0)";
+    struct Colour {
+        int r, g, b;
+    };
+    const auto at = [&](int x, int y) {
+        const size_t entry = 54 + 4 * size_t{bmp[1'078 + static_cast<size_t>((199 - y) * 320 + x)]};
+        return Colour{bmp[entry + 2], bmp[entry + 1], bmp[entry]};
+    };
+    // Inside the red ball, whose centre stands at about (165, 143).
+    for (int y = 128; y <= 159; ++y)
+        for (int x = 150; x <= 181; ++x) {
+            if ((2 * x - 331) * (2 * x - 331) + (2 * y - 287) * (2 * y - 287) >= 30 * 30) continue;
+            const Colour c = at(x, y);
+            EXPECT_LE(c.b, c.r + 8) << "a blue speck on the red ball at (" << x << ", " << y << ")";
+        }
+    // The top 60 rows are sky and clouds only.
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const Colour c = at(x, y);
+            EXPECT_LE(c.r, c.b) << "a warm grey speck in the sky at (" << x << ", " << y << ")";
+        }
+    // Bell bytes among the pixels, which the copy through the console rings.
+    EXPECT_NE(std::find(bmp.begin() + 1'078, bmp.end(), 0x07), bmp.end());
+}
+
 TEST_F(PictureData, AppendLeavesThePictureLastAndOnlyOnce) {
     const Bytes picture = Generate("p.bmp");
     ASSERT_EQ(picture.size(), kPictureBlockSize);
@@ -119,11 +152,17 @@ TEST_F(PictureData, AppendLeavesThePictureLastAndOnlyOnce) {
     WriteFile(dir / "prog", program);
     const std::string append = std::string(VOX1_APPEND) + " " + Quote(dir / "prog") + " " + Quote(dir / "p.bmp");
 
+    // Before the picture its seal: "VXCK" and the picture's CRC-32 (zlib's).
+    const uint32_t crc = static_cast<uint32_t>(
+        crc32(crc32(0, nullptr, 0), picture.data(), static_cast<unsigned>(picture.size())));
+    const Bytes seal = {'V', 'X', 'C', 'K', static_cast<uint8_t>(crc), static_cast<uint8_t>(crc >> 8),
+                        static_cast<uint8_t>(crc >> 16), static_cast<uint8_t>(crc >> 24)};
     for (int pass = 1; pass <= 2; ++pass) {
         ASSERT_EQ(RunQuietly(append), 0) << "pass " << pass;
         const Bytes result = ReadFile(dir / "prog");
-        ASSERT_EQ(result.size(), program.size() + kPictureBlockSize) << "pass " << pass;
+        ASSERT_EQ(result.size(), program.size() + seal.size() + kPictureBlockSize) << "pass " << pass;
         EXPECT_TRUE(std::equal(program.begin(), program.end(), result.begin()));
+        EXPECT_TRUE(std::equal(seal.begin(), seal.end(), result.begin() + static_cast<std::ptrdiff_t>(program.size())));
         EXPECT_TRUE(std::equal(picture.begin(), picture.end(), result.end() - kPictureBlockSize));
     }
 }

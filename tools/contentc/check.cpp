@@ -3,6 +3,7 @@
 // places and widths, and rely on these limits instead of clipping.
 #include "contentc.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <utility>
@@ -46,6 +47,29 @@ void CheckStatusLine(const ArticleSource& a, int creditLength, int hintLength) {
                                std::to_string(labelColumn));
 }
 
+// Above 127 a page shows only the 18 national letters and these: the box
+// lines of its frames and tables, the full block, and ⌐ (once, in a wiring
+// sketch). Shades and dots are drawn differently, or not at all, by the
+// character generators the issue was laid out for.
+constexpr std::array<uint8_t, 10> kPageGraphics = {179, 180, 191, 192, 195, 196, 217, 218, 219, 169};
+
+bool PageMayShow(uint8_t code) {
+    if (code < 128) return true;
+    return std::find(kNationalCodes.begin(), kNationalCodes.end(), code) != kNationalCodes.end() ||
+           std::find(kPageGraphics.begin(), kPageGraphics.end(), code) != kPageGraphics.end();
+}
+
+void CheckPageCodes(const std::string& file, int line, const std::string& bytes, const char* what) {
+    for (char ch : bytes) {
+        const auto code = static_cast<uint8_t>(ch);
+        if (PageMayShow(code)) continue;
+        std::string allowed;
+        for (uint8_t c : kPageGraphics) allowed += CodePageUtf8(c);
+        Fail(file, line, "code " + std::to_string(code) + " (" + CodePageUtf8(code) + ") in " + what +
+                             ": above 127 a page shows only the national letters and " + allowed);
+    }
+}
+
 void CheckPage(const ArticleSource& a, const PageSource& page) {
     int previous = 0, previousLine = 0;
     for (const Line& l : page.lines) {
@@ -60,6 +84,7 @@ void CheckPage(const ArticleSource& a, const PageSource& page) {
         if (l.column < 3 || l.column > 78)
             Fail(a.file, l.sourceLine, "column " + std::to_string(l.column) +
                                            ": page text stands in columns 3 to 78");
+        for (const Run& r : l.runs) CheckPageCodes(a.file, l.sourceLine, r.bytes, "a page line");
         if (l.runs.empty())
             Fail(a.file, l.sourceLine, "the line is empty; leave blank rows out");
         int end = l.column + l.Length() - 1;
@@ -83,6 +108,7 @@ void CheckArticle(const ArticleSource& a, int hintLength) {
     const Text& heading = Need(a.heading, a.file, "heading");
     if (a.headingColumn != 3 && a.headingColumn != 5)
         Fail(a.file, a.headingColumnLine, "heading-column is 3 or 5");
+    CheckPageCodes(a.file, heading.line, heading.bytes, "the heading");
     int headingEnd = a.headingColumn + Len(heading.bytes) - 1;
     if (headingEnd > 78)
         Fail(a.file, heading.line, "the heading ends in column " + std::to_string(headingEnd) +

@@ -109,7 +109,7 @@ struct LabelKey {
     const char* key;
     int shortest, longest;
 };
-inline constexpr std::array<LabelKey, 10> kLabelKeys = {{
+inline constexpr std::array<LabelKey, 11> kLabelKeys = {{
     {"page-label", 1, 9},         // " STRONA: " before "n/m", all within columns 1-12
     {"key-hint", 1, 15},          // the status line's key hint
     {"copying", 27, 27},          // between the box's left side and the bracket
@@ -120,6 +120,7 @@ inline constexpr std::array<LabelKey, 10> kLabelKeys = {{
     {"export-author", 1, 60},     // before an author's name
     {"export-page", 1, 60},       // before "n/m"
     {"export-picture", 1, 60},    // the picture's alternative text
+    {"export-text-file", 1, 60},  // after the issue's name on the first line of issue.txt
 }};
 
 struct LabelsSource {

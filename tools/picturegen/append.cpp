@@ -6,12 +6,14 @@
 //
 // A WebAssembly module must stay a valid module, so there the picture goes
 // in as the payload of a custom section named "vox1.picture" put last: the
-// section's id, size and name come first, and the file still ends with the
-// picture's 65,078 bytes.
+// section's id, size and name come first, then the seal, and the file still
+// ends with the picture's 65,078 bytes.
 //
 // The picture viewer reads the last 65,078 bytes of its own executable, so
 // the build appends the BMP file to the program right after each link (a
-// relink writes a fresh executable without it). If the executable already
+// relink writes a fresh executable without it), with its seal in front: the
+// 8 bytes "VXCK" and the picture's CRC-32 that the export and vox1 --check
+// compare it with (platform/picture_block.h). If the executable already
 // ends with exactly these bytes, it is left alone, so running the step
 // twice does not append a second copy.
 //
@@ -27,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "content/picture_block.h"
+#include "platform/picture_block.h"
 
 namespace {
 
@@ -86,16 +88,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vox1_append: %s is not a BMP file of %zu bytes\n", argv[2], kPictureBlockSize);
         return 2;
     }
-    if (exe.size() >= picture.size() &&
-        std::equal(picture.begin(), picture.end(), exe.end() - static_cast<std::ptrdiff_t>(picture.size())))
+    const auto seal = PictureSeal(reinterpret_cast<const uint8_t*>(picture.data()));
+    std::vector<char> tail(seal.begin(), seal.end());
+    tail.insert(tail.end(), picture.begin(), picture.end());
+    if (exe.size() >= tail.size() &&
+        std::equal(tail.begin(), tail.end(), exe.end() - static_cast<std::ptrdiff_t>(tail.size())))
         return 0;
 
     std::ofstream out(argv[1], std::ios::binary | std::ios::app);
     if (wasm) {
-        const std::vector<char> head = CustomSectionHead("vox1.picture", picture.size());
+        const std::vector<char> head = CustomSectionHead("vox1.picture", tail.size());
         out.write(head.data(), static_cast<std::streamsize>(head.size()));
     }
-    out.write(picture.data(), static_cast<std::streamsize>(picture.size()));
+    out.write(tail.data(), static_cast<std::streamsize>(tail.size()));
     out.close();
     if (!out) {
         std::fprintf(stderr, "vox1_append: cannot append to %s\n", argv[1]);

@@ -42,9 +42,10 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <vector>
 
-#include "content/picture_block.h"
+#include "platform/picture_block.h"
 
 namespace {
 
@@ -442,17 +443,43 @@ Camera MakeCamera() {
 // The screen is 320x200 on a 4:3 monitor, so a pixel stands 1.2 times as
 // tall as it is wide: a row covers 1.2 columns' worth of the scene, and the
 // balls come out round on the monitor rather than in the file.
-Vec Sample(const Camera& cam, double x, double y) {
+Ray ViewRay(const Camera& cam, double x, double y) {
     constexpr double kZoom = 0.55;          // half the screen's height in columns, at distance 1
     constexpr double kPixelAspect = 1.2;    // (3 / 200) / (4 / 320)
     const double u = (x - kWidth / 2.0) / (kHeight / 2.0) * kZoom;
     const double v = (kHeight / 2.0 - y) / (kHeight / 2.0) * kZoom * kPixelAspect;
-    return Trace({cam.eye, Unit(cam.forward + cam.right * u + cam.up * v)}, 0, -1);
+    return {cam.eye, Unit(cam.forward + cam.right * u + cam.up * v)};
 }
+
+Vec Sample(const Camera& cam, double x, double y) { return Trace(ViewRay(cam, x, y), 0, -1); }
 
 struct Rgb {
     int r, g, b;
 };
+
+// What a pixel shows at its centre: the sky, the floor, one of the balls, or
+// the name. Dithering keeps to each region's own colours.
+enum class Region : uint8_t { Sky, Floor, Chrome, Glass, Red, Name };
+
+Region RegionAt(const Camera& cam, int x, int y) {
+    const Hit h = Nearest(ViewRay(cam, x + 0.5, y + 0.5), -1);
+    switch (h.thing) {
+    case Thing::Floor: return Region::Floor;
+    case Thing::Tube: return Region::Name;
+    case Thing::Ball: return kBalls[h.index].finish == Finish::Chrome ? Region::Chrome
+                             : kBalls[h.index].finish == Finish::Glass ? Region::Glass : Region::Red;
+    case Thing::None:
+    default: return Region::Sky;
+    }
+}
+
+std::vector<Region> Regions() {
+    const Camera cam = MakeCamera();
+    std::vector<Region> out(static_cast<size_t>(kWidth * kHeight));
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) out[static_cast<size_t>(y * kWidth + x)] = RegionAt(cam, x, y);
+    return out;
+}
 
 int Byte(double v) { return static_cast<int>(std::floor(Clamp01(v) * 255 + 0.5)); }
 
@@ -499,7 +526,9 @@ int Channel(const Rgb& c, int axis) { return axis == 0 ? c.r : (axis == 1 ? c.g 
 
 // Median cut: starting from one box holding every pixel, split the box with
 // the largest weighted spread at the median of its widest channel until
-// there are 256; each box gives the average of its pixels.
+// there are 255; each box gives the average of its pixels. Entry 0 stays
+// black: in mode 13h colour 0 is also the border round the picture, and a
+// border in any other colour frames it on the monitor.
 std::array<Rgb, 256> ChoosePalette(std::vector<Rgb> pixels) {
     struct Box {
         size_t begin, end;
@@ -525,7 +554,7 @@ std::array<Rgb, 256> ChoosePalette(std::vector<Rgb> pixels) {
         return box;
     };
     std::vector<Box> boxes{measure(0, pixels.size())};
-    while (boxes.size() < 256) {
+    while (boxes.size() < 255) {
         auto worst = std::max_element(boxes.begin(), boxes.end(),
                                       [](const Box& a, const Box& b) { return a.error < b.error; });
         if (worst->error <= 0) break;
@@ -552,17 +581,17 @@ std::array<Rgb, 256> ChoosePalette(std::vector<Rgb> pixels) {
         *worst = measure(box.begin, cut);
         boxes.push_back(measure(cut, box.end));
     }
-    std::array<Rgb, 256> palette{};
+    std::array<Rgb, 256> palette{};   // entry 0 (0, 0, 0)
     for (size_t i = 0; i < boxes.size(); ++i) {
         int64_t s[3] = {0, 0, 0};
         const int64_t n = static_cast<int64_t>(boxes[i].end - boxes[i].begin);
         for (size_t p = boxes[i].begin; p < boxes[i].end; ++p)
             for (int a = 0; a < 3; ++a) s[a] += Channel(pixels[p], a);
-        palette[i] = {static_cast<int>((s[0] + n / 2) / n), static_cast<int>((s[1] + n / 2) / n),
-                      static_cast<int>((s[2] + n / 2) / n)};
+        palette[i + 1] = {static_cast<int>((s[0] + n / 2) / n), static_cast<int>((s[1] + n / 2) / n),
+                          static_cast<int>((s[2] + n / 2) / n)};
     }
-    // Darkest first, as painters liked their tables.
-    std::sort(palette.begin(), palette.begin() + static_cast<std::ptrdiff_t>(boxes.size()),
+    // Darkest first after the black, as painters liked their tables.
+    std::sort(palette.begin() + 1, palette.begin() + 1 + static_cast<std::ptrdiff_t>(boxes.size()),
               [](const Rgb& a, const Rgb& b) {
                   const int la = 3 * a.r + 4 * a.g + 2 * a.b, lb = 3 * b.r + 4 * b.g + 2 * b.b;
                   return la != lb ? la < lb : (a.r != b.r ? a.r < b.r : (a.g != b.g ? a.g < b.g : a.b < b.b));
@@ -570,12 +599,14 @@ std::array<Rgb, 256> ChoosePalette(std::vector<Rgb> pixels) {
     return palette;
 }
 
-// The nearest colour of the table, searching outward from the entry
-// sorted by green.
+// The nearest colour of the table, or of some of its entries, searching
+// outward from the entry sorted by green.
 class NearestColour {
 public:
-    explicit NearestColour(const std::array<Rgb, 256>& palette) : palette_(palette) {
-        for (int i = 0; i < 256; ++i) order_[static_cast<size_t>(i)] = i;
+    explicit NearestColour(const std::array<Rgb, 256>& palette) : NearestColour(palette, AllEntries()) {}
+
+    NearestColour(const std::array<Rgb, 256>& palette, std::vector<int> entries)
+        : palette_(palette), order_(std::move(entries)) {
         std::sort(order_.begin(), order_.end(), [&](int a, int b) {
             return palette_[static_cast<size_t>(a)].g != palette_[static_cast<size_t>(b)].g
                        ? palette_[static_cast<size_t>(a)].g < palette_[static_cast<size_t>(b)].g
@@ -608,14 +639,40 @@ public:
     }
 
 private:
+    static std::vector<int> AllEntries() {
+        std::vector<int> all(256);
+        for (int i = 0; i < 256; ++i) all[static_cast<size_t>(i)] = i;
+        return all;
+    }
+
     const std::array<Rgb, 256>& palette_;
-    std::array<int, 256> order_{};
+    std::vector<int> order_;
 };
 
 // Floyd-Steinberg error diffusion, serpentine: each pixel's rounding error
 // goes 7/16 ahead, 3/16 behind below, 5/16 below and 1/16 ahead below.
-std::vector<uint8_t> Dither(const std::vector<Rgb>& image, const std::array<Rgb, 256>& palette) {
-    const NearestColour nearest(palette);
+// It stays inside its region, and each region is dithered with its own
+// colours only: those its pixels round to without dithering. Otherwise the
+// error carried across a ball's edge, or piled up in a smooth gradient,
+// lands on a colour of some other part of the scene (a blue speck on the
+// red ball, a grey one of the floor in a white cloud).
+std::vector<uint8_t> Dither(const std::vector<Rgb>& image, const std::vector<Region>& regions,
+                            const std::array<Rgb, 256>& palette) {
+    const NearestColour anyColour(palette);
+    constexpr size_t kRegions = static_cast<size_t>(Region::Name) + 1;
+    std::array<std::array<bool, 256>, kRegions> own{};
+    for (size_t i = 0; i < image.size(); ++i)
+        own[static_cast<size_t>(regions[i])][static_cast<size_t>(anyColour.Find(image[i].r, image[i].g, image[i].b))] = true;
+    std::vector<NearestColour> nearest;
+    for (size_t r = 0; r < kRegions; ++r) {
+        std::vector<int> entries;
+        for (int i = 0; i < 256; ++i)
+            if (own[r][static_cast<size_t>(i)]) entries.push_back(i);
+        if (entries.empty()) entries.push_back(0);
+        nearest.emplace_back(palette, std::move(entries));
+    }
+    const auto regionAt = [&](int x, int y) { return regions[static_cast<size_t>(y * kWidth + x)]; };
+
     std::vector<uint8_t> out(image.size());
     // Errors in 16ths, for this row and the next, with a pixel of margin each side.
     std::vector<std::array<int, 3>> here(kWidth + 2), below(kWidth + 2);
@@ -632,16 +689,23 @@ std::vector<uint8_t> Dither(const std::vector<Rgb>& image, const std::array<Rgb,
                 const int err = here[e][static_cast<size_t>(a)];
                 want[a] = std::clamp(Channel(c, a) + (err >= 0 ? (err + 8) / 16 : -((-err + 8) / 16)), 0, 255);
             }
-            const int index = nearest.Find(want[0], want[1], want[2]);
+            const Region region = regionAt(x, y);
+            const int index = nearest[static_cast<size_t>(region)].Find(want[0], want[1], want[2]);
             out[static_cast<size_t>(y * kWidth + x)] = static_cast<uint8_t>(index);
             const Rgb& got = palette[static_cast<size_t>(index)];
+            // Which neighbours share the region: ahead, and behind, below and ahead below.
+            const bool ahead = x + step >= 0 && x + step < kWidth && regionAt(x + step, y) == region;
+            const bool down = y + 1 < kHeight;
+            const bool behindBelow = down && x - step >= 0 && x - step < kWidth && regionAt(x - step, y + 1) == region;
+            const bool justBelow = down && regionAt(x, y + 1) == region;
+            const bool aheadBelow = down && x + step >= 0 && x + step < kWidth && regionAt(x + step, y + 1) == region;
             for (int a = 0; a < 3; ++a) {
                 const size_t ai = static_cast<size_t>(a);
                 const int err = want[a] - Channel(got, a);
-                here[e + static_cast<size_t>(step)][ai] += err * 7;
-                below[e - static_cast<size_t>(step)][ai] += err * 3;
-                below[e][ai] += err * 5;
-                below[e + static_cast<size_t>(step)][ai] += err;
+                if (ahead) here[e + static_cast<size_t>(step)][ai] += err * 7;
+                if (behindBelow) below[e - static_cast<size_t>(step)][ai] += err * 3;
+                if (justBelow) below[e][ai] += err * 5;
+                if (aheadBelow) below[e + static_cast<size_t>(step)][ai] += err;
             }
         }
         std::swap(here, below);
@@ -737,7 +801,7 @@ int main(int argc, char** argv) {
     }
     const std::vector<Rgb> image = Render();
     const std::array<Rgb, 256> palette = ChoosePalette(image);
-    std::vector<uint8_t> px = Dither(image, palette);
+    std::vector<uint8_t> px = Dither(image, Regions(), palette);
     Sign(px, palette);
     const std::vector<uint8_t> bmp = EncodeBmp(palette, px);
 
