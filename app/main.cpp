@@ -10,33 +10,47 @@
 // Bad options: a one-line message on standard error and exit code 2.
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <new>
 
 #include "app/program.h"
 #include "export/export.h"
 #include "frontend/headless/headless.h"
+#include "frontend/headless/outputs.h"
 #include "frontend/terminal/terminal.h"
 #include "frontend/window/window.h"
+#include "platform/exit_status.h"
+#include "platform/shown.h"
 
 namespace {
-
-constexpr int kUsageError = 2;
 
 int Fail(const std::string& message)
 {
     std::cerr << "vox1: " << message << '\n';
-    return kUsageError;
+    return kExitUsage;
 }
 
-int RunHeadlessFromOptions(const HeadlessOptions& options)
+// A parse error of CLI11 as one line. It can repeat what was typed (an
+// unknown option, a bad value), so the line is shown as any user-given
+// value is, only with room for the sentence around it.
+std::string OneLine(std::string what)
 {
-    const HeadlessResult result = RunHeadless(options, RunMagazine);
-    if (result.refused) return Fail(result.error);
-    std::fwrite(result.stdoutText.data(), 1, result.stdoutText.size(), stdout);
-    std::fwrite(result.stderrText.data(), 1, result.stderrText.size(), stderr);
-    if (!result.error.empty()) std::cerr << "vox1: " << result.error << '\n';
-    return result.exitStatus;
+    if (const auto nl = what.find('\n'); nl != std::string::npos) what.resize(nl);
+    return ShownValue(what, 160);
+}
+
+// --help and --version: CLI11 writes them to standard output, which may be
+// a full disk or a closed pipe; that is an output that failed.
+int Printed(int status)
+{
+    std::cout.flush();
+    if (std::cout && std::fflush(stdout) == 0) return status;
+    const int e = errno;
+    std::cerr << "vox1: cannot write to standard output: " << std::strerror(e != 0 ? e : EIO) << '\n';
+    return kExitOutputFailed;
 }
 
 // The part of --help after the options: what a newcomer needs to drive the
@@ -88,7 +102,7 @@ Examples:
 
 }  // namespace
 
-int main(int argc, char** argv)
+int Main(int argc, char** argv)
 {
     CLI::App app{"vox1 - the disk magazine VOX, issue 1, on an emulated PC", "vox1"};
     app.set_version_flag("--version", std::string("vox1 ") + VOX1_VERSION);
@@ -135,7 +149,7 @@ int main(int argc, char** argv)
     const CLI::Validator wholeMs(
         [](const std::string& value) {
             const bool digits = !value.empty() && value.size() <= 12 && value.find_first_not_of("0123456789") == std::string::npos;
-            return digits ? std::string() : "'" + value + "' is not a whole number of milliseconds";
+            return digits ? std::string() : Quoted(value) + " is not a whole number of milliseconds";
         },
         "");
     headlessOnly.push_back(app.add_option("--snap-at", snapAt, "also take a snapshot at these virtual milliseconds")
@@ -156,13 +170,16 @@ int main(int argc, char** argv)
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
+        return Printed(app.exit(e));
     } catch (const CLI::CallForVersion& e) {
-        return app.exit(e);
+        return Printed(app.exit(e));
+    } catch (const CLI::ExtrasError&) {
+        const std::vector<std::string> extras = app.remaining();
+        const std::string first = extras.empty() ? std::string() : extras.front();
+        return Fail((first.rfind('-', 0) == 0 ? "unknown option " : "unexpected argument ") + Quoted(first) +
+                    " (see vox1 --help)");
     } catch (const CLI::ParseError& e) {
-        std::string what = e.what();
-        if (const auto nl = what.find('\n'); nl != std::string::npos) what.resize(nl);
-        return Fail(what + " (see vox1 --help)");
+        return Fail(OneLine(e.what()) + " (see vox1 --help)");
     }
 
     if (exportOption->count() > 0) {
@@ -186,31 +203,27 @@ int main(int argc, char** argv)
     windowOptions.aspect43 = !squarePixels;   // 4:3 unless square pixels are asked for
 
     if (headless) {
-        // An empty script is valid, but it has to be given.
-        if (app.count("--keys") == 0 && app.count("--keys-file") == 0) {
-            return Fail("--headless needs a key script: --keys SCRIPT or --keys-file FILE");
-        }
-        // An empty name is no output at all: refuse it rather than lose it.
-        struct Output {
-            const char* option;
-            const std::string& name;
-            const char* needs;
-        };
-        const Output outputs[] = {{"--dump", headlessOptions.dumpPath, "a file name"},
-                                  {"--screenshots", headlessOptions.screenshotDir, "a folder name"},
-                                  {"--wav", headlessOptions.wavPath, "a file name"}};
-        for (const Output& output : outputs) {
-            if (app.count(output.option) > 0 && output.name.empty()) {
-                return Fail(std::string(output.option) + " needs " + output.needs);
-            }
-        }
+        const std::string refused = HeadlessOptionRules(headlessOptions, [&app](const char* option) { return app.count(option) > 0; });
+        if (!refused.empty()) return Fail(refused);
         headlessOptions.snapAtMs = snapAt;
         // The run's records go to the dump and the screenshots as they are
         // taken; none is kept in memory.
         headlessOptions.keepRecords = false;
-        return RunHeadlessFromOptions(headlessOptions);
+        return RunHeadlessProgram(headlessOptions, RunMagazine);
     }
     windowOptions.mute = mute;
     if (terminal || (!window && !WindowAvailable())) return RunInTerminal(RunMagazine, TerminalOptions{mute});
     return RunInWindow(RunMagazine, windowOptions);
+}
+
+int main(int argc, char** argv)
+{
+    // Out of memory anywhere (a huge option, a screen that cannot be
+    // captured) is one line and a usage status, never an abort.
+    try {
+        return Main(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("vox1: not enough memory\n", stderr);
+        return kExitUsage;
+    }
 }

@@ -30,13 +30,13 @@ TEST(KeyScriptLimits, ErrorsShowTheTokenShortAndEscaped)
         std::string shown;   // must be in the message
     };
     const Case cases[] = {
-        {"Esc " + std::string(10'000'000, 'x'), "too long: 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...'"},
+        {"Esc " + std::string(10'000'000, 'x'), "too long: '" + std::string(kShownBytes, 'x') + "...'"},
         {"a\x1b[31mb", "'a\\x1b[31mb'"},
         {std::string("ab\0cd", 5), "'ab\\x00cd'"},
         {"Ent\xff\xfe", "'Ent\\xff\\xfe'"},
         {"\\bell\x07", "'\\x5cbell\\x07'"},
         {"Hasło!", "'Hasło!'"},
-        {"wait:" + std::string(60, '9'), "'wait:99999999999999999999999999999999999...'"},
+        {"wait:" + std::string(200, '9'), "'wait:" + std::string(kShownBytes - 5, '9') + "...'"},
     };
     for (const Case& c : cases) {
         std::string error;
