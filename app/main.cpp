@@ -33,14 +33,10 @@ int Fail(const std::string& message)
     return kExitUsage;
 }
 
-// A parse error of CLI11 as one line. It can repeat what was typed (an
-// unknown option, a bad value), so the line is shown as any user-given
-// value is, only with room for the sentence around it.
-std::string OneLine(std::string what)
-{
-    if (const auto nl = what.find('\n'); nl != std::string::npos) what.resize(nl);
-    return ShownValue(what, 160);
-}
+// A parse error of CLI11 as one line. It can repeat what was typed (a bad
+// value, line ends and all), so the line is shown as any user-given value
+// is, only with room for the sentence around it.
+std::string OneLine(const std::string& what) { return ShownValue(what, 160); }
 
 // --help and --version: CLI11 writes them to standard output, which may be
 // a full disk or a closed pipe; that is an output that failed.
@@ -149,7 +145,8 @@ int Main(int argc, char** argv)
     const CLI::Validator wholeMs(
         [](const std::string& value) {
             const bool digits = !value.empty() && value.size() <= 12 && value.find_first_not_of("0123456789") == std::string::npos;
-            return digits ? std::string() : Quoted(value) + " is not a whole number of milliseconds";
+            // Shown escaped with the rest of the parse error's line.
+            return digits ? std::string() : "'" + value + "' is not a whole number of milliseconds";
         },
         "");
     headlessOnly.push_back(app.add_option("--snap-at", snapAt, "also take a snapshot at these virtual milliseconds")
