@@ -53,21 +53,40 @@ Key script (--keys, --keys-file): tokens separated by spaces, in order.
   The menu acts on the last key of each ticker step (about 100 ms), so
   put wait:150 between menu keys. When the script is used up and the
   program waits for a key, the run ends with exit status 124. The waits
-  of one script add up to at most 1000000000000 ms (about 31 years).
+  of one script add up to at most 1000000000000 ms (about 31 years);
+  a script is at most 16 MiB.
 
-Exit status:
-  0              left from the menu with Esc
-  2              a bad command line, a front end that cannot start here,
-                 or an output folder or file that cannot be used
-  66             --export: the executable holds no intact picture
-  74             an output (dump, screenshot, WAV, export) could not be written
-  2 3 5 100 101  the magazine's runtime error after a failed file operation
-                 (file or path not found, access denied, read, write)
-  124            headless: the key script ended
-  255            Ctrl+Break, or the window was closed
-  128+n          ended by signal n (129 a hang-up, 143 SIGTERM); 129 also
-                 when the terminal or the X display goes away or fails
+)";
 
+// The "Exit status:" part of --help, from the one table the manual and the
+// README follow too: each status, then its meaning wrapped at 72 columns.
+std::string ExitStatusHelp()
+{
+    std::string out = "Exit status:\n";
+    for (const ExitStatusLine& line : kExitStatusLines) {
+        std::string row = "  " + std::string(line.status);
+        row.resize(17, ' ');
+        std::string word;
+        const std::string meaning = std::string(line.meaning) + ' ';
+        for (char c : meaning) {
+            if (c != ' ') {
+                word += c;
+                continue;
+            }
+            if (row.size() + word.size() > 72 && row.size() > 17) {
+                out += row + "\n";
+                row = std::string(17, ' ');
+            }
+            if (row.size() > 17) row += ' ';
+            row += word;
+            word.clear();
+        }
+        out += row + "\n";
+    }
+    return out;
+}
+
+constexpr char kHelpExamples[] = R"(
 Examples:
   vox1 --terminal
   vox1 --headless --keys "Enter snap Down wait:150 Enter snap Esc wait:150 Esc" \
@@ -85,7 +104,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
 {
     CLI::App app{"vox1 - the disk magazine VOX, issue 1, on an emulated PC", "vox1"};
     app.set_version_flag("--version", std::string("vox1 ") + VOX1_VERSION);
-    app.footer(kHelpFooter);
+    app.footer(std::string(kHelpFooter) + ExitStatusHelp() + kHelpExamples);
     app.get_formatter()->column_width(26);
 
     CommandLine line;

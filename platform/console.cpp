@@ -14,6 +14,7 @@
 #include "platform/machine.h"
 #include "platform/memory.h"
 #include "platform/speaker.h"
+#include "platform/exit_status.h"
 
 uint8_t TextAttr = 0x07;
 uint8_t StartAttr = 0x07;
@@ -119,7 +120,7 @@ void CheckBreak()
     if (!BreakPending()) return;
     ClearBreak();
     WriteBytes("^C\r\n");
-    Terminate(255);
+    Terminate(kExitBreak);
 }
 
 void BeginOutput()

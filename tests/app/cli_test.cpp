@@ -5,12 +5,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "platform/exit_status.h"
 
 namespace {
 
@@ -150,6 +153,71 @@ TEST_F(Cli, HelpAndVersionIntoAFullOutputEndWith74)
         const std::string err = Slurp(dir / "err.txt");
         EXPECT_EQ(err, "vox1: cannot write to standard output: No space left on device\n") << option;
     }
+}
+
+// The exit statuses: the help, the manual and the README list the same
+// ones, those of the program's own table.
+TEST_F(Cli, HelpManualAndReadmeListTheSameExitStatuses)
+{
+    std::set<std::string> table;
+    for (const ExitStatusLine& line : kExitStatusLines) {
+        std::istringstream words(line.status);
+        for (std::string word; words >> word;) table.insert(word);
+    }
+    const auto numbers = [](const std::string& text) {
+        std::set<std::string> found;
+        if (text.find("128+") != std::string::npos) found.insert("128+n");
+        for (const std::string& n : {std::string("0"), std::string("2"), std::string("3"), std::string("5"),
+                                     std::string("66"), std::string("74"), std::string("100"), std::string("101"),
+                                     std::string("124"), std::string("255")}) {
+            std::istringstream words(text);
+            for (std::string word; words >> word;) {
+                while (!word.empty() && (word.back() == ',' || word.back() == '"')) word.pop_back();
+                if (word == n) found.insert(n);
+            }
+        }
+        return found;
+    };
+    // --help: the first word of each line of "Exit status:".
+    const std::string help = Run("--help").out;
+    std::set<std::string> inHelp;
+    {
+        std::istringstream lines(help.substr(help.find("Exit status:\n")));
+        std::string line;
+        std::getline(lines, line);
+        while (std::getline(lines, line) && !line.empty()) {
+            if (line.size() > 2 && line[2] != ' ') {
+                for (const std::string& n : numbers(line.substr(0, 17))) inHelp.insert(n);
+            }
+        }
+    }
+    EXPECT_EQ(inHelp, table);
+    // The manual: the tag after each .TP of EXIT STATUS.
+    const std::string man = Slurp(VOX1_SOURCE_DIR "/docs/vox1.1.in");
+    const size_t from = man.find(".SH EXIT STATUS");
+    std::set<std::string> inManual;
+    {
+        std::istringstream lines(man.substr(from, man.find(".SH ", from + 1) - from));
+        for (std::string line, last; std::getline(lines, line); last = line) {
+            if (last == ".TP") {
+                for (const std::string& n : numbers(line)) inManual.insert(n);
+            }
+        }
+    }
+    EXPECT_EQ(inManual, table);
+    // The README: the first cell of each row of its table of statuses.
+    const std::string readme = Slurp(VOX1_SOURCE_DIR "/README.md");
+    std::set<std::string> inReadme;
+    {
+        std::istringstream lines(readme.substr(readme.find("| Status | Meaning |")));
+        std::string line;
+        std::getline(lines, line);
+        std::getline(lines, line);
+        while (std::getline(lines, line) && line.rfind("| ", 0) == 0) {
+            for (const std::string& n : numbers(line.substr(2, line.find(" |", 2) - 2))) inReadme.insert(n);
+        }
+    }
+    EXPECT_EQ(inReadme, table);
 }
 
 // A link planted where the screenshot folder is checked, or where a picture
