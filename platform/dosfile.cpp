@@ -249,11 +249,6 @@ void DosClose(DosFile& file)
     if (::close(fd) != 0 && errno != EINTR) Stop(errno == ENOSPC || errno == EDQUOT ? 101 : DosErrorFor(errno), kPlaceClose, errno);
 }
 
-void DosRename(const std::string& from, const std::string& to)
-{
-    if (::rename(from.c_str(), to.c_str()) != 0) Fail(errno, kPlaceRename);
-}
-
 void DosPlace(DosFile& file, const std::string& to)
 {
     RequireOpen(file, kPlaceRename);
