@@ -5,6 +5,7 @@
 
 #include <ostream>
 
+#include "content/issue.h"
 #include "frontend/headless/outputs.h"
 #include "platform/exit_status.h"
 #include "platform/shown.h"
@@ -89,6 +90,9 @@ std::string ExitStatusHelp()
 constexpr char kHelpExamples[] = R"(
 Examples:
   vox1 --terminal
+  vox1 --window --lang en
+      the issue in English: every menu, page and message translated,
+      the same screens, keys and picture
   vox1 --headless --keys "Enter snap Down wait:150 Enter snap Esc wait:150 Esc" \
        --dump run.jsonl --screenshots shots
       the menu, the second article and the way out: three JSON lines in
@@ -106,6 +110,16 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     app.set_version_flag("--version", std::string("vox1 ") + VOX1_VERSION);
     app.footer(std::string(kHelpFooter) + ExitStatusHelp() + kHelpExamples);
     app.get_formatter()->column_width(26);
+
+    // The edition: data chosen once, before anything is drawn. Always the
+    // Polish one unless asked for; the locale is no guide to who reads.
+    std::string lang(Editions().front().code);
+    std::string langCodes;
+    for (const Edition& edition : Editions()) langCodes += (langCodes.empty() ? "" : "|") + std::string(edition.code);
+    const CLI::Option* langOption =
+        app.add_option("--lang", lang, "the edition: pl, the magazine as it was (the default), or en, in English")
+            ->type_name(langCodes)
+            ->group("Edition");
 
     CommandLine line;
     bool window = false, terminal = false, headless = false;
@@ -181,11 +195,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     } catch (const CLI::ParseError& e) {
         return Fail(OneLine(e.what()) + " (see vox1 --help)");
     }
+    if (!ChooseEdition(lang)) return Fail("--lang is " + langCodes + ", not " + Quoted(lang));
 
     if (exportOption->count() > 0) {
         // The export runs nothing, so every option about running is out of place beside it.
         for (const CLI::Option* other : app.get_options()) {
-            if (other != exportOption && other->count() > 0) return Fail("--export runs nothing: it cannot go with " + other->get_name());
+            if (other != exportOption && other != langOption && other->count() > 0) return Fail("--export runs nothing: it cannot go with " + other->get_name());
         }
         if (exportDir.empty()) return Fail("--export needs a folder name");
         line.action = CommandLine::Export;

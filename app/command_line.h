@@ -5,6 +5,7 @@
 //   vox1 --terminal [--mute]
 //   vox1 --headless --keys SCRIPT [--dump FILE] [--screenshots DIR] [--snap-at MS,...] [--wav FILE]
 //   vox1 --export DIR       the issue as text, web pages and a PNG; nothing runs
+//   any of these --lang pl|en   the Polish edition (the default) or the English one
 //
 // Options only choose how the PC is shown; the magazine runs the same.
 // Nothing here touches a file: the rules are those of the options alone.
@@ -31,5 +32,6 @@ struct CommandLine {
     std::string exportDir;
 };
 
-// Reads the options; --help and --version write to `out`.
+// Reads the options and chooses the edition they ask for; --help and
+// --version write to `out`.
 CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out);
