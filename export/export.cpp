@@ -15,6 +15,7 @@
 #include "export/picture_png.h"
 #include "platform/machine.h"
 #include "platform/picture_block.h"
+#include "platform/shown.h"
 #include "platform/staged_file.h"
 
 namespace {
@@ -30,19 +31,19 @@ int OpenFolder(const std::string& dir, std::string& error)
     struct stat info {};
     if (::stat(dir.c_str(), &info) == 0) {
         if (!S_ISDIR(info.st_mode)) {
-            error = "cannot export into '" + dir + "': " + Reason(ENOTDIR);
+            error = "cannot export into " + Quoted(dir) + ": " + Reason(ENOTDIR);
             return -1;
         }
     } else {
         std::error_code failure;
         std::filesystem::create_directories(dir, failure);
         if (failure) {
-            error = "cannot create the folder '" + dir + "': " + failure.message();
+            error = "cannot create the folder " + Quoted(dir) + ": " + failure.message();
             return -1;
         }
     }
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) error = "cannot open the folder '" + dir + "': " + Reason(errno);
+    if (fd < 0) error = "cannot open the folder " + Quoted(dir) + ": " + Reason(errno);
     return fd;
 }
 
@@ -80,7 +81,7 @@ bool WriteFilesInto(const std::string& dir, const std::vector<OutputFile>& files
     const int dirFd = OpenFolder(dir, error);
     if (dirFd < 0) return false;
     const auto fail = [&](const OutputFile& file, int err) {
-        error = "cannot write '" + PathIn(dir, file.name) + "': " + Reason(err);
+        error = "cannot write " + Quoted(PathIn(dir, file.name)) + ": " + Reason(err);
         ::close(dirFd);
         return false;
     };
@@ -101,7 +102,7 @@ bool WriteFilesInto(const std::string& dir, const std::vector<OutputFile>& files
     const bool synced = ::fsync(dirFd) == 0;
     const int err = errno;
     ::close(dirFd);
-    if (!synced) error = "cannot write the folder '" + dir + "': " + Reason(err);
+    if (!synced) error = "cannot write the folder " + Quoted(dir) + ": " + Reason(err);
     return synced;
 }
 
@@ -124,7 +125,7 @@ ExportResult ExportIssue(const std::string& dir)
     files.push_back({kPictureName, std::move(png)});
 
     if (!WriteFilesInto(dir, files, error)) return {kExportWriteFailed, error};
-    return {0, "exported " + std::to_string(files.size()) + " files into '" + dir + "'"};
+    return {0, "exported " + std::to_string(files.size()) + " files into " + Quoted(dir)};
 }
 
 ExportResult CheckPicture()

@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/exit_status.h"
+
 // Exit codes of the export beside 0.
-inline constexpr int kExportNoPicture = 66;     // the executable holds no intact picture, or a damaged one
-inline constexpr int kExportWriteFailed = 74;   // DIR or a file in it could not be written
+inline constexpr int kExportNoPicture = kExitNoPicture;     // the executable holds no intact picture, or a damaged one
+inline constexpr int kExportWriteFailed = kExitOutputFailed;   // DIR or a file in it could not be written
 
 struct ExportResult {
     int exitCode = 0;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/host.h"
+#include "platform/keyboard.h"
 
 Adapter vga;
 
@@ -241,12 +242,18 @@ void WaitWhileRetrace()
 {
     Host& host = CurrentHost();
     const int64_t now = host.NowNs();
-    if (InVerticalRetrace(now)) host.WaitUntil(now - now % kFrameNs + kRetraceEndNs);
+    if (InVerticalRetrace(now)) {
+        EndKeyHandOut();
+        host.WaitUntil(now - now % kFrameNs + kRetraceEndNs);
+    }
 }
 
 void WaitUntilRetrace()
 {
     Host& host = CurrentHost();
     const int64_t now = host.NowNs();
-    if (!InVerticalRetrace(now)) host.WaitUntil(NextRetraceStart(now));
+    if (!InVerticalRetrace(now)) {
+        EndKeyHandOut();
+        host.WaitUntil(NextRetraceStart(now));
+    }
 }

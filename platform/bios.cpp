@@ -222,7 +222,6 @@ void EndFontAccess(uint8_t memoryMode, bool monochrome)
 }
 
 const uint8_t* DefaultTextDac() { return kTextDac.data(); }
-const uint8_t* DefaultMode13Dac() { return kMode13Dac.data(); }
 
 void Int10(Regs& r)
 {

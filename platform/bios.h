@@ -49,7 +49,6 @@ void WriteIndexed(uint16_t port, uint8_t index, uint8_t value);
 // The adapter's built-in 8x16 font, 256 glyphs in code page 437 order.
 extern const uint8_t kBuiltinFont8x16[4096];
 
-// The 64-colour set the BIOS loads into DAC entries 0-63 for a text mode,
-// and the 256 entries it loads for mode 13h (768 bytes each, 6-bit values).
+// The 64-colour set the BIOS loads into DAC entries 0-63 for a text mode
+// (768 bytes, 6-bit values).
 const uint8_t* DefaultTextDac();
-const uint8_t* DefaultMode13Dac();

@@ -14,6 +14,7 @@
 #include "platform/machine.h"
 #include "platform/memory.h"
 #include "platform/speaker.h"
+#include "platform/exit_status.h"
 
 uint8_t TextAttr = 0x07;
 uint8_t StartAttr = 0x07;
@@ -119,13 +120,30 @@ void CheckBreak()
     if (!BreakPending()) return;
     ClearBreak();
     WriteBytes("^C\r\n");
-    Terminate(255);
+    Terminate(kExitBreak);
 }
 
 void BeginOutput()
 {
+    EndKeyHandOut();
     CurrentHost().DuringOutput();
     CheckBreak();
+}
+
+// What the program's look finds: a key, or a Ctrl+Break on its way.
+bool KeyThere() { return BiosKeyAvailable() || BreakPending(); }
+
+// Every look at the keyboard: the host types what is due, and a look at an
+// empty buffer with no key handed out since the last output or wait is
+// reported as the program idling. `empty`: nothing there before the host typed.
+void LookForKey(bool empty)
+{
+    Host& host = CurrentHost();
+    host.KeyLook();
+    const bool mayBeIdle = !KeyHandedOut();
+    SetKeyHandedOut(false);
+    if (empty && mayBeIdle && !KeyThere()) host.KeyIdle();
+    SetKeyHandedOut(!empty || KeyThere());
 }
 
 }  // namespace
@@ -193,14 +211,15 @@ uint8_t GetKey()
     CheckBreak();
     Host& host = CurrentHost();
     if (pendingScan != 0) {
-        host.KeyLook(false);
+        LookForKey(false);
         const uint8_t scan = pendingScan;
         pendingScan = 0;
         return scan;
     }
-    host.KeyLook(!BiosKeyAvailable());
+    LookForKey(!BiosKeyAvailable());
     while (!BiosKeyAvailable()) {
         host.WaitForKey();
+        SetKeyHandedOut(true);
         CheckBreak();
     }
     CheckBreak();
@@ -215,13 +234,14 @@ uint8_t GetKey()
 bool KeyWaiting()
 {
     const auto waiting = [] { return pendingScan != 0 || BiosKeyAvailable() || BreakPending(); };
-    CurrentHost().KeyLook(!waiting());
+    LookForKey(!waiting());
     return waiting();
 }
 
 void Pause(int ms)
 {
     Host& host = CurrentHost();
+    EndKeyHandOut();
     host.WaitUntil(host.NowNs() + static_cast<int64_t>(ms) * 1'000'000);
 }
 

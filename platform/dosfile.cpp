@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,7 +32,18 @@ enum Place : uint32_t {
     kPlaceCommit = 0x0001'00A0,
 };
 
-[[noreturn]] void Fail(int errnoValue, uint32_t place) { RuntimeError(DosErrorFor(errnoValue), place); }
+// The stop for DOS error `code` after the system's errno `e`. Access denied
+// and an incomplete write also say on standard error what the system said,
+// as a bad picture does: the line on standard output alone leaves the
+// reader guessing at a full disk.
+[[noreturn]] void Stop(int code, uint32_t place, int e)
+{
+    if (code == 5) RuntimeErrorWithReason(code, place, std::string("access to a file was denied: ") + std::strerror(e) + ".");
+    if (code == 101) RuntimeErrorWithReason(code, place, std::string("a file could not be written in full: ") + std::strerror(e) + ".");
+    RuntimeError(code, place);
+}
+
+[[noreturn]] void Fail(int errnoValue, uint32_t place) { Stop(DosErrorFor(errnoValue), place, errnoValue); }
 
 // Linux answers ENOENT both for a missing file and for a missing folder on
 // its path; DOS tells the two apart (2 file not found, 3 path not found).
@@ -57,7 +69,7 @@ void RequireOpen(const DosFile& file, uint32_t place)
 // the system refuses to write is access denied.
 [[noreturn]] void FailWrite(int errnoValue, uint32_t place)
 {
-    RuntimeError(DosErrorFor(errnoValue) == 5 ? 5 : 101, place);
+    Stop(DosErrorFor(errnoValue) == 5 ? 5 : 101, place, errnoValue);
 }
 
 // Hands the bytes waiting in a written file's buffer to the system.
@@ -222,7 +234,7 @@ void DosCommit(DosFile& file)
     RequireOpen(file, kPlaceCommit);
     if (file.writing) Flush(file, kPlaceCommit);
     if (::fsync(file.fd) != 0 && errno != EINVAL) {
-        RuntimeError(errno == ENOSPC || errno == EDQUOT ? 101 : DosErrorFor(errno), kPlaceCommit);
+        Stop(errno == ENOSPC || errno == EDQUOT ? 101 : DosErrorFor(errno), kPlaceCommit, errno);
     }
 }
 
@@ -234,12 +246,7 @@ void DosClose(DosFile& file)
     file.fd = -1;
     // close() reports a delayed write failure (a full disk on some file
     // systems): that is the incomplete write of DOS.
-    if (::close(fd) != 0 && errno != EINTR) RuntimeError(errno == ENOSPC || errno == EDQUOT ? 101 : DosErrorFor(errno), kPlaceClose);
-}
-
-void DosRename(const std::string& from, const std::string& to)
-{
-    if (::rename(from.c_str(), to.c_str()) != 0) Fail(errno, kPlaceRename);
+    if (::close(fd) != 0 && errno != EINTR) Stop(errno == ENOSPC || errno == EDQUOT ? 101 : DosErrorFor(errno), kPlaceClose, errno);
 }
 
 void DosPlace(DosFile& file, const std::string& to)

@@ -53,9 +53,6 @@ bool DosEof(DosFile& file);
 // file renamed into place afterwards is never empty after a power cut.
 void DosCommit(DosFile& file);
 void DosClose(DosFile& file);
-// Replaces `to` by `from` in one step (a symbolic link named `to` is
-// replaced, not followed).
-void DosRename(const std::string& from, const std::string& to);
 // Gives a file from DosCreateTemp the name `to` in one step, replacing what
 // is there (a symbolic link is replaced, not followed); the file stays open.
 void DosPlace(DosFile& file, const std::string& to);

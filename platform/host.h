@@ -25,10 +25,16 @@ public:
     // Called by GetKey when the buffer is empty.
     virtual void WaitForKey() = 0;
 
-    // Called by every GetKey and KeyWaiting before it looks at the buffer;
-    // `empty` tells whether no code is there. A scripted host feeds its keys
-    // here.
-    virtual void KeyLook(bool empty) { (void)empty; }
+    // Called by every GetKey and KeyWaiting before it looks at the buffer.
+    // A scripted host types the keys whose time has come here.
+    virtual void KeyLook() {}
+
+    // Called by the console when that look finds no key and the program has
+    // been handed none since its last output or wait on the clock: the
+    // program has nothing to do but wait for one. A scripted host takes a
+    // snapshot, types its next key or ends the script here. Other hosts
+    // have no use for it.
+    virtual void KeyIdle() {}
 
     // Called now and then while the program writes to the screen without
     // waiting (the picture extraction copies 65,078 bytes this way), so frames

@@ -11,6 +11,7 @@ std::array<KeyCode, kKeyBufferSize> ring{};
 int head = 0;
 int count = 0;
 bool breakPending = false;
+bool handedOut = false;
 
 // Scan codes of the US layout's character keys, by unshifted and shifted character.
 struct CharKey {
@@ -109,7 +110,12 @@ void ResetKeyboard()
     head = 0;
     count = 0;
     breakPending = false;
+    handedOut = false;
 }
+
+void EndKeyHandOut() { handedOut = false; }
+bool KeyHandedOut() { return handedOut; }
+void SetKeyHandedOut(bool given) { handedOut = given; }
 
 std::optional<KeyCode> PcKeyFor(PcKey key, Modifiers mods)
 {

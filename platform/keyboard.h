@@ -31,6 +31,16 @@ void ClearBreak();
 
 void ResetKeyboard();
 
+// Whether the program has been handed a key since its last output or wait on
+// the clock: a look that finds a key, or a read, hands one out; a look at the
+// empty buffer straight after it (the menu reading every waiting code before
+// it acts) still belongs to that key. The console keeps it to tell a look of
+// an idle program from the others (Host::KeyIdle); output and the clock's
+// waits end a hand-out.
+void EndKeyHandOut();
+bool KeyHandedOut();
+void SetKeyHandedOut(bool handedOut);
+
 // The keys of a PC keyboard that are not plain characters.
 enum class PcKey {
     Esc, Enter, Backspace, Tab, Space,

@@ -11,8 +11,8 @@
 // a library) cannot leave a half-written file behind; elsewhere it is the
 // named temporary "<prefix>XXXXXX", removed by DiscardStagedFile. Placing
 // replaces a symbolic link called `target` rather than writing through it.
-// Used by the picture extraction (through dosfile), the headless dump and
-// WAV file, and the export.
+// Used by the picture extraction (through dosfile), the headless dump,
+// screenshots and WAV file, and the export.
 #pragma once
 
 #include <cstddef>

@@ -15,8 +15,12 @@ namespace {
 
 constexpr int64_t kNsPerSecond = 1'000'000'000;
 
-// The sample at which time `ns` begins: the first sample taken at or after it.
-int64_t SampleAt(int64_t ns) { return (ns * kWavRate + kNsPerSecond - 1) / kNsPerSecond; }
+// The sample at which time `ns` begins: the first sample taken at or after
+// it. Whole seconds and the rest apart, so no time an int64_t holds overflows.
+int64_t SampleAt(int64_t ns)
+{
+    return ns / kNsPerSecond * kWavRate + (ns % kNsPerSecond * kWavRate + kNsPerSecond - 1) / kNsPerSecond;
+}
 
 void PutLe(std::string& out, uint32_t value, int bytes)
 {
@@ -28,7 +32,7 @@ void PutLe(std::string& out, uint32_t value, int bytes)
 bool WriteSpeakerWav(const std::string& path, int64_t endNs, const std::vector<SpeakerSpan>& spans, std::string& error)
 {
     const int64_t samples = SampleAt(std::max<int64_t>(endNs, 0));
-    if (samples * 2 > std::numeric_limits<uint32_t>::max() - 36) {
+    if (samples > kMaxWavSamples) {
         error = "cannot write '" + path + "': the run is too long for a WAV file";
         return false;
     }

@@ -39,6 +39,10 @@ private:
 // The rate and loudness of the headless recording.
 inline constexpr int kWavRate = 22050;
 inline constexpr int16_t kWavAmplitude = 8000;
+// The longest run a WAV file can hold: its sizes are 32-bit, so at most
+// 2,147,483,629 samples of two bytes (about 27 hours).
+inline constexpr int64_t kMaxWavSamples = (0xFFFF'FFFFLL - 36) / 2;
+inline constexpr int64_t kMaxWavMs = kMaxWavSamples * 1000 / kWavRate;
 
 // Writes what the speaker played from power-on to `endNs` as a 16-bit mono
 // WAV file: the square wave wherever a span of `spans` sounds, silence

@@ -42,10 +42,11 @@
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
+#include "platform/exit_status.h"
 
 namespace {
 
-constexpr int kExitNotATerminal = 2;
+constexpr int kExitNotATerminal = kExitUsage;
 
 // Entering: alternate screen, no autowrap (the last cell of the last row
 // must not scroll), colours reset, screen cleared, cursor hidden.
@@ -220,8 +221,8 @@ private:
     // Handles signals, reads keys, and presents a frame when one is due.
     void Service() override
     {
-        if (endSignal) throw ProgramExit{128 + endSignal};
-        if (hungUp) throw ProgramExit{128 + SIGHUP};
+        if (endSignal) throw ProgramExit{ExitForSignal(endSignal)};
+        if (hungUp) throw ProgramExit{kExitHangUp};
         if (breakSignal) {
             breakSignal = 0;
             PressCtrlBreak();
@@ -243,7 +244,7 @@ private:
             pacer_.Force();
         }
         LookForInput();
-        if (hungUp) throw ProgramExit{128 + SIGHUP};
+        if (hungUp) throw ProgramExit{kExitHangUp};
         if (pipeReady_) DrainWakePipe();
         ReadKeys();
         PresentIfDue();
@@ -308,11 +309,11 @@ private:
             const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0 && errno == EAGAIN) break;
-            if (n < 0) throw ProgramExit{128 + SIGHUP};   // the terminal went away
+            if (n < 0) throw ProgramExit{kExitHangUp};   // the terminal went away
             if (n == 0) {
                 // Nothing there (VMIN 0); on the read poll() asked for, the
                 // end of the terminal's input.
-                if (first) throw ProgramExit{128 + SIGHUP};
+                if (first) throw ProgramExit{kExitHangUp};
                 break;
             }
             for (ssize_t i = 0; i < n; ++i) decoder_.Feed(buffer[i], keys_);

@@ -6,6 +6,7 @@
 // to it). Nothing from the environment or the current folder decides which
 // file is loaded.
 #include "frontend/window/window.h"
+#include "platform/exit_status.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr int kExitNoWindow = 2;
+constexpr int kExitNoWindow = kExitUsage;
 
 bool Set(const char* name)
 {

@@ -1,5 +1,6 @@
 // window_none.cpp - the window front end of a build without SDL2.
 #include "frontend/window/window.h"
+#include "platform/exit_status.h"
 
 #include <cstdio>
 
@@ -8,5 +9,5 @@ bool WindowAvailable() { return false; }
 int RunInWindow(ProgramFn, const WindowOptions&)
 {
     std::fprintf(stderr, "vox1: this build has no window (built without SDL2); try --terminal\n");
-    return 2;
+    return kExitUsage;
 }

@@ -30,11 +30,12 @@
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
+#include "platform/exit_status.h"
 
 namespace {
 
-constexpr int kExitNoWindow = 2;
-constexpr int kExitDisplayGone = 128 + SIGHUP;   // as the X error handlers end
+constexpr int kExitNoWindow = kExitUsage;
+constexpr int kExitDisplayGone = kExitHangUp;   // as the X error handlers end
 constexpr char kWindowTitle[] = "VOX";
 
 class WindowHost final : public RealTimeHost {

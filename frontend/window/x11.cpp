@@ -2,6 +2,7 @@
 // through the copy SDL has loaded, so the program does not link it itself;
 // kept apart because Xlib's header takes names like KeyCode and None.
 #include "frontend/window/x11.h"
+#include "platform/exit_status.h"
 
 #include <SDL.h>
 #include <X11/Xlib.h>
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr int kExitDisplayGone = 128 + SIGHUP;
+constexpr int kExitDisplayGone = kExitHangUp;
 bool failed = false;
 
 int OnXError(Display*, XErrorEvent* event)

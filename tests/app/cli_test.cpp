@@ -5,12 +5,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "platform/exit_status.h"
 
 namespace {
 
@@ -36,8 +39,9 @@ protected:
 
     Outcome Run(const std::string& args)
     {
-        const std::string command = "cd '" + dir.string() + "' && '" VOX1_PROGRAM "' " + args + " >out.txt 2>err.txt </dev/null";
-        const int raw = std::system(command.c_str());
+        // Through bash, so that a case can give bytes as $'...' and a pipe as <(...).
+        std::ofstream(dir / "run.sh") << "cd '" + dir.string() + "' && '" VOX1_PROGRAM "' " + args + " >out.txt 2>err.txt </dev/null\n";
+        const int raw = std::system(("bash '" + (dir / "run.sh").string() + "'").c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(dir / "out.txt"), Slurp(dir / "err.txt")};
     }
     std::filesystem::path dir;
@@ -90,6 +94,16 @@ TEST_F(Cli, BadUsageIsOneLineAndStatusTwo)
         "--headless --keys Esc --wav ''",
         "--headless --keys-file /dev/zero",
         "--aspect-43 --square-pixels",
+        // the same file twice, or a screenshot's name taken by another output
+        "--headless --keys-file k --wav k",
+        "--headless --keys Esc --dump x --wav x",
+        "--headless --keys Esc --dump s/0001.png --screenshots s",
+        "--headless --keys Esc --wav ./s/0012.png --screenshots s/",
+        "--headless --keys-file k --dump ./k",
+        // a WAV file holds about 27 hours
+        "--headless --keys 'wait:836588000 Enter' --wav w.wav",
+        // an endless pipe of keys is refused once it passes the bound
+        "--headless --keys-file <(yes Down)",
         "--lang de",
         "--lang EN --headless --keys Esc",
         "--lang '' --headless --keys Esc",
@@ -97,12 +111,138 @@ TEST_F(Cli, BadUsageIsOneLineAndStatusTwo)
         "--lang en --lang xx --terminal",
         "--export e --lang pl-PL",
     };
+    std::ofstream(dir / "k") << "Esc\n";
     for (const char* args : cases) {
         const Outcome o = Run(args);
-        EXPECT_EQ(o.status, 2) << args;
+        EXPECT_EQ(o.status, 2) << args << ": " << o.err;
         EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << args << ": " << o.err;
         EXPECT_EQ(o.err.rfind("vox1: ", 0), 0u) << o.err;
     }
+}
+
+// Whatever the user typed comes back in a message escaped and cut short:
+// no escape sequence, line end or huge name reaches the terminal.
+TEST_F(Cli, UserGivenValuesInMessagesAreEscapedAndCapped)
+{
+    const std::string esc = "$'\\e[31mred\\nline'";
+    const std::string huge(130'000, 'n');
+    const std::string cases[] = {
+        "--bogus" + esc,
+        "--headless --keys-file " + esc,
+        "--headless --keys Esc --dump /nonexistent/" + esc,
+        "--headless --keys Esc --wav /nonexistent/" + esc,
+        "--headless --keys Esc --screenshots /proc/" + esc,
+        "--headless --keys Esc --snap-at " + esc,
+        "--export /proc/" + esc,
+        "--headless --keys Esc --dump /nonexistent/" + huge,
+    };
+    for (const std::string& args : cases) {
+        const Outcome o = Run(args);
+        SCOPED_TRACE(args.substr(0, 80));
+        EXPECT_NE(o.status, 0);
+        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+        EXPECT_EQ(o.err.find('\x1b'), std::string::npos) << o.err;
+        EXPECT_LT(o.err.size(), 400u);
+        if (args.find("red") != std::string::npos) {
+            EXPECT_NE(o.err.find("\\x1b[31mred\\x0aline"), std::string::npos) << o.err;
+        }
+    }
+}
+
+// --help and --version into a full standard output: one line, status 74.
+TEST_F(Cli, HelpAndVersionIntoAFullOutputEndWith74)
+{
+    for (const char* option : {"--help", "--version"}) {
+        const std::string command = "'" VOX1_PROGRAM "' " + std::string(option) + " >/dev/full 2>'" + (dir / "err.txt").string() + "'";
+        const int raw = std::system(command.c_str());
+        EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 74) << option;
+        const std::string err = Slurp(dir / "err.txt");
+        EXPECT_EQ(err, "vox1: cannot write to standard output: No space left on device\n") << option;
+    }
+}
+
+// The exit statuses: the help, the manual and the README list the same
+// ones, those of the program's own table.
+TEST_F(Cli, HelpManualAndReadmeListTheSameExitStatuses)
+{
+    std::set<std::string> table;
+    for (const ExitStatusLine& line : kExitStatusLines) {
+        std::istringstream words(line.status);
+        for (std::string word; words >> word;) table.insert(word);
+    }
+    const auto numbers = [](const std::string& text) {
+        std::set<std::string> found;
+        if (text.find("128+") != std::string::npos) found.insert("128+n");
+        for (const std::string& n : {std::string("0"), std::string("2"), std::string("3"), std::string("5"),
+                                     std::string("66"), std::string("74"), std::string("100"), std::string("101"),
+                                     std::string("124"), std::string("255")}) {
+            std::istringstream words(text);
+            for (std::string word; words >> word;) {
+                while (!word.empty() && (word.back() == ',' || word.back() == '"')) word.pop_back();
+                if (word == n) found.insert(n);
+            }
+        }
+        return found;
+    };
+    // --help: the first word of each line of "Exit status:".
+    const std::string help = Run("--help").out;
+    std::set<std::string> inHelp;
+    {
+        std::istringstream lines(help.substr(help.find("Exit status:\n")));
+        std::string line;
+        std::getline(lines, line);
+        while (std::getline(lines, line) && !line.empty()) {
+            if (line.size() > 2 && line[2] != ' ') {
+                for (const std::string& n : numbers(line.substr(0, 17))) inHelp.insert(n);
+            }
+        }
+    }
+    EXPECT_EQ(inHelp, table);
+    // The manual: the tag after each .TP of EXIT STATUS.
+    const std::string man = Slurp(VOX1_SOURCE_DIR "/docs/vox1.1.in");
+    const size_t from = man.find(".SH EXIT STATUS");
+    std::set<std::string> inManual;
+    {
+        std::istringstream lines(man.substr(from, man.find(".SH ", from + 1) - from));
+        for (std::string line, last; std::getline(lines, line); last = line) {
+            if (last == ".TP") {
+                for (const std::string& n : numbers(line)) inManual.insert(n);
+            }
+        }
+    }
+    EXPECT_EQ(inManual, table);
+    // The README: the first cell of each row of its table of statuses.
+    const std::string readme = Slurp(VOX1_SOURCE_DIR "/README.md");
+    std::set<std::string> inReadme;
+    {
+        std::istringstream lines(readme.substr(readme.find("| Status | Meaning |")));
+        std::string line;
+        std::getline(lines, line);
+        std::getline(lines, line);
+        while (std::getline(lines, line) && line.rfind("| ", 0) == 0) {
+            for (const std::string& n : numbers(line.substr(2, line.find(" |", 2) - 2))) inReadme.insert(n);
+        }
+    }
+    EXPECT_EQ(inReadme, table);
+}
+
+// A link planted where the screenshot folder is checked, or where a picture
+// goes, is replaced, never written through; the folder's check leaves
+// nothing behind.
+TEST_F(Cli, ScreenshotsNeverWriteThroughAPlantedLink)
+{
+    std::ofstream(dir / "victim") << "precious\n";
+    std::filesystem::create_directory(dir / "shots");
+    std::filesystem::create_symlink("../victim", dir / "shots" / ".vox1-probe");
+    std::filesystem::create_symlink("../victim", dir / "shots" / "0001.png");
+    const Outcome o = Run("--headless --keys 'Enter snap' --screenshots shots");
+    EXPECT_EQ(o.status, 124) << o.err;
+    EXPECT_EQ(Slurp(dir / "victim"), "precious\n");
+    EXPECT_FALSE(std::filesystem::is_symlink(dir / "shots" / "0001.png"));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "shots")) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".vox1-probe", "0001.png", "0002.png"}));
 }
 
 // A run refused for any reason leaves the file named by --dump as it was,

@@ -11,6 +11,7 @@
 #include "frontend/headless/headless.h"
 #include "platform/console.h"
 #include "platform/machine.h"
+#include "frontend/core/speaker_sound.h"
 #include "tests/support/tmpfs.h"
 
 namespace {
@@ -30,13 +31,13 @@ TEST(KeyScriptLimits, ErrorsShowTheTokenShortAndEscaped)
         std::string shown;   // must be in the message
     };
     const Case cases[] = {
-        {"Esc " + std::string(10'000'000, 'x'), "too long: 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...'"},
+        {"Esc " + std::string(10'000'000, 'x'), "too long: '" + std::string(kShownBytes, 'x') + "...'"},
         {"a\x1b[31mb", "'a\\x1b[31mb'"},
         {std::string("ab\0cd", 5), "'ab\\x00cd'"},
         {"Ent\xff\xfe", "'Ent\\xff\\xfe'"},
         {"\\bell\x07", "'\\x5cbell\\x07'"},
         {"Hasło!", "'Hasło!'"},
-        {"wait:" + std::string(60, '9'), "'wait:99999999999999999999999999999999999...'"},
+        {"wait:" + std::string(200, '9'), "'wait:" + std::string(kShownBytes - 5, '9') + "...'"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -149,6 +150,42 @@ TEST_F(HeadlessOutputs, AFullDiskKeepsTheEarlierDumpAndEndsWith74)
     std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(all, "earlier\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+}
+
+// A screenshot that does not fit leaves the one there before it whole: each
+// is written in full under no name and only then takes its own.
+TEST_F(HeadlessOutputs, AFullDiskKeepsTheEarlierScreenshotsAndEndsWith74)
+{
+    ScopedTmpfs disk(dir.string(), "size=4k");
+    if (!disk.mounted) GTEST_SKIP() << "cannot mount a tmpfs here";
+    std::ofstream(dir / "0001.png") << "earlier\n";
+    HeadlessOptions options;
+    options.script = "a snap";
+    options.screenshotDir = dir;
+    const HeadlessResult result = RunHeadless(options, TypingProgram);
+    EXPECT_EQ(result.exitStatus, kOutputFailedExit);
+    std::ifstream in(dir / "0001.png");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "earlier\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+}
+
+// The sample count of a WAV file of a run days long, near the most a WAV
+// file can hold and past it: counted without overflow, refused past it.
+TEST(SpeakerWav, TheLongestRunIsCountedAndALongerOneRefused)
+{
+    const std::string path = std::filesystem::temp_directory_path() / ("vox1-wav-" + std::to_string(::getpid()) + ".wav");
+    std::string error;
+    // 9.7 days: the count once overflowed and wrapped round to a small file.
+    EXPECT_FALSE(WriteSpeakerWav(path, 836'588'000LL * 1'000'000, {}, error));
+    EXPECT_NE(error.find("too long for a WAV file"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(path));
+    HeadlessOptions options;
+    options.script = "wait:" + std::to_string(kMaxWavMs + 1);
+    options.wavPath = path;
+    const HeadlessResult refused = RunHeadless(options, TypingProgram);
+    EXPECT_TRUE(refused.refused) << refused.error;
+    EXPECT_EQ(refused.exitStatus, 2);
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 }  // namespace

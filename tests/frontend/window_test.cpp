@@ -36,7 +36,8 @@ public:
     int64_t NowNs() override { return inner_.NowNs(); }
     void WaitUntil(int64_t deadlineNs) override { Checked([&] { inner_.WaitUntil(deadlineNs); }); }
     void WaitForKey() override { Checked([&] { inner_.WaitForKey(); }); }
-    void KeyLook(bool empty) override { Checked([&] { inner_.KeyLook(empty); }); }
+    void KeyLook() override { Checked([&] { inner_.KeyLook(); }); }
+    void KeyIdle() override { Checked([&] { inner_.KeyIdle(); }); }
     void DuringOutput() override { inner_.DuringOutput(); }
 
     std::vector<Image> shown;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -150,6 +151,7 @@ TEST(PictureFaults, ThePictureIsReadFromTheRunningExecutable)
 struct DiskCase {
     const char* name;
     int code;
+    const char* reason;   // the start of the sentence on standard error
 };
 
 void PrintTo(const DiskCase& c, std::ostream* out) { *out << c.name; }
@@ -198,7 +200,9 @@ TEST_P(DiskFault, TheEarlierFileSurvivesAndNoTemporaryIsLeft)
         EXPECT_EQ(end.code, c.code);
         EXPECT_TRUE(StartsWith(end.message, "Runtime error " + std::to_string(1000 + c.code).substr(1) + " at "))
             << end.message;
-        EXPECT_EQ(end.stderrText, "");
+        // One sentence says what the system said, as for a bad picture.
+        EXPECT_TRUE(StartsWith(end.stderrText, c.reason)) << end.stderrText;
+        EXPECT_EQ(std::count(end.stderrText.begin(), end.stderrText.end(), '\n'), 1) << end.stderrText;
         EXPECT_EQ(ReadFile("td.bmp"), kEarlier);
         EXPECT_EQ(ListDir("."), std::vector<std::string>{"td.bmp"});
         EXPECT_EQ(OpenFdCount(), fdsBefore);
@@ -207,7 +211,8 @@ TEST_P(DiskFault, TheEarlierFileSurvivesAndNoTemporaryIsLeft)
 }
 
 INSTANTIATE_TEST_SUITE_P(PictureFaults, DiskFault,
-                         testing::Values(DiskCase{"ReadOnlyDirectory", 5}, DiskCase{"FullDisk", 101}),
+                         testing::Values(DiskCase{"ReadOnlyDirectory", 5, "access to a file was denied: "},
+                                         DiskCase{"FullDisk", 101, "a file could not be written in full: "}),
                          [](const testing::TestParamInfo<DiskCase>& p) { return std::string(p.param.name); });
 
 // The executable is only read, so an installed program that its reader may

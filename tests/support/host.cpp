@@ -3,36 +3,14 @@
 
 #include "platform/machine.h"
 
-namespace {
-
-bool KeyThere() { return BiosKeyAvailable() || BreakPending(); }
-
-}  // namespace
-
-void TestHost::KeyLook(bool empty)
+void TestHost::KeyIdle()
 {
-    const bool mayBeIdle = idle_.MayBeIdle();
-    if (empty && mayBeIdle && !steps.empty()) TakeStep();
-    idle_.Leaving(!empty || BiosKeyAvailable());
+    if (!steps.empty()) TakeStep();
 }
 
 void TestHost::WaitForKey()
 {
     while (!KeyThere()) TakeStep();
-    idle_.Leaving(true);
-}
-
-void TestHost::WaitUntil(int64_t deadlineNs)
-{
-    idle_.Busy();
-    if (onPause) onPause(deadlineNs - nowNs);
-    VirtualClockHost::WaitUntil(deadlineNs);
-}
-
-void TestHost::DuringOutput()
-{
-    idle_.Busy();
-    if (onOutput) onOutput();
 }
 
 void TestHost::TakeStep()
@@ -42,7 +20,7 @@ void TestHost::TakeStep()
     if (static_cast<size_t>(stepsTaken) == steps.size()) {
         if (steps.empty()) throw ProgramExit{kNoKeyWillCome};
         ended = true;
-        throw ProgramExit{kScriptEndStatus};
+        EndScript();
     }
     const Step step = steps[static_cast<size_t>(stepsTaken)];
     ++stepsTaken;

@@ -1,23 +1,23 @@
-// host.h - a virtual-clock host a test drives: keys handed to the program one
-// at a time, and hooks at the moments the test looks at the machine.
+// host.h - the scripted host with keys a test hands out one at a time, and
+// hooks at the moments the test looks at the machine.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <vector>
 
-#include "frontend/headless/headless.h"
-#include "platform/host.h"
+#include "frontend/headless/scripted_host.h"
 #include "platform/keyboard.h"
 
-// Each time the program waits for a key with an empty buffer, `onWait` runs
-// first (it may push a key itself); then the next step is taken: a key, or
-// an idle step that lets the program go on without one (the menu runs one
-// ticker step). Once a test has given steps, a look at an idle keyboard
-// counts as such a wait too, and the run ends with kScriptEndStatus when the
-// steps run out, like a script that has run out. Without steps, a wait no
-// hook answers ends the run with kNoKeyWillCome.
-class TestHost final : public VirtualClockHost {
+// Each time the program waits for a key with an empty buffer, and each time
+// the console reports it idle, `onWait` runs first (it may push a key
+// itself); then the next step is taken: a key, or an idle step that lets the
+// program go on without one (the menu runs one ticker step). Once a test has
+// given steps, the run ends with kScriptEndStatus when they run out, like a
+// script that has run out; without steps, a wait no hook answers ends the
+// run with kNoKeyWillCome. The clock and the onPause and onOutput hooks are
+// the scripted host's.
+class TestHost final : public ScriptedHost {
 public:
     struct Step {
         bool idle = false;
@@ -28,22 +28,16 @@ public:
     int stepsTaken = 0;
     bool ended = false;        // the steps ran out while the program waited
 
-    std::function<void()> onWait;                  // at each wait, before the next step is taken
-    std::function<void(int64_t waitNs)> onPause;   // at each wait on the clock, before it moves on
-    std::function<void()> onOutput;                // at every console output call
+    std::function<void()> onWait;   // at each wait, before the next step is taken
 
     void Add(KeyCode key) { steps.push_back({false, key}); }
     void AddIdle() { steps.push_back({true, {}}); }
 
-    void KeyLook(bool empty) override;
+    void KeyIdle() override;
     void WaitForKey() override;
-    void WaitUntil(int64_t deadlineNs) override;
-    void DuringOutput() override;
 
 private:
     void TakeStep();
-
-    IdleLooks idle_;
 };
 
 inline constexpr KeyCode kUpKey{0, 72};

@@ -1,0 +1,38 @@
+// command_line.h - the command line of vox1, read into what to run.
+//
+//   vox1                    the window where there is a display, else the terminal
+//   vox1 --window [--aspect-43 (the default) | --square-pixels] [--fullscreen] [--mute]
+//   vox1 --terminal [--mute]
+//   vox1 --headless --keys SCRIPT [--dump FILE] [--screenshots DIR] [--snap-at MS,...] [--wav FILE]
+//   vox1 --export DIR       the issue as text, web pages and a PNG; nothing runs
+//   vox1 --check            whether the picture at the end of vox1 is whole; nothing runs
+//   any of these --lang pl|en   the Polish edition (the default) or the English one
+//
+// Options only choose how the PC is shown; the magazine runs the same.
+// Nothing here touches a file: the rules are those of the options alone.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include "frontend/headless/headless.h"
+#include "frontend/terminal/terminal.h"
+#include "frontend/window/window.h"
+
+struct CommandLine {
+    enum Action { Stop, Either, Window, Terminal, Headless, Export, Check } action = Stop;
+    // Stop: the exit status; with `printed` the help or the version went to
+    // the stream given, else `error` says what is wrong (one line, without
+    // the program's name) and the status is kExitUsage.
+    int exitStatus = 0;
+    bool printed = false;
+    std::string error;
+    WindowOptions window;
+    TerminalOptions terminal;
+    HeadlessOptions headless;
+    std::string exportDir;
+};
+
+// Reads the options and chooses the edition they ask for; --help and
+// --version write to `out`.
+CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out);

@@ -1,0 +1,36 @@
+// shown.cpp - user-given values as messages show them.
+#include "platform/shown.h"
+
+#include <cstdio>
+
+#include "platform/utf8.h"
+
+std::string ShownValue(std::string_view token, size_t maxBytes)
+{
+    std::string out;
+    size_t i = 0;
+    // The cap is on what is shown, so a value of control bytes, each shown
+    // as four characters, is cut as short as one of letters.
+    while (i < token.size()) {
+        const auto b = static_cast<unsigned char>(token[i]);
+        const Utf8Step step = DecodeUtf8Step(token.substr(i));
+        const char32_t c = step.c;
+        std::string piece;
+        size_t used = 1;
+        if (step.kind == Utf8Step::Char && c >= 0x20 && c != 0x7F && c != '\\' && !(c >= 0x80 && c < 0xA0)) {
+            piece = token.substr(i, step.length);
+            used = step.length;
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", b);
+            piece = escaped;
+        }
+        if (out.size() + piece.size() > maxBytes) break;
+        out += piece;
+        i += used;
+    }
+    if (i < token.size()) out += "...";
+    return out;
+}
+
+std::string Quoted(std::string_view value) { return "'" + ShownValue(value) + "'"; }
