@@ -4,6 +4,7 @@
 #include "frontend/window/x11.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <unistd.h>
@@ -16,6 +17,8 @@ namespace {
 
 constexpr int kExitDisplayGone = 128 + SIGHUP;
 bool failed = false;
+Display* display = nullptr;
+int (*eventsQueued)(Display*, int) = nullptr;
 
 int OnXError(Display*, XErrorEvent* event)
 {
@@ -51,4 +54,26 @@ void InstallDisplayErrorHandlers()
 
 bool DisplayFailed() { return failed; }
 
-void ForgetDisplayFailure() { failed = false; }
+void ForgetDisplayFailure()
+{
+    failed = false;
+    display = nullptr;
+}
+
+int DisplayConnection(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
+    void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (xlib == nullptr) return -1;
+    using ConnectionNumber = int (*)(Display*);
+    const auto number = reinterpret_cast<ConnectionNumber>(dlsym(xlib, "XConnectionNumber"));
+    eventsQueued = reinterpret_cast<int (*)(Display*, int)>(dlsym(xlib, "XEventsQueued"));
+    dlclose(xlib);   // SDL keeps it loaded
+    if (number == nullptr || eventsQueued == nullptr) return -1;
+    display = info.info.x11.display;
+    return number(display);
+}
+
+bool DisplayQueued() { return display != nullptr && eventsQueued(display, QueuedAlready) > 0; }
