@@ -23,7 +23,9 @@ int (*eventsQueued)(Display*, int) = nullptr;
 int OnXError(Display*, XErrorEvent* event)
 {
     if (!failed) {
-        std::fprintf(stderr, "vox1: the X display reported error %d on request %d\n", event->error_code,
+        // Straight to the descriptor: the module takes nothing from the
+        // program, not even the C library's stderr it holds a copy of.
+        dprintf(STDERR_FILENO, "vox1: the X display reported error %d on request %d\n", event->error_code,
                      event->request_code);
     }
     failed = true;
