@@ -31,7 +31,7 @@ void FramePacer::Presented(int64_t frame, bool blinks)
 int64_t FramePacer::NextWake(int64_t nowNs) const
 {
     int64_t wake = kNever;
-    if (dirty_) wake = nextFrameNs_;
+    if (dirty_ || AdapterChanges() != shownChanges_) wake = nextFrameNs_;
     if (blinks_) wake = std::min(wake, (nowNs / kFrameNs / kBlinkHalfFrames + 1) * kBlinkHalfFrames * kFrameNs);
     return wake;
 }

@@ -29,8 +29,9 @@ public:
     // The next frame is due whatever the adapter did (the picture was lost).
     void Force() { dirty_ = true; }
 
-    // The next moment something is due: a frame held back to the next
-    // retrace period, or the next blink step. kNever when nothing is.
+    // The next moment something is due: a frame for a change to the adapter
+    // (at once, or held back to the next retrace period), or the next blink
+    // step. kNever when nothing is. A moment before `nowNs` means now.
     int64_t NextWake(int64_t nowNs) const;
 
     // The earliest moment the next frame may be presented.

@@ -1,42 +1,124 @@
-// realtime_host.h - the waits of a front end that runs on the real clock.
+// realtime_host.h - the host of every front end that runs on the real clock.
 //
-// The terminal and the window sleep in their own event wait (poll on the
-// terminal, SDL's event queue) until the program's deadline, the next frame
-// they have to present, or host input, whichever comes first. Each supplies
-// the three steps below; the loops around them are the same for both.
+// The terminal, the window and the browser page differ only in how they show
+// a frame, read input, sleep and sound; everything else is here, once: when
+// a frame is due (the frame pacer), what a key press means to the PC, when
+// the speaker goes on and off, and how the program's waits meet the clock.
+// A front end is a Presenter; RealTimeHost drives it.
+//
+// The program's waits are promises about time, not orders to sleep. Between
+// two moments at which something happens that a person could notice (a new
+// frame, the speaker going on or off) or at which the program looks at the
+// keyboard, nothing the program does can be seen, so the host's clock runs
+// ahead through its waits without sleeping, and the host sleeps once, until
+// the moment the next of those things is due, or until input arrives. A
+// ticker step of three waits and one write costs one wake-up, and every
+// frame still shows at the moment it would have, had each wait slept.
 #pragma once
 
 #include <cstdint>
 #include <limits>
+#include <vector>
 
+#include "frontend/core/frame_pacer.h"
+#include "frontend/core/host_keys.h"
+#include "frontend/core/run.h"
 #include "platform/host.h"
 
-class RealTimeHost : public Host {
+class Presenter {
 public:
-    RealTimeHost();
-
-    // Nanoseconds on the monotonic clock since the host was made.
-    int64_t NowNs() override;
-
-    // Pause and the retrace waits. Once Ctrl+Break is pending the program is
-    // on its way out: the wait returns at once so it reaches its next output.
-    void WaitUntil(int64_t deadlineNs) final;
-
-    // GetKey with an empty buffer: sleeps until a key or Ctrl+Break arrives.
-    void WaitForKey() final;
-
-protected:
     static constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
     static constexpr int64_t kForever = -1;   // for Sleep: until an event, however long
 
-    // Reads host input, pushes keys, presents a frame when one is due.
-    virtual void Service() = 0;
-    // The next moment a frame must be presented, or kNever.
-    virtual int64_t NextWake() = 0;
-    // Sleeps up to ns nanoseconds (kForever: until an event), waking early
-    // for host input, which it handles.
+    virtual ~Presenter() = default;
+
+    // Shows the adapter as it looks in 70 Hz frame `frame`, sending on only
+    // what changed. Gives whether what is on show blinks (a cursor, a
+    // blinking cell), so the pacer knows to come back at the next phase.
+    virtual bool Present(int64_t frame) = 0;
+
+    // Hands over the keys the host's input brought since the last look,
+    // without waiting. May end the program (throws ProgramExit) for a signal
+    // or a display that went away. True when the picture on show was lost
+    // (a resize, a resume) and the next frame must be sent whole.
+    virtual bool Poll(int64_t nowNs, std::vector<HostKey>& keys) = 0;
+
+    // Sleeps up to `ns` nanoseconds (kForever: until an event), waking early
+    // for host input, which the next Poll hands over.
     virtual void Sleep(int64_t ns) = 0;
 
-private:
-    int64_t startNs_;
+    // The PC's speaker went on or off.
+    virtual void Speaker(bool on, int64_t nowNs) = 0;
+
+    // The front end's own keys (Alt+Enter or F11, F12). Key repeats of them
+    // are dropped by the presenter.
+    virtual void ToggleFullscreen() {}
+    virtual void Screenshot(int64_t nowNs) { (void)nowNs; }
+
+    // The next moment the presenter has something of its own to do at a Poll
+    // (the end of a lone Escape's wait, of a notice), or kNever.
+    virtual int64_t NextWake(int64_t nowNs) { (void)nowNs; return kNever; }
+
+    // After a look in the middle of long output: the browser paints and
+    // delivers input only between the program's turns.
+    virtual void Yield() {}
 };
+
+class RealTimeHost final : public Host {
+public:
+    explicit RealTimeHost(Presenter& presenter);
+
+    // The host's clock: the monotonic clock since the host was made, or,
+    // while the program runs ahead of it through its waits, the moment the
+    // program has reached.
+    int64_t NowNs() override;
+
+    // Pause and the retrace waits: time moves on to the deadline; the host
+    // sleeps only for what falls due before it. Once Ctrl+Break is pending
+    // the program is on its way out: the wait returns at once so it reaches
+    // its next output.
+    void WaitUntil(int64_t deadlineNs) override;
+
+    // GetKey with an empty buffer: sleeps until a key or Ctrl+Break arrives.
+    void WaitForKey() override;
+
+    // A look at the keyboard is a moment the program can tell apart: the
+    // real clock catches up with the program's first, so it sees every key
+    // typed by then.
+    void KeyLook(bool empty) override;
+
+    // Called for every byte of a long copy: looks at the clock only now and then.
+    void DuringOutput() override;
+
+    // After the run: unless it was stopped (Ctrl+Break, a signal), the
+    // program's last waits pass on the real clock, so the last screen stays
+    // for its time, as it would have had every wait slept.
+    void Finish();
+
+    // Sends the screen as it is now, whatever the pacing says (the browser's
+    // last screen before the page shows the end).
+    void Flush();
+
+private:
+    void Input();
+    void Output();
+    bool SleepUntil(int64_t wakeNs);
+    void CatchUp();
+    int64_t NextWake(int64_t nowNs);
+    int64_t RealNs() const;
+
+    Presenter& presenter_;
+    FramePacer pacer_;
+    std::vector<HostKey> keys_;
+    int64_t startNs_;
+    int64_t aheadNs_ = 0;        // the moment the program has reached through its waits
+    int64_t lastInputNs_ = -1;   // real clock of the last look at the host's input
+    size_t spansSeen_ = 0;       // speaker spans that have sounded
+    bool speakerOn_ = false;
+    bool stopped_ = false;       // Ctrl+Break or a signal ends the run
+    unsigned outputCalls_ = 0;
+};
+
+// Runs the program on a real-time host over `presenter`, the program's last
+// waits included, and gives its exit.
+ProgramExit RunRealTime(Presenter& presenter, ProgramFn program, bool flush = false);

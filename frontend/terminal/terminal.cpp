@@ -32,7 +32,6 @@
 #include <exception>
 #include <vector>
 
-#include "frontend/core/frame_pacer.h"
 #include "frontend/core/realtime_host.h"
 #include "frontend/core/speaker_sound.h"
 #include "frontend/terminal/caps.h"
@@ -194,20 +193,12 @@ bool AnnouncesTrueColour()
     return colourTerm != nullptr && (std::strcmp(colourTerm, "truecolor") == 0 || std::strcmp(colourTerm, "24bit") == 0);
 }
 
-class TerminalHost final : public RealTimeHost {
+class TerminalPresenter final : public Presenter {
 public:
-    TerminalHost(bool trueColour, bool mute, const TerminalCharset& charset)
+    TerminalPresenter(bool trueColour, bool mute, const TerminalCharset& charset)
         : painter_(trueColour, charset), decoder_(charset), mute_(mute)
     {
         TerminalSize(columns_, rows_);
-    }
-
-    void DuringOutput() override
-    {
-        // Called for every byte of a long copy: look at the clock only now and then.
-        constexpr unsigned kCallsBetweenLooks = 4096;
-        if (++outputCalls_ % kCallsBetweenLooks != 0) return;
-        if (NowNs() >= pacer_.NextFrameNs() || endSignal || hungUp || breakSignal || suspendSignal) Service();
     }
 
     // The last text screen shown, for the main screen after the end.
@@ -218,43 +209,46 @@ public:
     }
 
 private:
-    // Handles signals, reads keys, and presents a frame when one is due.
-    void Service() override
+    // Handles signals and reads keys.
+    bool Poll(int64_t nowNs, std::vector<HostKey>& keys) override
     {
         if (endSignal) throw ProgramExit{ExitForSignal(endSignal)};
         if (hungUp) throw ProgramExit{kExitHangUp};
+        bool lost = false;
         if (breakSignal) {
             breakSignal = 0;
-            PressCtrlBreak();
+            keys.push_back({HostKey::Break, {}});
         }
-        if (suspendSignal) Suspend();
+        if (suspendSignal) {
+            Suspend();
+            lost = true;
+        }
         if (continueSignal) {
             // Stopped and continued from outside (SIGSTOP): someone may have
             // used the terminal meanwhile.
             continueSignal = 0;
             EnterScreen();
             painter_.Cleared();
-            pacer_.Force();
+            lost = true;
         }
         if (resizeSignal) {
             resizeSignal = 0;
             TerminalSize(columns_, rows_);
             painter_.Cleared();
             WriteAll(STDOUT_FILENO, "\x1b[0m\x1b[2J", 8);
-            pacer_.Force();
+            lost = true;
         }
         LookForInput();
         if (hungUp) throw ProgramExit{kExitHangUp};
         if (pipeReady_) DrainWakePipe();
-        ReadKeys();
-        PresentIfDue();
-        RingForSpeaker();
+        ReadKeys(nowNs, keys);
+        return lost;
     }
 
     // The terminal's bell stands in for the PC's speaker.
-    void RingForSpeaker()
+    void Speaker(bool on, int64_t nowNs) override
     {
-        if (ringer_.RingNow(SpeakerSpans().size(), NowNs()) && !mute_) WriteAll(STDOUT_FILENO, "\a", 1);
+        if (on && ringer_.RingNow(SpeakerSpans().size(), nowNs) && !mute_) WriteAll(STDOUT_FILENO, "\a", 1);
     }
 
     void Suspend()
@@ -271,7 +265,6 @@ private:
         continueSignal = 0;
         EnterScreen();
         painter_.Cleared();
-        pacer_.Force();
     }
 
     void DrainWakePipe()
@@ -301,7 +294,7 @@ private:
         pipeReady_ = (fds[1].revents & POLLIN) != 0;
     }
 
-    void ReadKeys()
+    void ReadKeys(int64_t nowNs, std::vector<HostKey>& keys)
     {
         uint8_t buffer[256];
         bool more = inputReady_, first = true;
@@ -317,43 +310,35 @@ private:
                 break;
             }
             for (ssize_t i = 0; i < n; ++i) decoder_.Feed(buffer[i], keys_);
-            escapeSinceNs_ = NowNs();
+            escapeSinceNs_ = nowNs;
             first = false;
             more = n == static_cast<ssize_t>(sizeof buffer);
         }
         inputReady_ = false;
-        if (decoder_.Pending() && NowNs() - escapeSinceNs_ >= kLoneEscapeNs) decoder_.Timeout(keys_);
+        if (decoder_.Pending() && nowNs - escapeSinceNs_ >= kLoneEscapeNs) decoder_.Timeout(keys_);
         for (const TerminalKey& key : keys_) {
-            if (key.kind == TerminalKey::Break) PressCtrlBreak();
-            else PushKey(key.code);   // a full buffer loses the key, as on a PC
+            if (key.kind == TerminalKey::Break) keys.push_back({HostKey::Break, {}});
+            else keys.push_back({HostKey::Key, key.code});
         }
         keys_.clear();
     }
 
-    void PresentIfDue()
-    {
-        if (const auto frame = pacer_.Due(NowNs())) Present(*frame);
-    }
-
-    void Present(int64_t frame)
+    bool Present(int64_t frame) override
     {
         const bool usesBlink = BuildTerminalFrame(frame_, columns_, rows_, frame, &lastText_);
         const std::string bytes = painter_.Update(frame_);
         WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
-        pacer_.Presented(frame, usesBlink);
         // A terminal too small for the text screen shows a request instead.
         if (!ShowsGraphics() && (columns_ < kTextColumns || rows_ < kTextRows)) {
             BuildTerminalFrame(lastText_, kTextColumns, kTextRows, 0);
         }
+        return usesBlink;
     }
 
-    // When the next thing is due: a held-back frame, a blink step, or the
-    // end of the lone-Escape wait.
-    int64_t NextWake() override
+    // The end of the lone-Escape wait.
+    int64_t NextWake(int64_t /*nowNs*/) override
     {
-        int64_t wake = pacer_.NextWake(NowNs());
-        if (decoder_.Pending()) wake = std::min(wake, escapeSinceNs_ + kLoneEscapeNs);
-        return wake;
+        return decoder_.Pending() ? escapeSinceNs_ + kLoneEscapeNs : kNever;
     }
 
     void Sleep(int64_t ns) override
@@ -368,12 +353,10 @@ private:
     TerminalFrame frame_;
     TerminalFrame lastText_;
     int columns_ = kTextColumns, rows_ = kTextRows;
-    FramePacer pacer_;
     int64_t escapeSinceNs_ = 0;
     bool polled_ = false;       // poll() has told what is there since the last service
     bool inputReady_ = false;   // the last poll() reported input on the terminal
     bool pipeReady_ = false;    // ... and a signal's byte in the wake pipe
-    unsigned outputCalls_ = 0;
     bool mute_ = false;
     SpeakerRinger ringer_;
 };
@@ -411,9 +394,9 @@ int RunInTerminal(ProgramFn program, const TerminalOptions& options)
     ProgramExit end;
     TerminalFrame lastText;
     {
-        TerminalHost host(trueColour, options.mute, charset);
-        end = RunOnHost(host, program);
-        lastText = host.LastTextScreen();
+        TerminalPresenter terminal(trueColour, options.mute, charset);
+        end = RunRealTime(terminal, program);
+        lastText = terminal.LastTextScreen();
     }
 
     LeaveScreen();

@@ -21,7 +21,6 @@
 #include <string>
 #include <vector>
 
-#include "frontend/core/frame_pacer.h"
 #include "frontend/core/host_keys.h"
 #include "frontend/core/realtime_host.h"
 #include "frontend/core/render.h"
@@ -116,38 +115,11 @@ bool OnlyTickerStep(const ScreenCodes& before, const ScreenCodes& after)
     return changedRow >= 0;
 }
 
-class WebHost final : public RealTimeHost {
-public:
-    void DuringOutput() override
-    {
-        constexpr unsigned kCallsBetweenLooks = 4096;
-        if (++outputCalls_ % kCallsBetweenLooks != 0) return;
-        if (NowNs() < pacer_.NextFrameNs()) return;
-        Service();
-        // The browser paints and delivers keys only between our turns.
-        PageSleep(0);
-    }
-
-    // The last screen, whatever the pacing says, before the page shows the end.
-    void Flush()
-    {
-        const int64_t frame = NowNs() / kFrameNs;
-        Present(frame);
-        pacer_.Presented(frame, renderer_.Blinks());
-    }
-
+class WebPresenter final : public Presenter {
 private:
-    void Service() override
-    {
-        ReadKeys();
-        PresentIfDue();
-        PublishSettledMirror();
-        const bool sounding = SpeakerSounding(NowNs());
-        if (sounding != speakerOn_) PageSpeaker(sounding, kBellHz);
-        speakerOn_ = sounding;
-    }
-
-    void ReadKeys()
+    // Reads the page's queued keys; a ticker row that has stood still long
+    // enough goes to the text mirror.
+    bool Poll(int64_t nowNs, std::vector<HostKey>& keys) override
     {
         std::array<char, 32> code{};
         for (int packed; (packed = PageNextKey(code.data(), static_cast<int>(code.size()))) >= 0;) {
@@ -160,29 +132,18 @@ private:
             mods.numLock = (packed & kNumLock) != 0;
             const bool repeat = (packed & kRepeat) != 0;
             const HostKey key = BrowserKeyFor(code.data(), static_cast<char32_t>(packed >> 8), mods);
-            switch (key.kind) {
-            case HostKey::Key: PushKey(key.code); break;   // a full buffer loses it, as on a PC
-            case HostKey::Break: PressCtrlBreak(); break;
-            case HostKey::Fullscreen:
-                if (!repeat) PageToggleFullscreen();
-                break;
-            case HostKey::Screenshot:
-                if (!repeat) PageScreenshot();
-                break;
-            case HostKey::None: break;
-            }
+            const bool own = key.kind == HostKey::Fullscreen || key.kind == HostKey::Screenshot;
+            if (!(own && repeat)) keys.push_back(key);
         }
+        if (tickerMovedNs_ != kNever && nowNs >= tickerMovedNs_ + kSettleNs) PublishMirror(*mirrored_);
+        return false;
     }
 
-    void PresentIfDue()
-    {
-        const auto frame = pacer_.Due(NowNs());
-        if (!frame) return;
-        Present(*frame);
-        pacer_.Presented(*frame, renderer_.Blinks());
-    }
+    void Speaker(bool on, int64_t /*nowNs*/) override { PageSpeaker(on, kBellHz); }
+    void ToggleFullscreen() override { PageToggleFullscreen(); }
+    void Screenshot(int64_t /*nowNs*/) override { PageScreenshot(); }
 
-    void Present(int64_t frame)
+    bool Present(int64_t frame) override
     {
         const std::vector<PixelRect>& changed = renderer_.Render(frame);
         const bool graphics = ShowsGraphics();
@@ -193,13 +154,14 @@ private:
             PagePresent(picture.pixels.data(), picture.width, picture.height, rects_.data(),
                         static_cast<int>(changed.size()));
         }
-        UpdateMirror(graphics);
+        UpdateMirror(graphics, frame * kFrameNs);
+        return renderer_.Blinks();
     }
 
     // The text mirror for screen readers follows every change but a
     // ticker's step; a row that scrolled in is read once it stands still
     // (the menu's ticker never does).
-    void UpdateMirror(bool graphics)
+    void UpdateMirror(bool graphics, int64_t nowNs)
     {
         if (graphics) {
             if (!mirrorGraphics_) PageMirror("");
@@ -212,7 +174,7 @@ private:
         if (!fresh && codes == *mirrored_) return;
         if (!fresh && OnlyTickerStep(*mirrored_, codes)) {
             mirrored_ = codes;
-            tickerMovedNs_ = NowNs();
+            tickerMovedNs_ = nowNs;
             return;
         }
         PublishMirror(codes);
@@ -226,26 +188,19 @@ private:
         PageMirror(ScreenText(codes).c_str());
     }
 
-    void PublishSettledMirror()
+    int64_t NextWake(int64_t /*nowNs*/) override
     {
-        if (tickerMovedNs_ != kNever && NowNs() >= tickerMovedNs_ + kSettleNs) PublishMirror(*mirrored_);
-    }
-
-    int64_t NextWake() override
-    {
-        int64_t wake = pacer_.NextWake(NowNs());
-        if (tickerMovedNs_ != kNever) wake = std::min(wake, tickerMovedNs_ + kSettleNs);
-        // Wake when the speaker falls silent, to stop the sound on time.
-        if (speakerOn_) wake = std::min(wake, SpeakerSpans().back().offNs);
-        return wake;
+        return tickerMovedNs_ == kNever ? kNever : tickerMovedNs_ + kSettleNs;
     }
 
     void Sleep(int64_t ns) override
     {
         // Round up, so the wait does not wake a little early and spin.
         PageSleep(ns < 0 ? -1.0 : static_cast<double>((ns + 999'999) / 1'000'000));
-        ReadKeys();
     }
+
+    // The browser paints and delivers keys only between our turns.
+    void Yield() override { PageSleep(0); }
 
     ScreenRenderer renderer_;
     std::vector<int> rects_;
@@ -253,9 +208,6 @@ private:
     bool mirrorGraphics_ = false;
     static constexpr int64_t kSettleNs = 700'000'000;
     int64_t tickerMovedNs_ = kNever;
-    bool speakerOn_ = false;
-    FramePacer pacer_;
-    unsigned outputCalls_ = 0;
 };
 
 // Tells the page at once when the executable it was given holds no intact
@@ -281,9 +233,8 @@ int RunInBrowser(ProgramFn program)
     // not be read back; give it the mask a login shell has.
     ::umask(022);
     CheckExecutable();
-    WebHost host;
-    const ProgramExit end = RunOnHost(host, program);
-    host.Flush();
+    WebPresenter page;
+    const ProgramExit end = RunRealTime(page, program, true);
     PageSpeaker(false, kBellHz);
     std::fwrite(end.message.data(), 1, end.message.size(), stdout);
     std::fflush(stdout);

@@ -1,9 +1,8 @@
-// window_screen.h - the SDL window that shows the adapter's screen.
+// window_screen.h - the SDL window that shows the adapter's screen, in the module.
 //
-// The window front end's host calls Present once per frame in which the
-// screen changed. A ScreenRenderer redraws the cells that changed, exactly
-// as the headless screenshots draw them, and only the changed rectangles go
-// on to the display: by whole multiples with nearest-neighbour sampling,
+// The program renders each frame in which the screen changed, exactly as the
+// headless screenshots draw it, and hands the picture over with the
+// rectangles that changed (module.h); only those go on to the display: by whole multiples with nearest-neighbour sampling,
 // or, at 4:3 and at any size that is no whole multiple, in the sharp view
 // (the largest whole multiple that fits, then linear filtering to the size).
 //
@@ -19,14 +18,15 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "frontend/core/render.h"
-#include "frontend/core/screenshot.h"
-#include "frontend/window/window.h"
+#include "frontend/core/render.h"   // Image and PixelRect: plain structs, nothing linked
+#include "frontend/window/module.h"
 
 // One axis of the sharp view of a picture `in` pixels long shown `out`
 // pixels long: scaled first by the largest whole factor that fits, nearest
@@ -44,7 +44,22 @@ SharpAxis SharpAxisFor(int in, int out);
 // Where a picture of picWidth x picHeight lands in an output of outWidth x
 // outHeight: centred, scaled by the largest whole factor that fits (or, when
 // even 1 does not fit, shrunk to fit), or as the largest 4:3 rectangle.
-SDL_Rect FitPicture(int outWidth, int outHeight, int picWidth, int picHeight, bool aspect43);
+inline SDL_Rect FitPicture(int outWidth, int outHeight, int picWidth, int picHeight, bool aspect43)
+{
+    int width = 0, height = 0;
+    if (aspect43) {
+        width = std::min(outWidth, outHeight * 4 / 3);
+        height = width * 3 / 4;
+    } else if (outWidth >= picWidth && outHeight >= picHeight) {
+        const int scale = std::min(outWidth / picWidth, outHeight / picHeight);
+        width = picWidth * scale;
+        height = picHeight * scale;
+    } else {
+        width = std::min(outWidth, outHeight * picWidth / picHeight);
+        height = width * picHeight / picWidth;
+    }
+    return {(outWidth - width) / 2, (outHeight - height) / 2, width, height};
+}
 
 class WindowScreen {
 public:
@@ -59,32 +74,23 @@ public:
 
     // Opens the window (SDL's video must be initialised). A size of 0 picks
     // one from the display. False with a one-line reason on failure.
-    bool Open(const WindowOptions& options, std::string& error, int width = 0, int height = 0,
-              Presentation how = Presentation::Automatic);
+    bool Open(const Vox1WindowOpen& options, std::string& error);
 
-    // Renders the adapter as it looks in 70 Hz frame `frameNumber` and shows
-    // what changed; shows nothing when no pixel did.
-    void Present(int64_t frameNumber);
+    // Shows the picture, of which the rectangles in `changed` are new;
+    // nothing when none is (the picture's first present and a change of
+    // size send it whole).
+    void Present(const uint32_t* pixels, int width, int height, const std::vector<PixelRect>& changed);
     // Shows the last frame again, whole (after the window was uncovered or resized).
     void Redraw();
     void ToggleFullscreen();
 
-    // Writes the frame on show as a PNG into the user's pictures folder
-    // (see screenshot.h).
-    SavedScreenshot Screenshot();
-
-    // Puts `text` after the window's title until the host's clock reaches
-    // `untilNs`; the emulated screen is not touched.
-    void ShowNotice(const std::string& text, int64_t untilNs);
-    // The plain title again once the notice's time is up.
-    void EndNoticeIfDue(int64_t nowNs);
-    std::optional<int64_t> NoticeEndsNs() const { return noticeEndsNs_; }
+    // Puts `text` after the window's title (empty: the plain title again);
+    // the emulated screen is not touched.
+    void ShowNotice(const std::string& text);
 
     // The window's pixels as shown, 0x00RRGGBB.
     bool ReadBack(Image& out);
 
-    // Whether the frame on show has something that blinks (a cursor or a blinking cell).
-    bool Blinks() const { return screenRenderer_.Blinks(); }
     bool OnSurface() const { return onSurface_; }
     SDL_Window* Window() const { return window_; }
 
@@ -109,7 +115,6 @@ private:
     int surfaceWidth_ = 0, surfaceHeight_ = 0;
     SDL_Rect surfaceTarget_{};
     std::vector<SDL_Rect> surfaceRects_;
-    ScreenRenderer screenRenderer_;
+    Image picture_;   // what the program handed over last
     bool aspect43_ = false;
-    std::optional<int64_t> noticeEndsNs_;
 };

@@ -1,15 +1,17 @@
-// window.cpp - the PC in an SDL2 window.
+// window.cpp - the window's module: the SDL2 window, its scaling, and the
+// table the program drives it through (module.h).
 //
-// The host sleeps in SDL_WaitEventTimeout until the program's deadline, the
-// next frame that is due, or the next blink step; it presents at most one
-// frame per 70 Hz retrace period and only when the adapter changed or the
-// blink phase moved. Closing the window is Ctrl+Break: the console ends the
-// program with exit code 255 at its next key read or output.
-// An error the X server reports ends the program at the next look with 129
-// (window_x11.h).
-#include "frontend/window/window.h"
-
+// The program sleeps in the table's sleep, which waits on the X connection
+// itself, and pumps SDL's events only when the connection has something:
+// an idle window reads nothing from the display. Closing the window is
+// Ctrl+Break: the console ends the program with exit code 255 at its next
+// key read or output. An error the X server reports ends the program at the
+// next look with 129 (x11.h).
 #include <SDL.h>
+#include <fcntl.h>
+#include <poll.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <csignal>
@@ -20,136 +22,17 @@
 #include <ctime>
 #include <unistd.h>
 
-#include "frontend/core/frame_pacer.h"
-#include "frontend/core/realtime_host.h"
 #include "frontend/window/audio.h"
 #include "frontend/window/icon.h"
 #include "frontend/window/keys.h"
-#include "frontend/window/x11.h"
+#include "frontend/window/module.h"
 #include "frontend/window/screen.h"
+#include "frontend/window/x11.h"
 #include "platform/display.h"
-#include "platform/keyboard.h"
-#include "platform/speaker.h"
-#include "platform/exit_status.h"
 
 namespace {
 
-constexpr int kExitNoWindow = kExitUsage;
-constexpr int kExitDisplayGone = kExitHangUp;   // as the X error handlers end
 constexpr char kWindowTitle[] = "VOX";
-
-class WindowHost final : public RealTimeHost {
-public:
-    WindowHost(WindowScreen& screen, bool mute) : screen_(screen), speaker_(mute) {}
-
-    void DuringOutput() override
-    {
-        constexpr unsigned kCallsBetweenLooks = 4096;
-        if (++outputCalls_ % kCallsBetweenLooks != 0) return;
-        if (NowNs() >= pacer_.NextFrameNs()) Service();
-    }
-
-private:
-    // Reads the X connection at most once a frame: a wait that woke for an
-    // event has just read it (SDL_WaitEventTimeout), and the queue is drained
-    // without reading it again for every event.
-    void Service() override
-    {
-        if (DisplayFailed()) throw ProgramExit{kExitDisplayGone};
-        if (NowNs() - lastPumpNs_ >= kFrameNs) {
-            SDL_PumpEvents();
-            lastPumpNs_ = NowNs();
-        }
-        SDL_Event event;
-        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(event);
-        PresentIfDue();
-        screen_.EndNoticeIfDue(NowNs());
-        speaker_.Update(SpeakerSounding(NowNs()));
-    }
-
-    void Handle(const SDL_Event& event)
-    {
-        switch (event.type) {
-        case SDL_QUIT: PressCtrlBreak(); break;
-        case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_CLOSE) PressCtrlBreak();
-            if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                screen_.Redraw();
-            }
-            break;
-        case SDL_KEYDOWN: {
-            const WindowKey key = WindowKeyFor(event.key.keysym.scancode, event.key.keysym.mod);
-            switch (key.kind) {
-            case WindowKey::Key: PushKey(key.code); break;   // a full buffer loses it, as on a PC
-            case WindowKey::Break: PressCtrlBreak(); break;
-            case WindowKey::Fullscreen:
-                if (!event.key.repeat) screen_.ToggleFullscreen();
-                break;
-            case WindowKey::Screenshot:
-                if (!event.key.repeat) TakeScreenshot();
-                break;
-            case WindowKey::None: break;
-            }
-            break;
-        }
-        default: break;
-        }
-    }
-
-    // Saves the screen and says where, in the title for a moment and on
-    // standard error.
-    void TakeScreenshot()
-    {
-        constexpr int64_t kNoticeNs = 2'000'000'000;
-        const SavedScreenshot shot = screen_.Screenshot();
-        const std::string note = shot.note.empty() ? "" : " (" + shot.note + ")";
-        if (shot.saved) {
-            std::fprintf(stderr, "vox1: screenshot %s%s\n", shot.path.c_str(), note.c_str());
-            screen_.ShowNotice("screenshot saved: " + shot.path + (shot.note.empty() ? "" : " (in the current folder)"),
-                               NowNs() + kNoticeNs);
-        } else {
-            std::fprintf(stderr, "vox1: %s\n", shot.note.c_str());
-            screen_.ShowNotice("no screenshot: " + shot.note, NowNs() + kNoticeNs);
-        }
-    }
-
-    void PresentIfDue()
-    {
-        const auto frame = pacer_.Due(NowNs());
-        if (!frame) return;
-        screen_.Present(*frame);
-        pacer_.Presented(*frame, screen_.Blinks());
-    }
-
-    int64_t NextWake() override
-    {
-        int64_t wake = pacer_.NextWake(NowNs());
-        if (const auto noticeEnds = screen_.NoticeEndsNs()) wake = std::min(wake, *noticeEnds);
-        // Wake when the speaker falls silent, to stop the sound on time.
-        if (SpeakerSounding(NowNs())) wake = std::min(wake, SpeakerSpans().back().offNs);
-        return wake;
-    }
-
-    void Sleep(int64_t ns) override
-    {
-        SDL_Event event;
-        int got = 0;
-        if (ns < 0) {
-            got = SDL_WaitEvent(&event);
-        } else {
-            // Round up, so the wait does not wake a little early and spin.
-            got = SDL_WaitEventTimeout(&event, static_cast<int>(std::min<int64_t>((ns + 999'999) / 1'000'000, 1'000'000)));
-        }
-        lastPumpNs_ = NowNs();
-        if (got != 0) Handle(event);
-    }
-
-    WindowScreen& screen_;
-    WindowSpeaker speaker_;
-    FramePacer pacer_;
-    unsigned outputCalls_ = 0;
-    int64_t lastPumpNs_ = -kFrameNs;
-};
 
 // Whether SDL's renderer draws on the CPU: its own software renderer, or
 // OpenGL through a software rasteriser (Mesa's llvmpipe and kin, which is
@@ -306,23 +189,6 @@ SharpAxis SharpAxisFor(int in, int out)
     return axis;
 }
 
-SDL_Rect FitPicture(int outWidth, int outHeight, int picWidth, int picHeight, bool aspect43)
-{
-    int width = 0, height = 0;
-    if (aspect43) {
-        width = std::min(outWidth, outHeight * 4 / 3);
-        height = width * 3 / 4;
-    } else if (outWidth >= picWidth && outHeight >= picHeight) {
-        const int scale = std::min(outWidth / picWidth, outHeight / picHeight);
-        width = picWidth * scale;
-        height = picHeight * scale;
-    } else {
-        width = std::min(outWidth, outHeight * picWidth / picHeight);
-        height = width * picHeight / picWidth;
-    }
-    return {(outWidth - width) / 2, (outHeight - height) / 2, width, height};
-}
-
 WindowScreen::~WindowScreen()
 {
     if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
@@ -331,9 +197,11 @@ WindowScreen::~WindowScreen()
     if (window_ != nullptr) SDL_DestroyWindow(window_);
 }
 
-bool WindowScreen::Open(const WindowOptions& options, std::string& error, int width, int height, Presentation how)
+bool WindowScreen::Open(const Vox1WindowOpen& options, std::string& error)
 {
-    aspect43_ = options.aspect43;
+    aspect43_ = options.aspect43 != 0;
+    int width = options.width, height = options.height;
+    auto how = static_cast<Presentation>(options.presentation);
     const int pictureWidth = kTextColumns * 9, pictureHeight = aspect43_ ? pictureWidth * 3 / 4 : kTextRows * 16;
     if (width <= 0 || height <= 0) {
         // The largest whole multiple that leaves a fifth of the display free.
@@ -382,9 +250,21 @@ bool WindowScreen::Open(const WindowOptions& options, std::string& error, int wi
     return true;
 }
 
-void WindowScreen::Present(int64_t frameNumber)
+void WindowScreen::Present(const uint32_t* pixels, int width, int height, const std::vector<PixelRect>& changed)
 {
-    const std::vector<PixelRect>& changed = screenRenderer_.Render(frameNumber);
+    // The module keeps its own copy, for redrawing after an expose.
+    if (picture_.width != width || picture_.height != height) {
+        picture_.width = width;
+        picture_.height = height;
+        picture_.pixels.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height));
+    } else {
+        for (const PixelRect& r : changed) {
+            for (int y = r.y; y < r.y + r.height; ++y) {
+                const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(r.x);
+                std::memcpy(&picture_.pixels[at], pixels + at, static_cast<size_t>(r.width) * 4);
+            }
+        }
+    }
     if (onSurface_) {
         DrawOnSurface(changed, false);
     } else {
@@ -394,7 +274,7 @@ void WindowScreen::Present(int64_t frameNumber)
 
 void WindowScreen::UploadToTexture(const std::vector<PixelRect>& changed)
 {
-    const Image& picture = screenRenderer_.Picture();
+    const Image& picture = picture_;
     if (texture_ == nullptr || textureWidth_ != picture.width || textureHeight_ != picture.height) {
         if (texture_ != nullptr) SDL_DestroyTexture(texture_);
         // 0x00RRGGBB words, exactly what the renderer gives.
@@ -417,7 +297,7 @@ void WindowScreen::UploadToTexture(const std::vector<PixelRect>& changed)
 
 void WindowScreen::DrawOnSurface(const std::vector<PixelRect>& changed, bool whole)
 {
-    const Image& picture = screenRenderer_.Picture();
+    const Image& picture = picture_;
     SDL_Surface* surface = SDL_GetWindowSurface(window_);   // a new one after a resize
     if (surface == nullptr || surface->format->BytesPerPixel != 4 || picture.pixels.empty()) return;
     const SDL_Rect target = FitPicture(surface->w, surface->h, picture.width, picture.height, aspect43_);
@@ -500,19 +380,9 @@ void WindowScreen::ToggleFullscreen()
     Redraw();
 }
 
-SavedScreenshot WindowScreen::Screenshot() { return SaveScreenshot(screenRenderer_.Picture(), std::time(nullptr)); }
-
-void WindowScreen::ShowNotice(const std::string& text, int64_t untilNs)
+void WindowScreen::ShowNotice(const std::string& text)
 {
-    SDL_SetWindowTitle(window_, (std::string(kWindowTitle) + " - " + text).c_str());
-    noticeEndsNs_ = untilNs;
-}
-
-void WindowScreen::EndNoticeIfDue(int64_t nowNs)
-{
-    if (!noticeEndsNs_ || nowNs < *noticeEndsNs_) return;
-    SDL_SetWindowTitle(window_, kWindowTitle);
-    noticeEndsNs_.reset();
+    SDL_SetWindowTitle(window_, text.empty() ? kWindowTitle : (std::string(kWindowTitle) + " - " + text).c_str());
 }
 
 bool WindowScreen::ReadBack(Image& out)
@@ -549,42 +419,180 @@ bool InvisibleDriver(const char* name)
     return name != nullptr && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
 }
 
-}  // namespace
+// SIGTERM and SIGINT close the window, as SDL's own handlers would; ours
+// also wake the wait on the X connection, through a pipe.
+int quitPipe[2] = {-1, -1};
+volatile sig_atomic_t quitSignal = 0;
+struct sigaction previousTerm {}, previousInt {};
 
-extern "C" int vox1_window_run(ProgramFn program, const WindowOptions* windowOptions)
+void OnQuitSignal(int)
 {
-    const WindowOptions& options = *windowOptions;
+    const int saved = errno;
+    quitSignal = 1;
+    const char byte = 0;
+    (void)!write(quitPipe[1], &byte, 1);
+    errno = saved;
+}
+
+void CatchQuitSignals()
+{
+    if (pipe2(quitPipe, O_NONBLOCK | O_CLOEXEC) != 0) quitPipe[0] = quitPipe[1] = -1;
+    struct sigaction action {};
+    action.sa_handler = OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, &previousTerm);
+    sigaction(SIGINT, &action, &previousInt);
+}
+
+void ReleaseQuitSignals()
+{
+    sigaction(SIGTERM, &previousTerm, nullptr);
+    sigaction(SIGINT, &previousInt, nullptr);
+    for (int& fd : quitPipe) {
+        if (fd >= 0) close(fd);
+        fd = -1;
+    }
+    quitSignal = 0;
+}
+
+// The table's side of the module: one window at a time.
+struct Module {
+    WindowScreen screen;
+    WindowSpeaker speaker;
+    int displayFd = -1;   // the X connection, waited on in sleep
+    std::vector<PixelRect> changed;
+    explicit Module(bool mute) : speaker(mute) {}
+};
+Module* module = nullptr;
+
+int Open(const Vox1WindowOpen* options, char* error, int errorSize)
+{
+    const auto fail = [&](const std::string& why) {
+        std::snprintf(error, static_cast<size_t>(errorSize), "%s", why.c_str());
+        return 1;
+    };
     // Only X11 when only an X display is named: no noise from a Wayland probe.
     if (!Set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "vox1: cannot open a window here (%s); try --terminal\n", SDL_GetError());
-        return kExitNoWindow;
-    }
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail(std::string("cannot open a window here (") + SDL_GetError() + ")");
     if (!Set("SDL_VIDEODRIVER") && InvisibleDriver(SDL_GetCurrentVideoDriver())) {
         SDL_Quit();
-        std::fprintf(stderr, "vox1: cannot open a window here (no display answers); try --terminal\n");
-        return kExitNoWindow;
+        return fail("cannot open a window here (no display answers)");
     }
     // From the moment the display is open, so a server that goes away while
     // the window opens ends the program the same way; again once it is open,
     // over whatever SDL set meanwhile.
     InstallDisplayErrorHandlers();
-    ProgramExit end;
-    {
-        WindowScreen screen;
-        std::string error;
-        if (!screen.Open(options, error)) {
-            std::fprintf(stderr, "vox1: %s; try --terminal\n", error.c_str());
-            SDL_Quit();
-            return kExitNoWindow;
-        }
-        InstallDisplayErrorHandlers();
-        WindowHost host(screen, options.mute);
-        end = RunOnHost(host, program);
+    module = new Module(options->mute != 0);
+    std::string why;
+    if (!module->screen.Open(*options, why)) {
+        delete module;
+        module = nullptr;
+        SDL_Quit();
+        return fail(why);
     }
+    InstallDisplayErrorHandlers();
+    module->displayFd = DisplayConnection(module->screen.Window());
+    CatchQuitSignals();
+    return 0;
+}
+
+void Present(const uint32_t* pixels, int width, int height, const int* rects, int count)
+{
+    module->changed.clear();
+    for (int i = 0; i < count; ++i) {
+        const int* r = rects + 4 * i;
+        module->changed.push_back({r[0], r[1], r[2], r[3]});
+    }
+    module->screen.Present(pixels, width, height, module->changed);
+}
+
+// SDL reads the X connection only when it has something: events already in
+// Xlib's queue, or bytes on the socket.
+void PumpIfPending()
+{
+    if (module->displayFd < 0 || DisplayQueued()) {
+        SDL_PumpEvents();
+        return;
+    }
+    pollfd p{module->displayFd, POLLIN, 0};
+    if (poll(&p, 1, 0) > 0) SDL_PumpEvents();
+}
+
+int Poll(Vox1WindowEvent* events, int capacity)
+{
+    if (DisplayFailed()) {
+        events[0] = {kVox1DisplayGone, 0, 0, 0};
+        return 1;
+    }
+    PumpIfPending();
+    int count = 0;
+    if (quitSignal) {
+        quitSignal = 0;
+        char buffer[16];
+        while (read(quitPipe[0], buffer, sizeof buffer) > 0) {}
+        events[count++] = {kVox1Close, 0, 0, 0};
+    }
+    SDL_Event event;
+    while (count < capacity && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        switch (event.type) {
+        case SDL_QUIT: events[count++] = {kVox1Close, 0, 0, 0}; break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) events[count++] = {kVox1Close, 0, 0, 0};
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                module->screen.Redraw();
+            }
+            break;
+        case SDL_KEYDOWN:
+            events[count++] = {kVox1Key, static_cast<int>(event.key.keysym.scancode),
+                               WindowModifierBits(event.key.keysym.mod), event.key.repeat != 0 ? 1 : 0};
+            break;
+        default: break;
+        }
+    }
+    return count;
+}
+
+// Waits on the X connection (and the signals' pipe); SDL reads the
+// connection only at the next poll, and only when it has something.
+void Sleep(int ms)
+{
+    if (quitSignal || SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
+    if (module->displayFd >= 0 && DisplayQueued()) return;
+    pollfd fds[2] = {{quitPipe[0], POLLIN, 0}, {module->displayFd, POLLIN, 0}};
+    poll(fds, module->displayFd >= 0 ? 2 : 1, ms);
+}
+
+void Sound(int on) { module->speaker.Update(on != 0); }
+void Fullscreen() { module->screen.ToggleFullscreen(); }
+void Notice(const char* text) { module->screen.ShowNotice(text == nullptr ? "" : text); }
+
+void Close()
+{
+    ReleaseQuitSignals();
+    delete module;
+    module = nullptr;
     SDL_Quit();
     ForgetDisplayFailure();
-    std::fwrite(end.message.data(), 1, end.message.size(), stdout);
-    if (!end.errorText.empty()) std::fputs(end.errorText.c_str(), stderr);
-    return end.code;
 }
+
+int ReadBack(uint32_t* pixels, int capacity, int* width, int* height)
+{
+    Image image;
+    if (!module->screen.ReadBack(image)) return 0;
+    *width = image.width;
+    *height = image.height;
+    if (capacity >= image.width * image.height) std::memcpy(pixels, image.pixels.data(), image.pixels.size() * 4);
+    return 1;
+}
+
+int OnSurface() { return module->screen.OnSurface() ? 1 : 0; }
+void* Window() { return module->screen.Window(); }
+
+constexpr Vox1WindowTable kTable = {
+    kWindowTableVersion, Open, Present, Poll, Sleep, Sound, Fullscreen, Notice, Close, ReadBack, OnSurface, Window,
+};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const Vox1WindowTable* vox1_window_table(void) { return &kTable; }

@@ -4,11 +4,15 @@
 // beside the program in the build tree and in the program's library folder
 // when installed, so that SDL and the libraries it brings load only when a
 // window is shown: the terminal, headless runs, --help and --version start
-// without them. The module uses the program's own emulated PC (the program
-// exports its symbols), and RunInWindow opens it.
+// without them. The module speaks through a small versioned table of plain
+// functions (module.h); RunInWindow opens it and presents through it.
 #pragma once
 
+#include <string>
+
 #include "frontend/core/run.h"
+
+extern "C" struct Vox1WindowTable;
 
 struct WindowOptions {
     bool aspect43 = false;     // 4:3 as the monitor showed it, kept sharp, instead of whole multiples
@@ -23,8 +27,6 @@ bool WindowAvailable();
 // when there is no display, or the window's module or SDL2 cannot be loaded.
 int RunInWindow(ProgramFn program, const WindowOptions& options);
 
-// The window's module: its file name and the one function it exports,
-// which runs the program in a window once a display is known to be there.
-inline constexpr char kWindowModuleName[] = "vox1-window.so";
-inline constexpr char kWindowEntryName[] = "vox1_window_run";
-extern "C" int vox1_window_run(ProgramFn program, const WindowOptions* options);
+// Opens the window's module at `path` and checks that its table is the
+// version this program speaks. Null with a one-line reason otherwise.
+const Vox1WindowTable* LoadWindowModule(const std::string& path, std::string& error);

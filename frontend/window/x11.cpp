@@ -5,6 +5,7 @@
 #include "platform/exit_status.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <unistd.h>
@@ -17,11 +18,15 @@ namespace {
 
 constexpr int kExitDisplayGone = kExitHangUp;
 bool failed = false;
+Display* display = nullptr;
+int (*eventsQueued)(Display*, int) = nullptr;
 
 int OnXError(Display*, XErrorEvent* event)
 {
     if (!failed) {
-        std::fprintf(stderr, "vox1: the X display reported error %d on request %d\n", event->error_code,
+        // Straight to the descriptor: the module takes nothing from the
+        // program, not even the C library's stderr it holds a copy of.
+        dprintf(STDERR_FILENO, "vox1: the X display reported error %d on request %d\n", event->error_code,
                      event->request_code);
     }
     failed = true;
@@ -52,4 +57,26 @@ void InstallDisplayErrorHandlers()
 
 bool DisplayFailed() { return failed; }
 
-void ForgetDisplayFailure() { failed = false; }
+void ForgetDisplayFailure()
+{
+    failed = false;
+    display = nullptr;
+}
+
+int DisplayConnection(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
+    void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (xlib == nullptr) return -1;
+    using ConnectionNumber = int (*)(Display*);
+    const auto number = reinterpret_cast<ConnectionNumber>(dlsym(xlib, "XConnectionNumber"));
+    eventsQueued = reinterpret_cast<int (*)(Display*, int)>(dlsym(xlib, "XEventsQueued"));
+    dlclose(xlib);   // SDL keeps it loaded
+    if (number == nullptr || eventsQueued == nullptr) return -1;
+    display = info.info.x11.display;
+    return number(display);
+}
+
+bool DisplayQueued() { return display != nullptr && eventsQueued(display, QueuedAlready) > 0; }

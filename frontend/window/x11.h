@@ -9,6 +9,8 @@
 // by that: the picture copy has no name until it is complete.
 #pragma once
 
+#include <SDL.h>
+
 // Called once the window is open (SDL installs its own while it opens one);
 // does nothing when SDL is not on X.
 void InstallDisplayErrorHandlers();
@@ -16,3 +18,8 @@ void InstallDisplayErrorHandlers();
 bool DisplayFailed();
 // After the window is closed, for a later run in the same process.
 void ForgetDisplayFailure();
+
+// The X connection's descriptor, to wait on; -1 when the window is not on X.
+int DisplayConnection(SDL_Window* window);
+// Whether Xlib holds events it has read but SDL has not taken yet.
+bool DisplayQueued();

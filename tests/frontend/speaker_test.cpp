@@ -10,7 +10,7 @@
 #include "frontend/core/speaker_sound.h"
 #include "tests/support/process.h"
 #if defined(VOX1_WINDOW)
-#include "frontend/window/audio.h"
+#include "tests/frontend/window_module.h"
 #endif
 
 namespace {
@@ -42,18 +42,21 @@ TEST(SpeakerRinger, RingsWhenTheSpeakerStartsNeverTwiceWithinABell)
 }
 
 #if defined(VOX1_WINDOW)
-// Plays through SDL's disk audio driver into `file` while the speaker is
-// told to sound for `soundMs`, then silence for a while.
+// Plays through SDL's disk audio driver into `file` while the speaker of a
+// window (on SDL's offscreen driver) is told to sound for `soundMs`, then
+// silence for a while.
 std::string Played(const std::filesystem::path& file, bool mute, int soundMs)
 {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     {
-        WindowSpeaker speaker(mute);
-        speaker.Update(false);
-        speaker.Update(true);
+        TestWindow window(320, 200, WindowScreen::Presentation::Surface, false, mute);
+        EXPECT_TRUE(window.Open()) << window.Error();
+        Module().sound(0);
+        Module().sound(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(soundMs));
-        speaker.Update(false);
+        Module().sound(0);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     unsetenv("SDL_AUDIODRIVER");
@@ -85,8 +88,9 @@ TEST(WindowSpeaker, PlaysTheToneOnlyWhenNotMutedAndOpensNoDeviceUntilItSounds)
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", (dir / "silent.raw").c_str(), 1);
     {
-        WindowSpeaker speaker(false);
-        speaker.Update(false);
+        TestWindow window(320, 200, WindowScreen::Presentation::Surface);
+        EXPECT_TRUE(window.Open()) << window.Error();
+        Module().sound(0);
     }
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");

@@ -1,7 +1,8 @@
 // The window shows the very pixels of the headless screenshots: the menu is
 // run headless, and at each snapshot the same moment is presented in a
 // window on SDL's offscreen driver and read back, once through SDL's
-// renderer and once drawn on the window's surface.
+// renderer and once drawn on the window's surface. The window is the
+// module's, driven through its table as the program drives it.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -17,8 +18,10 @@
 #endif
 
 #include "app/program.h"
+#include "frontend/core/render.h"
 #include "frontend/headless/headless.h"
 #include "frontend/window/screen.h"
+#include "tests/frontend/window_module.h"
 #include "platform/adapter.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
@@ -31,7 +34,7 @@ namespace fs = std::filesystem;
 // just written a screenshot, presents the same moment in the window.
 class SameMoment final : public Host {
 public:
-    SameMoment(Host& inner, WindowScreen& screen, fs::path dir) : inner_(inner), screen_(screen), dir_(std::move(dir)) {}
+    SameMoment(Host& inner, TestWindow& screen, fs::path dir) : inner_(inner), screen_(screen), dir_(std::move(dir)) {}
 
     int64_t NowNs() override { return inner_.NowNs(); }
     void WaitUntil(int64_t deadlineNs) override { Checked([&] { inner_.WaitUntil(deadlineNs); }); }
@@ -69,11 +72,11 @@ private:
     }
 
     Host& inner_;
-    WindowScreen& screen_;
+    TestWindow& screen_;
     fs::path dir_;
 };
 
-WindowScreen* theScreen = nullptr;
+TestWindow* theScreen = nullptr;
 SameMoment* theWatcher = nullptr;
 fs::path theDir;
 
@@ -111,15 +114,13 @@ TEST_P(Window, MenuFramesMatchTheHeadlessScreenshotsPixelForPixel)
 #if defined(__SANITIZE_ADDRESS__)
     __lsan_disable();   // what the display libraries keep for the life of the process
 #endif
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     theDir = fs::temp_directory_path() / ("vox1-window-test-" + std::to_string(getpid()));
     fs::remove_all(theDir);
     fs::create_directories(theDir);
     {
         // 1500x850 holds the 720x400 screen twice over, centred with a black border.
-        WindowScreen screen;
-        std::string error;
-        ASSERT_TRUE(screen.Open(WindowOptions{}, error, 1500, 850, GetParam())) << error;
+        TestWindow screen(1500, 850, GetParam());
+        ASSERT_TRUE(screen.Open()) << screen.Error();
         EXPECT_EQ(screen.OnSurface(), GetParam() == WindowScreen::Presentation::Surface);
         theScreen = &screen;
 
@@ -153,7 +154,6 @@ TEST_P(Window, MenuFramesMatchTheHeadlessScreenshotsPixelForPixel)
         }
         theScreen = nullptr;
     }
-    SDL_Quit();
     fs::remove_all(theDir);
 }
 
@@ -165,13 +165,11 @@ TEST_P(Window, AfterAResizeFramesAreWholeAtTheNewPlace)
 #if defined(__SANITIZE_ADDRESS__)
     __lsan_disable();
 #endif
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     {
         PowerOn();
         PokeB(kSegmentColourText, 0, 'A');
-        WindowScreen screen;
-        std::string error;
-        ASSERT_TRUE(screen.Open(WindowOptions{}, error, 1500, 850, GetParam())) << error;
+        TestWindow screen(1500, 850, GetParam());
+        ASSERT_TRUE(screen.Open()) << screen.Error();
         screen.Present(0);
         SDL_SetWindowSize(screen.Window(), 800, 450);
         SDL_PumpEvents();
@@ -193,7 +191,6 @@ TEST_P(Window, AfterAResizeFramesAreWholeAtTheNewPlace)
         }
         EXPECT_EQ(wrong, 0u);
     }
-    SDL_Quit();
 }
 
 // The picture at 4:3 through the sharp view: prescaled by the largest whole
@@ -209,7 +206,6 @@ TEST_P(Window, FourToThreeIsTheWholeMultipleFilteredLinearly)
     // process in a state the leak checker's thread tracer trips over at exit;
     // its GLES driver draws the same and does not.
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     PowerOn();
     std::mt19937 random(14);
     for (int cell = 0; cell < 80 * 25; ++cell) {
@@ -220,11 +216,8 @@ TEST_P(Window, FourToThreeIsTheWholeMultipleFilteredLinearly)
     RenderScreen(picture, 0);
     for (const auto& [width, height] : {std::pair{1440, 1080}, std::pair{1600, 1200}}) {
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
-        WindowScreen screen;
-        std::string error;
-        WindowOptions options;
-        options.aspect43 = true;
-        ASSERT_TRUE(screen.Open(options, error, width, height, GetParam())) << error;
+        TestWindow screen(width, height, GetParam(), true);
+        ASSERT_TRUE(screen.Open()) << screen.Error();
         screen.Present(0);
         Image got;
         ASSERT_TRUE(screen.ReadBack(got)) << SDL_GetError();
@@ -271,7 +264,6 @@ TEST_P(Window, FourToThreeIsTheWholeMultipleFilteredLinearly)
         }
         EXPECT_EQ(wrong, 0u);
     }
-    SDL_Quit();
     SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
 }
 
