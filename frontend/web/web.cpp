@@ -23,10 +23,11 @@
 
 #include "frontend/core/frame_pacer.h"
 #include "frontend/core/host_keys.h"
+#include "frontend/core/jump_host.h"
+#include "frontend/core/reading_place.h"
 #include "frontend/core/realtime_host.h"
 #include "frontend/core/render.h"
 #include "picture/source.h"
-#include "platform/codepage.h"
 #include "platform/display.h"
 #include "platform/dosfile.h"
 #include "platform/keyboard.h"
@@ -57,64 +58,18 @@ EM_JS(void, PageToggleFullscreen, (), { VoxPage.toggleFullscreen(); });
 // The PC's speaker on or off: the bell's square wave at `hz`.
 EM_JS(void, PageSpeaker, (bool on, int hz), { VoxPage.speaker(on, hz); });
 EM_JS(void, PageScreenshot, (), { VoxPage.screenshot(); });
+// Where the reader is: the address fragment ("k/n", "" for the menu) and the article's title.
+EM_JS(void, PagePlace, (const char* fragment, const char* title), {
+    VoxPage.place(UTF8ToString(fragment), UTF8ToString(title));
+});
+// The address fragment the page was opened with, without its '#'.
+EM_JS(void, PageFragment, (char* out, int size), { stringToUTF8(VoxPage.fragment(), out, size); });
 // clang-format on
 
 namespace {
 
 // The modifier bits of a queued key, as page.js packs them.
 enum : int { kShift = 1, kCtrl = 2, kAlt = 4, kAltGr = 8, kCapsLock = 16, kNumLock = 32, kRepeat = 64 };
-
-using ScreenCodes = std::array<uint8_t, kTextColumns * kTextRows>;
-
-ScreenCodes CurrentCodes()
-{
-    ScreenCodes codes{};
-    for (int row = 0; row < kTextRows; ++row) {
-        for (int column = 0; column < kTextColumns; ++column) {
-            codes[static_cast<size_t>(row * kTextColumns + column)] = CellAt(column, row).character;
-        }
-    }
-    return codes;
-}
-
-// The text screen as 25 lines of Unicode, trailing blanks dropped.
-std::string ScreenText(const ScreenCodes& codes)
-{
-    std::string text;
-    for (int row = 0; row < kTextRows; ++row) {
-        std::string line;
-        size_t kept = 0;
-        for (int column = 0; column < kTextColumns; ++column) {
-            const uint8_t code = codes[static_cast<size_t>(row * kTextColumns + column)];
-            line += CodePageUtf8(code);
-            if (code != 0x00 && code != 0x20 && code != 0xFF) kept = line.size();
-        }
-        line.resize(kept);
-        text += line + '\n';
-    }
-    return text;
-}
-
-// Whether `after` differs from `before` only by a ticker's step: within one
-// row, the changed stretch shows what stood one column to its right.
-bool OnlyTickerStep(const ScreenCodes& before, const ScreenCodes& after)
-{
-    int changedRow = -1;
-    for (int row = 0; row < kTextRows; ++row) {
-        const uint8_t* was = &before[static_cast<size_t>(row * kTextColumns)];
-        const uint8_t* now = &after[static_cast<size_t>(row * kTextColumns)];
-        int first = 0, last = kTextColumns - 1;
-        while (first < kTextColumns && was[first] == now[first]) ++first;
-        if (first == kTextColumns) continue;
-        if (changedRow >= 0) return false;
-        changedRow = row;
-        while (was[last] == now[last]) --last;
-        for (int column = first; column < last; ++column) {
-            if (now[column] != was[column + 1]) return false;
-        }
-    }
-    return changedRow >= 0;
-}
 
 class WebHost final : public RealTimeHost {
 public:
@@ -134,7 +89,12 @@ public:
         const int64_t frame = NowNs() / kFrameNs;
         Present(frame);
         pacer_.Presented(frame, renderer_.Blinks());
+        PublishMirror();
     }
+
+    // The clock goes on from a virtual run's time (a jump to a page).
+    int64_t NowNs() override { return RealTimeHost::NowNs() + clockOffsetNs_; }
+    void ContinueClockFrom(int64_t nowNs) { clockOffsetNs_ += nowNs - NowNs(); }
 
 private:
     void Service() override
@@ -185,56 +145,54 @@ private:
     void Present(int64_t frame)
     {
         const std::vector<PixelRect>& changed = renderer_.Render(frame);
-        const bool graphics = ShowsGraphics();
         if (!changed.empty()) {
             rects_.clear();
             for (const PixelRect& r : changed) rects_.insert(rects_.end(), {r.x, r.y, r.width, r.height});
             const Image& picture = renderer_.Picture();
             PagePresent(picture.pixels.data(), picture.width, picture.height, rects_.data(),
                         static_cast<int>(changed.size()));
+            Follow(ReadPlace());
         }
-        UpdateMirror(graphics);
     }
 
-    // The text mirror for screen readers follows every change but a
-    // ticker's step; a row that scrolled in is read once it stands still
-    // (the menu's ticker never does).
-    void UpdateMirror(bool graphics)
+    // The address and the title follow the menu and the pages; the text
+    // mirror for screen readers follows every place. A screen that is none
+    // of the magazine's places (the intro writing itself, the outro) is
+    // read once it has stood still, not at every letter.
+    void Follow(const ReadingPlace& place)
     {
-        if (graphics) {
-            if (!mirrorGraphics_) PageMirror("");
-            mirrorGraphics_ = true;
-            tickerMovedNs_ = kNever;
-            return;
+        if ((place.kind == ReadingPlace::Menu || place.kind == ReadingPlace::Page) && place != addressed_) {
+            addressed_ = place;
+            const std::string title = place.kind == ReadingPlace::Page ? ArticleTitle(place.article) : "";
+            PagePlace(PlaceFragment(place).c_str(), title.c_str());
         }
-        const ScreenCodes codes = CurrentCodes();
-        const bool fresh = mirrorGraphics_ || !mirrored_;
-        if (!fresh && codes == *mirrored_) return;
-        if (!fresh && OnlyTickerStep(*mirrored_, codes)) {
-            mirrored_ = codes;
-            tickerMovedNs_ = NowNs();
-            return;
+        std::string text = ReaderText(place);
+        if (text == pendingText_) return;
+        pendingText_ = std::move(text);
+        if (place.kind == ReadingPlace::Other) {
+            pendingSinceNs_ = NowNs();
+        } else {
+            PublishMirror();
         }
-        PublishMirror(codes);
     }
 
-    void PublishMirror(const ScreenCodes& codes)
+    void PublishMirror()
     {
-        mirrored_ = codes;
-        mirrorGraphics_ = false;
-        tickerMovedNs_ = kNever;
-        PageMirror(ScreenText(codes).c_str());
+        pendingSinceNs_ = kNever;
+        if (pendingText_ == mirrored_) return;
+        mirrored_ = pendingText_;
+        PageMirror(mirrored_.c_str());
     }
 
     void PublishSettledMirror()
     {
-        if (tickerMovedNs_ != kNever && NowNs() >= tickerMovedNs_ + kSettleNs) PublishMirror(*mirrored_);
+        if (pendingSinceNs_ != kNever && NowNs() >= pendingSinceNs_ + kSettleNs) PublishMirror();
     }
 
     int64_t NextWake() override
     {
         int64_t wake = pacer_.NextWake(NowNs());
-        if (tickerMovedNs_ != kNever) wake = std::min(wake, tickerMovedNs_ + kSettleNs);
+        if (pendingSinceNs_ != kNever) wake = std::min(wake, pendingSinceNs_ + kSettleNs);
         // Wake when the speaker falls silent, to stop the sound on time.
         if (speakerOn_) wake = std::min(wake, SpeakerSpans().back().offNs);
         return wake;
@@ -249,10 +207,11 @@ private:
 
     ScreenRenderer renderer_;
     std::vector<int> rects_;
-    std::optional<ScreenCodes> mirrored_;
-    bool mirrorGraphics_ = false;
+    ReadingPlace addressed_;
+    std::string pendingText_, mirrored_;
     static constexpr int64_t kSettleNs = 700'000'000;
-    int64_t tickerMovedNs_ = kNever;
+    int64_t pendingSinceNs_ = kNever;
+    int64_t clockOffsetNs_ = 0;
     bool speakerOn_ = false;
     FramePacer pacer_;
     unsigned outputCalls_ = 0;
@@ -278,6 +237,19 @@ void CheckExecutable()
     }
 }
 
+// Opened at a page's address (#k/n), the program keys its way there on the
+// virtual clock at once and the live host takes over at that page; any
+// other address starts at the intro.
+ProgramExit RunFromAddress(WebHost& host, ProgramFn program)
+{
+    std::array<char, 64> fragment{};
+    PageFragment(fragment.data(), static_cast<int>(fragment.size()));
+    const std::optional<PageAddress> address = ParsePageFragment(fragment.data());
+    if (!address) return RunOnHost(host, program);
+    JumpHost jump(host, KeysToPage(*address), [&host](int64_t nowNs) { host.ContinueClockFrom(nowNs); });
+    return RunOnHost(jump, program);
+}
+
 }  // namespace
 
 int RunInBrowser(ProgramFn program)
@@ -288,7 +260,7 @@ int RunInBrowser(ProgramFn program)
     ::umask(022);
     CheckExecutable();
     WebHost host;
-    const ProgramExit end = RunOnHost(host, program);
+    const ProgramExit end = RunFromAddress(host, program);
     host.Flush();
     PageSpeaker(false, kBellHz);
     std::fwrite(end.message.data(), 1, end.message.size(), stdout);
