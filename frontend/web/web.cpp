@@ -231,7 +231,7 @@ void CheckExecutable()
     }
     const std::string fault = read ? PictureHeaderFault(header.data()) : "are missing";
     if (!fault.empty()) {
-        const std::string sentence = "vox1.wasm holds no intact picture at its end: the last 65078 bytes " + fault +
+        const std::string sentence = "The module in vox1.js holds no intact picture at its end: the last 65078 bytes " + fault +
                                      "; w and z on the picture page stop with runtime error 100.";
         PageNotice(sentence.c_str());
     }

@@ -7,7 +7,9 @@ is compared pixel for pixel with the headless front end's screenshots of the
 same moments (the password prompt, the menu, a page, the picture).
 """
 import argparse
+import glob
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -103,10 +105,12 @@ class Reading(BrowserCase):
 
         self.step(*TO_PICTURE_PAGE)
         self.shows('the picture page', page)
-        # F12 downloads what the canvas shows.
+        # F12 downloads what the canvas shows, named by the date and time.
         self.press('F12')
-        shot = os.path.join(self.browser.downloads, 'vox1-0001.png')
-        self.browser.wait_for('the screenshot', lambda: os.path.exists(shot))
+        shots = lambda: glob.glob(os.path.join(self.browser.downloads, 'vox1-*.png'))
+        self.browser.wait_for('the screenshot', shots)
+        shot = shots()[0]
+        self.assertRegex(os.path.basename(shot), r'^vox1-\d{4}-\d{2}-\d{2}-\d{6}\.png$')
         self.assertEqual(self.browser.mismatches(shot), 0)
         os.remove(shot)
 
@@ -119,8 +123,8 @@ class Reading(BrowserCase):
         self.press('KeyZ')
         bmp = os.path.join(self.browser.downloads, 'td.bmp')
         self.browser.wait_for('td.bmp to download', lambda: os.path.exists(bmp) and os.path.getsize(bmp) == PICTURE_BYTES)
-        with open(os.path.join(SITE, 'vox1.wasm'), 'rb') as module, open(bmp, 'rb') as extracted:
-            self.assertEqual(extracted.read(), module.read()[-PICTURE_BYTES:])
+        with open(bmp, 'rb') as extracted:
+            self.assertEqual(extracted.read(), browser.module_bytes(SITE)[-PICTURE_BYTES:])
         self.assertEqual([n for n in os.listdir(self.browser.downloads) if n != 'td.bmp'], [])
         # The picture's bell bytes sound the speaker on the way.
         self.assertEqual(self.browser.js('return document.body.dataset.sounded || null;'), 'true')
@@ -175,20 +179,19 @@ class Faults(BrowserCase):
         self.browser.close()
         self.browser = browser.Browser()
         folder = self.copy_site()
-        os.remove(os.path.join(folder, 'vox1.wasm'))
+        os.remove(os.path.join(folder, 'vox1.js'))
         self.served.close()
         self.served = browser.Site(folder)
         self.open()
-        self.assertIn('vox1.wasm', self.failure_sentence())
+        self.assertIn('vox1.js', self.failure_sentence())
         self.assertIsNone(self.exit_code())
         self.assertEqual(self.uncaught(), [])
 
     def test_damaged_picture_stops_with_runtime_error_100(self):
         folder = self.copy_site()
-        module = os.path.join(folder, 'vox1.wasm')
-        with open(module, 'r+b') as f:
-            f.seek(-PICTURE_BYTES, os.SEEK_END)
-            f.write(b'XM')
+        module = bytearray(browser.module_bytes(folder))
+        module[-PICTURE_BYTES:-PICTURE_BYTES + 2] = b'XM'
+        browser.replace_module(folder, bytes(module))
         # The native program with the same damage says the same.
         native = os.path.join(self.work, 'vox1')
         shutil.copy(VOX1, native)
@@ -222,6 +225,6 @@ if __name__ == '__main__':
     parser.add_argument('--vox1', required=True)
     args, rest = parser.parse_known_args()
     SITE, VOX1 = os.path.abspath(args.site), os.path.abspath(args.vox1)
-    if not os.path.exists(os.path.join(SITE, 'vox1.wasm')):
+    if not os.path.exists(os.path.join(SITE, 'vox1.js')):
         sys.exit('browser_test: no browser edition in %s (build it with ./build.sh web)' % SITE)
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
