@@ -109,10 +109,8 @@ class Browser:
                        "return [r.left + r.width / 2, r.top + r.height / 2];", selector)
 
     def tap(self, selector):
-        """A tap on the element, as a finger makes it (a gesture, then a click)."""
-        x, y = self.centre(selector)
-        self.driver.execute_cdp_cmd('Input.synthesizeTapGesture',
-                                    {'x': x, 'y': y, 'gestureSourceType': 'touch'})
+        """A tap on the element, as a finger makes it: the browser makes the click."""
+        self.touch([self.centre(selector)])
 
     def close(self):
         try:
