@@ -67,16 +67,16 @@ std::string Spoken(std::string_view bytes)
 std::string PagePromptBytes()
 {
     // The intro's ticker text ends in the prompt, after the square that leads it in.
-    const std::string_view text = IntroTickerText;
+    const std::string_view text = CurrentEdition().introTickerText;
     const size_t square = text.find('\xFE');
     return std::string(Trimmed(square == std::string_view::npos ? text : text.substr(square + 1)));
 }
 
 ReadingPlace PageShown(const std::vector<std::string>& rows)
 {
-    // " STRONA: n/m" opens every page's status line.
+    // The edition's label and "n/m" open every page's status line.
     std::string_view status = rows[kStatusRow];
-    constexpr std::string_view kLead = " STRONA: ";
+    const std::string_view kLead = CurrentEdition().pageLabel;
     if (status.substr(0, kLead.size()) != kLead) return {};
     status.remove_prefix(kLead.size());
     int n = 0, m = 0;
@@ -104,7 +104,7 @@ ReadingPlace PageShown(const std::vector<std::string>& rows)
 
 ReadingPlace MenuShown(const std::vector<std::string>& rows)
 {
-    if (rows[kHeadingRow].find(Trimmed(MenuHeaderText)) == std::string::npos) return {};
+    if (rows[kHeadingRow].find(Trimmed(CurrentEdition().menuHeaderText)) == std::string::npos) return {};
     // The highlighted entry is the one written on a coloured background.
     for (int k = 1; k <= ArticleCount(); ++k) {
         const std::string_view title = Trimmed(CatalogueArticle(k).title);
@@ -173,19 +173,37 @@ std::vector<KeyCode> KeysToPage(PageAddress address)
 
 std::string ArticleTitle(int k) { return Spoken(CatalogueArticle(k).title); }
 
+namespace {
+
+// "n of m" in the edition's words.
+std::string OutOf(int n, int m)
+{
+    const bool polish = CurrentEdition().code == "pl";
+    return std::to_string(n) + (polish ? " z " : " of ") + std::to_string(m);
+}
+
+std::string Capitalised(std::string words)
+{
+    if (!words.empty() && words[0] >= 'a' && words[0] <= 'z') words[0] = static_cast<char>(words[0] - 'a' + 'A');
+    return words;
+}
+
+}  // namespace
+
 std::string ReaderText(const ReadingPlace& place)
 {
+    const Edition& edition = CurrentEdition();
     switch (place.kind) {
     case ReadingPlace::Prompt: return Spoken(PagePromptBytes());
-    case ReadingPlace::Picture: return "Obrazek numeru, 320 na 200 punktów w 256 kolorach.";
+    case ReadingPlace::Picture: return Capitalised(Spoken(edition.exportPicture)) + ".";
     case ReadingPlace::Menu: {
-        std::string text = Spoken(MenuHeaderText) + ".";
+        std::string text = Spoken(edition.menuHeaderText) + ".";
         if (place.article == 0) return text;
         const Article& article = CatalogueArticle(place.article);
         std::string summary;
         for (const std::string_view line : article.summary) summary += std::string(line) + ' ';
-        text += " " + std::to_string(place.article) + " z " + std::to_string(ArticleCount()) + ": " +
-                Spoken(article.title) + ". Autor: " + Spoken(article.author) + ". " + Spoken(summary);
+        text += " " + OutOf(place.article, ArticleCount()) + ": " + Spoken(article.title) + ". " +
+                Capitalised(Spoken(edition.exportAuthor)) + ": " + Spoken(article.author) + ". " + Spoken(summary);
         return text;
     }
     case ReadingPlace::Page: {
@@ -198,7 +216,7 @@ std::string ReaderText(const ReadingPlace& place)
             const std::string words = Spoken(bytes);
             if (!words.empty()) text += (text.empty() ? "" : "\n") + words;
         }
-        return text + "\nstrona " + std::to_string(place.page) + " z " + std::to_string(place.pages);
+        return text + "\n" + Spoken(edition.exportPage) + " " + OutOf(place.page, place.pages);
     }
     case ReadingPlace::Other: break;
     }

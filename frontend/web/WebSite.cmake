@@ -28,7 +28,7 @@ add_custom_command(TARGET vox1 POST_BUILD
   COMMENT "Putting the module into vox1.js"
   VERBATIM)
 
-set(page_files index.html page.js page.css manifest.webmanifest)
+set(page_files index.html edition.js page.js page.css manifest.webmanifest)
 set(page_outputs)
 foreach(file IN LISTS page_files)
   add_custom_command(

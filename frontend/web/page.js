@@ -289,6 +289,8 @@ const VoxPage = (() => {
 
   function start() {
     if (embedded) document.body.classList.add('embed');
+    // The mirror speaks the edition's language.
+    document.getElementById('mirror').lang = document.documentElement.lang;
     aspect.checked = remembered('aspect', true);
     sound.checked = remembered('sound', true);
     if (remembered('passed', false)) guide.open = false;
@@ -339,6 +341,7 @@ const VoxPage = (() => {
       fail(...brokenModule);
     });
     window.Module = {
+      arguments: window.vox1Edition ? window.vox1Edition.arguments : [],
       // The module's own bytes are the executable the picture is read from.
       preRun: [() => {
         const fs = window.Module.FS;
