@@ -296,6 +296,8 @@ const VoxPage = (() => {
     if (remembered('passed', false)) guide.open = false;
     document.addEventListener('keydown', onKeyDown);
     window.addEventListener('resize', layout);
+    // The edition switch joins the controls once the document is parsed.
+    document.addEventListener('DOMContentLoaded', layout);
     document.addEventListener('fullscreenchange', layout);
     aspect.addEventListener('change', () => { remember('aspect', aspect.checked); layout(); takeFocus(); });
     sound.addEventListener('change', () => { remember('sound', sound.checked); setSpeaker(); takeFocus(); });
