@@ -130,7 +130,7 @@ void RealTimeHost::WaitUntil(int64_t deadlineNs)
 
 // The program looks at the keyboard (and whatever it has written meanwhile
 // is due on the screen): the real clock catches up first.
-void RealTimeHost::KeyLook(bool /*empty*/) { CatchUp(); }
+void RealTimeHost::KeyLook() { CatchUp(); }
 
 void RealTimeHost::WaitForKey()
 {
@@ -168,10 +168,16 @@ void RealTimeHost::Flush()
     pacer_.Presented(frame, presenter_.Present(frame));
 }
 
-ProgramExit RunRealTime(Presenter& presenter, ProgramFn program, bool flush)
+void RealTimeHost::ContinueClockFrom(int64_t nowNs)
+{
+    startNs_ = MonotonicNs() - nowNs;
+    aheadNs_ = std::max(aheadNs_, nowNs);
+}
+
+ProgramExit RunRealTime(Presenter& presenter, ProgramFn program, bool flush, RealTimeStart start)
 {
     RealTimeHost host(presenter);
-    ProgramExit end = RunOnHost(host, program);
+    ProgramExit end = start != nullptr ? start(host, program) : RunOnHost(host, program);
     try {
         host.Finish();
     } catch (const ProgramExit& exit) {

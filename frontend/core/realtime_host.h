@@ -85,7 +85,7 @@ public:
     // A look at the keyboard is a moment the program can tell apart: the
     // real clock catches up with the program's first, so it sees every key
     // typed by then.
-    void KeyLook(bool empty) override;
+    void KeyLook() override;
 
     // Called for every byte of a long copy: looks at the clock only now and then.
     void DuringOutput() override;
@@ -98,6 +98,11 @@ public:
     // Sends the screen as it is now, whatever the pacing says (the browser's
     // last screen before the page shows the end).
     void Flush();
+
+    // The clock goes on from `nowNs`, a moment a virtual run reached before
+    // this host took over (a jump to a page), so frame numbers, blink and
+    // speaker times stay continuous.
+    void ContinueClockFrom(int64_t nowNs);
 
 private:
     void Input();
@@ -120,5 +125,7 @@ private:
 };
 
 // Runs the program on a real-time host over `presenter`, the program's last
-// waits included, and gives its exit.
-ProgramExit RunRealTime(Presenter& presenter, ProgramFn program, bool flush = false);
+// waits included, and gives its exit. `start`, where given, runs the program
+// on the host instead of RunOnHost (a run that begins elsewhere and hands over).
+using RealTimeStart = ProgramExit (*)(RealTimeHost& host, ProgramFn program);
+ProgramExit RunRealTime(Presenter& presenter, ProgramFn program, bool flush = false, RealTimeStart start = nullptr);

@@ -1,17 +1,35 @@
 // page.js - the page around the vox1 module: loading, the screen, keys, the end.
 //
-// The module (vox1.js, vox1.wasm) calls the VoxPage functions below from its
-// host: present() with the renderer's changed bands, nextKey() and sleep()
-// while it waits, mirror() with the text screen for screen readers,
-// speaker() as the PC's speaker goes on and off, end() when the program stops. The page never calls into the module; it only
-// queues keys, wakes a sleeping wait, and watches the file system for the
-// rename that puts a finished td.bmp in place, which it offers as a download.
+// The module (vox1.js, which carries its WebAssembly and the picture inside)
+// calls the VoxPage functions below from its host: present() with the
+// renderer's changed bands, nextKey() and sleep() while it waits, mirror()
+// with what a screen reader says for the screen, place() as the reader moves
+// between the menu and the pages, speaker() as the PC's speaker goes on and
+// off, end() when the program stops. The page never calls into the module;
+// it only queues keys (from the keyboard, the touch key bar, swipes and the
+// phone's own keyboard), wakes a sleeping wait, and watches the file system
+// for the rename that puts a finished td.bmp in place, which it offers as a
+// download.
+//
+// canvas#screen holds the PC's own pixels (720x400 or 320x200); what the
+// reader sees is canvas#view, drawn from it as large as the room allows:
+// nearest-neighbour to the largest whole multiple, then smoothed to the size,
+// so the letters stay sharp at any size and at 4:3.
 'use strict';
 
 const VoxPage = (() => {
   const canvas = document.getElementById('screen');
+  const view = document.getElementById('view');
   const frame = document.getElementById('frame');
+  const keybar = document.getElementById('keybar');
+  const typing = document.getElementById('typing');
+  const guide = document.getElementById('guide');
   const context = canvas.getContext('2d', { alpha: false });
+  const viewContext = view.getContext('2d', { alpha: false });
+  const sharp = document.createElement('canvas');   // the whole multiple, before smoothing
+  const sharpContext = sharp.getContext('2d', { alpha: false });
+  const framed = window.top !== window;
+  const embedded = new URLSearchParams(location.search).has('embed');
   const messageBox = document.getElementById('message');
   const aspect = document.getElementById('aspect');
   const keys = [];
@@ -21,43 +39,100 @@ const VoxPage = (() => {
   let painted = false;
   let wake = null;            // ends the current sleep early
   let ended = false;
-  let shots = 0;
+  let lastShotName = '', sameNameCount = 0;
   const sound = document.getElementById('sound');
   let audio = null;           // {context, gain}, made at the first sound
   let speakerOn = false;
 
-  // A sentence where the screen would be; the program does not run.
-  function fail(sentence) {
-    canvas.hidden = true;
-    messageBox.textContent = sentence;
+  // A sentence where the screen would be, in Polish and English; the
+  // program does not run.
+  function fail(polish, english) {
+    if (document.body.dataset.failed) return;
+    view.hidden = true;
+    keybar.hidden = true;
+    const pl = document.createElement('span');
+    pl.lang = 'pl';
+    pl.textContent = polish;
+    const en = document.createElement('span');
+    en.lang = 'en';
+    en.textContent = english;
+    messageBox.replaceChildren(pl, ' ', en);
     messageBox.hidden = false;
     document.body.dataset.failed = 'true';
   }
 
-  // The screen's CSS size: the largest whole multiple of the text screen
-  // that fits (the picture's 320x200 in the same box), or 4:3.
+  // What the reader chose last time: 4:3 and sound. Storage may be refused
+  // (a sandboxed frame, a private window); the defaults then hold.
+  function remembered(name, fallback) {
+    try {
+      const value = localStorage.getItem('vox1.' + name);
+      return value === null ? fallback : value === 'true';
+    } catch (error) {
+      return fallback;
+    }
+  }
+  function remember(name, value) {
+    try {
+      localStorage.setItem('vox1.' + name, String(value));
+    } catch (error) {
+      // not kept; nothing else depends on it
+    }
+  }
+
+  function takeFocus() {
+    view.focus({ preventScroll: true });
+  }
+
+  // The room the screen has: the viewport (the whole display in
+  // fullscreen) less what must stay beside or below it. The box is the
+  // largest of the screen's aspect (4:3, or its own pixels') that fits.
   function layout() {
     const full = document.fullscreenElement === frame;
-    const controls = full ? 0 : 120;
-    const availableWidth = Math.max(320, full ? window.innerWidth : document.documentElement.clientWidth - 16);
-    const availableHeight = Math.max(200, window.innerHeight - controls);
-    let width, height;
-    if (aspect.checked) {
-      width = Math.min(availableWidth, Math.floor(availableHeight * 4 / 3));
-      height = Math.floor(width * 3 / 4);
+    const landscape = window.innerWidth > window.innerHeight;
+    const bar = keybar.hidden ? { width: 0, height: 0 } : keybar.getBoundingClientRect();
+    let roomWidth = document.documentElement.clientWidth, roomHeight = window.innerHeight;
+    if (full) {
+      roomWidth = window.innerWidth;
     } else {
-      const boxScale = Math.floor(Math.min(availableWidth / 720, availableHeight / 400));
-      if (boxScale >= 1) {
-        const scale = Math.max(1, Math.floor(Math.min(720 * boxScale / canvas.width, 400 * boxScale / canvas.height)));
-        width = canvas.width * scale;
-        height = canvas.height * scale;
+      if (!keybar.hidden && landscape && document.body.classList.contains('touch')) {
+        roomWidth -= bar.width;
       } else {
-        width = Math.min(availableWidth, Math.floor(availableHeight * canvas.width / canvas.height));
-        height = Math.floor(width * canvas.height / canvas.width);
+        roomHeight -= bar.height;
       }
+      if (!embedded) roomHeight -= document.getElementById('controls').getBoundingClientRect().height + 8;
     }
-    canvas.style.width = width + 'px';
-    canvas.style.height = height + 'px';
+    roomWidth = Math.max(1, roomWidth);
+    roomHeight = Math.max(1, roomHeight);
+    const ratio = aspect.checked ? 4 / 3 : canvas.width / canvas.height;
+    let width = Math.min(roomWidth, Math.floor(roomHeight * ratio));
+    let height = Math.floor(width / ratio);
+    width = Math.max(1, width);
+    height = Math.max(1, height);
+    view.style.width = width + 'px';
+    view.style.height = height + 'px';
+    const scale = window.devicePixelRatio || 1;
+    const pixelsWide = Math.round(width * scale), pixelsHigh = Math.round(height * scale);
+    if (view.width !== pixelsWide || view.height !== pixelsHigh) {
+      view.width = pixelsWide;
+      view.height = pixelsHigh;
+    }
+    drawView();
+  }
+
+  // The PC's pixels onto the view: each pixel made a whole number of device
+  // pixels square first, then smoothed to the box, as the window's sharp
+  // scaling does; at a whole multiple already, the smoothing changes nothing.
+  function drawView() {
+    const multiple = Math.max(1, Math.floor(Math.min(view.width / canvas.width, view.height / canvas.height)));
+    if (sharp.width !== canvas.width * multiple || sharp.height !== canvas.height * multiple) {
+      sharp.width = canvas.width * multiple;
+      sharp.height = canvas.height * multiple;
+    }
+    sharpContext.imageSmoothingEnabled = false;
+    sharpContext.drawImage(canvas, 0, 0, sharp.width, sharp.height);
+    viewContext.imageSmoothingEnabled = true;
+    viewContext.imageSmoothingQuality = 'high';
+    viewContext.drawImage(sharp, 0, 0, view.width, view.height);
   }
 
   function paint() {
@@ -66,6 +141,7 @@ const VoxPage = (() => {
     const d = damage;
     damage = null;
     context.putImageData(image, 0, 0, d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0);
+    drawView();
     if (!painted) {
       painted = true;
       performance.mark('vox1-first-frame');   // read by the benchmarks
@@ -81,6 +157,11 @@ const VoxPage = (() => {
     link.click();
     link.remove();
     setTimeout(() => URL.revokeObjectURL(url), 60000);
+    // A sandboxed frame without allow-downloads drops the download without
+    // a word to the page; say what it takes, in case.
+    if (framed) {
+      api.notice('Jeśli plik ' + name + ' się nie pobrał, strona z tą ramką musi jej pozwolić na pobieranie (sandbox: allow-downloads).');
+    }
   }
 
   // The keys the browser keeps: its own shortcuts with Ctrl or the system
@@ -91,8 +172,18 @@ const VoxPage = (() => {
                                 'MetaLeft', 'MetaRight', 'OSLeft', 'OSRight', 'CapsLock', 'NumLock',
                                 'ScrollLock', 'ContextMenu', '']);
 
+  // One key for the PC, from whatever the reader pressed or tapped.
+  function queueKey(code, typed, mods) {
+    if (ended) return;
+    if (keys.length < 64) keys.push({ code, typed, mods });
+    if (wake) wake();
+  }
+
   function onKeyDown(event) {
     if (ended || event.isComposing) return;
+    // The phone's keyboard types into the input; its letters arrive as input
+    // events. Enter and Backspace are keys there too.
+    if (event.target === typing && event.key !== 'Enter' && event.key !== 'Backspace') return;
     const altGr = event.getModifierState('AltGraph');
     const ctrl = event.ctrlKey && !altGr, alt = event.altKey && !altGr;
     if (event.metaKey || modifierKeys.has(event.code)) return;
@@ -103,8 +194,57 @@ const VoxPage = (() => {
     const mods = (event.shiftKey ? 1 : 0) | (ctrl ? 2 : 0) | (alt ? 4 : 0) | (altGr ? 8 : 0) |
                  (event.getModifierState('CapsLock') ? 16 : 0) | (event.getModifierState('NumLock') ? 32 : 0) |
                  (event.repeat ? 64 : 0);
-    if (keys.length < 64) keys.push({ code: event.code, typed, mods });
-    if (wake) wake();
+    queueKey(event.code, typed, mods);
+  }
+
+  // The touch keys, the swipe and the phone's own keyboard. A tap sends what
+  // the key does on a keyboard; a swipe up is the next page, as with paper.
+  function showKeybar() {
+    if (!keybar.hidden || ended) return;
+    document.body.classList.add('touch');
+    keybar.hidden = false;
+    layout();
+  }
+
+  function typedIntoInput() {
+    for (const character of typing.value) {
+      const typed = character.codePointAt(0);
+      let code = '';
+      if (/^[0-9]$/.test(character)) code = 'Digit' + character;
+      else if (character === ' ') code = 'Space';
+      queueKey(code, typed, 0);
+    }
+    typing.value = '';
+  }
+
+  function startTouch() {
+    if (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) showKeybar();
+    window.addEventListener('touchstart', showKeybar, { passive: true, once: true });
+    for (const button of keybar.querySelectorAll('button[data-code]')) {
+      button.addEventListener('click', () => {
+        const typed = button.dataset.typed ? button.dataset.typed.codePointAt(0) : 0;
+        queueKey(button.dataset.code, typed, 0);
+      });
+    }
+    document.getElementById('type').addEventListener('click', () => typing.focus({ preventScroll: true }));
+    typing.addEventListener('input', typedIntoInput);
+    typing.addEventListener('beforeinput', (event) => {
+      if (event.inputType === 'deleteContentBackward' && typing.value === '') queueKey('Backspace', 0, 0);
+    });
+
+    let start = null;
+    frame.addEventListener('touchstart', (event) => {
+      const touch = event.changedTouches[0];
+      start = event.touches.length === 1 ? { x: touch.clientX, y: touch.clientY } : null;
+    }, { passive: true });
+    frame.addEventListener('touchend', (event) => {
+      if (!start) return;
+      const touch = event.changedTouches[0];
+      const dx = touch.clientX - start.x, dy = touch.clientY - start.y;
+      start = null;
+      if (Math.abs(dy) < 30 || Math.abs(dy) < 1.5 * Math.abs(dx)) return;
+      queueKey(dy < 0 ? 'ArrowDown' : 'ArrowUp', 0, 0);
+    }, { passive: true });
   }
 
   // The speaker's tone: a square wave whose level ramps over a few
@@ -144,67 +284,99 @@ const VoxPage = (() => {
     document.getElementById('error-line').textContent = [runtimeLine.trim(), reason.trim()].filter(Boolean).join('\n');
     document.getElementById('end').hidden = false;
     document.body.dataset.exitCode = String(code);
-    document.getElementById('again').focus();
+    if (!framed || document.hasFocus()) document.getElementById('again').focus({ preventScroll: true });
   }
 
   function start() {
+    if (embedded) document.body.classList.add('embed');
+    // The mirror speaks the edition's language.
+    document.getElementById('mirror').lang = document.documentElement.lang;
+    aspect.checked = remembered('aspect', true);
+    sound.checked = remembered('sound', true);
+    if (remembered('passed', false)) guide.open = false;
     document.addEventListener('keydown', onKeyDown);
     window.addEventListener('resize', layout);
+    // The edition switch joins the controls once the document is parsed.
+    document.addEventListener('DOMContentLoaded', layout);
     document.addEventListener('fullscreenchange', layout);
-    aspect.addEventListener('change', () => { layout(); canvas.focus(); });
-    sound.addEventListener('change', () => { setSpeaker(); canvas.focus(); });
-    document.getElementById('fullscreen').addEventListener('click', () => { api.toggleFullscreen(); canvas.focus(); });
-    document.getElementById('shot').addEventListener('click', () => { api.screenshot(); canvas.focus(); });
+    aspect.addEventListener('change', () => { remember('aspect', aspect.checked); layout(); takeFocus(); });
+    sound.addEventListener('change', () => { remember('sound', sound.checked); setSpeaker(); takeFocus(); });
+    document.getElementById('fullscreen').addEventListener('click', () => { api.toggleFullscreen(); takeFocus(); });
+    document.getElementById('shot').addEventListener('click', () => { api.screenshot(); takeFocus(); });
     document.getElementById('again').addEventListener('click', () => location.reload());
-    window.addEventListener('unhandledrejection', (event) => {
-      event.preventDefault();
-      fail('Magazyn przerwał pracę: ' + event.reason + '.');
-    });
+    // Inside another site's frame the keyboard stays with the host page
+    // until the reader clicks or taps the magazine.
+    frame.addEventListener('pointerdown', () => takeFocus());
+    startTouch();
     layout();
-    canvas.focus();
+    if (!framed) takeFocus();
+    registerServiceWorker();
+    load();
+  }
 
+  // Keeps the folder's files for visits without the network. Only where
+  // the page came from a web server; a folder opened from disk needs none.
+  function registerServiceWorker() {
+    if (!('serviceWorker' in navigator) || !/^https?:$/.test(location.protocol)) return;
+    navigator.serviceWorker.register('sw.js').catch((error) => console.warn('no offline copy: ' + error));
+  }
+
+  const brokenModule = ['Nie udało się uruchomić magazynu: plik vox1.js jest uszkodzony albo niepełny.',
+                        'The magazine could not start: vox1.js is damaged or incomplete.'];
+
+  function load() {
     if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
-      fail('Ta przeglądarka nie obsługuje WebAssembly, więc magazyn VOX #1 nie może się w niej uruchomić.');
+      fail('Ta przeglądarka nie obsługuje WebAssembly, więc magazyn VOX #1 nie może się w niej uruchomić.',
+           'This browser has no WebAssembly, so VOX #1 cannot run in it.');
       return;
     }
-    fetch('vox1.wasm')
-      .then((response) => {
-        if (!response.ok) throw new Error('HTTP ' + response.status);
-        return response.arrayBuffer();
-      })
-      .then((bytes) => {
-        window.Module = {
-          wasmBinary: bytes,
-          arguments: window.vox1Edition ? window.vox1Edition.arguments : [],
-          // The module's own bytes are the executable the picture is read from.
-          preRun: [() => {
-            const fs = window.Module.FS;
-            fs.writeFile('/vox1.exe', new Uint8Array(bytes));
-            // The extraction writes a temporary file and renames it to td.bmp
-            // once complete: only then is there something to offer.
-            const rename = fs.rename;
-            fs.rename = (from, to) => {
-              rename(from, to);
-              if (String(to).split('/').pop() !== 'td.bmp') return;
-              try {
-                offer(fs.readFile(to), 'td.bmp');
-              } catch (error) {
-                console.warn('td.bmp could not be offered: ' + error);
-              }
-            };
-          }],
-          print: (text) => console.log(text),
-          printErr: (text) => console.warn(text),
-          onAbort: (what) => fail('Magazyn przerwał pracę (' + what + ').'),
+    // A damaged vox1.js (cut short, or a web page served in its place) is
+    // a syntax error: caught here and said, not left in the console.
+    window.addEventListener('error', (event) => {
+      if (document.body.dataset.failed || window.VoxModule) return;
+      event.preventDefault();
+      fail(...brokenModule);
+    });
+    window.addEventListener('unhandledrejection', (event) => {
+      event.preventDefault();
+      console.warn('vox1: ' + event.reason);
+      fail(...brokenModule);
+    });
+    window.Module = {
+      arguments: window.vox1Edition ? window.vox1Edition.arguments : [],
+      // The module's own bytes are the executable the picture is read from.
+      preRun: [() => {
+        const fs = window.Module.FS;
+        fs.writeFile('/vox1.exe', window.Module.wasmBinary);
+        // The extraction writes a temporary file and renames it to td.bmp
+        // once complete: only then is there something to offer.
+        const rename = fs.rename;
+        fs.rename = (from, to) => {
+          rename(from, to);
+          if (String(to).split('/').pop() !== 'td.bmp') return;
+          try {
+            offer(fs.readFile(to), 'td.bmp');
+          } catch (error) {
+            console.warn('td.bmp could not be offered: ' + error);
+          }
         };
-        const script = document.createElement('script');
-        script.src = 'vox1.js';
-        script.onerror = () => fail('Nie udało się wczytać pliku vox1.js, więc magazyn nie może wystartować.');
-        document.body.appendChild(script);
-      })
-      .catch((error) => {
-        fail('Nie udało się wczytać pliku vox1.wasm (' + error.message + '), więc magazyn nie może wystartować.');
-      });
+      }],
+      print: (text) => console.log(text),
+      printErr: (text) => console.warn(text),
+      // The runtime's own words are for developers; the reader gets ours.
+      onAbort: (what) => {
+        console.warn('vox1: ' + what);
+        fail(...brokenModule);
+      },
+    };
+    const script = document.createElement('script');
+    script.src = 'vox1.js';
+    script.onerror = () => fail('Nie udało się wczytać pliku vox1.js, więc magazyn nie może wystartować.',
+                                'vox1.js could not be loaded, so the magazine cannot start.');
+    script.onload = () => {
+      if (!window.VoxModule) fail(...brokenModule);
+    };
+    document.body.appendChild(script);
   }
 
   const api = {
@@ -261,6 +433,22 @@ const VoxPage = (() => {
     mirror(text) {
       document.getElementById('mirror').textContent = text;
     },
+    // The address follows the reader: "#" in the menu, "#k/n" on a page.
+    place(fragment, title) {
+      try {
+        history.replaceState(history.state, '', '#' + fragment);
+      } catch (error) {
+        // an address that cannot change here; the page reads on
+      }
+      document.title = title ? title + " - VOX #1 '96" : "VOX #1 '96";
+      if (!remembered('passed', false)) {
+        remember('passed', true);
+        guide.open = false;
+      }
+    },
+    fragment() {
+      return location.hash.replace(/^#/, '');
+    },
     notice(sentence) {
       const notice = document.getElementById('notice');
       notice.textContent = sentence;
@@ -280,14 +468,28 @@ const VoxPage = (() => {
     toggleFullscreen() {
       if (document.fullscreenElement) {
         document.exitFullscreen().catch(() => {});
-      } else if (frame.requestFullscreen) {
+      } else if (!document.fullscreenEnabled || !frame.requestFullscreen) {
+        api.notice('Pełny ekran jest tu niedostępny: ramka tej strony potrzebuje allow="fullscreen".');
+      } else {
         frame.requestFullscreen().catch(() => {});
       }
     },
+    // Named by the date and time, as the native program names its own;
+    // two in one second get -2, -3.
     screenshot() {
       paint();
+      const now = new Date();
+      const two = (n) => String(n).padStart(2, '0');
+      let name = 'vox1-' + now.getFullYear() + '-' + two(now.getMonth() + 1) + '-' + two(now.getDate()) + '-' +
+                 two(now.getHours()) + two(now.getMinutes()) + two(now.getSeconds());
+      if (name === lastShotName) {
+        name += '-' + String(++sameNameCount);
+      } else {
+        lastShotName = name;
+        sameNameCount = 1;
+      }
       canvas.toBlob((blob) => {
-        if (blob) download(blob, 'vox1-' + String(++shots).padStart(4, '0') + '.png');
+        if (blob) download(blob, name + '.png');
       }, 'image/png');
     },
   };

@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "frontend/core/host_keys.h"
+#include "frontend/core/jump_host.h"
+#include "frontend/core/reading_place.h"
 #include "frontend/core/realtime_host.h"
 #include "frontend/core/render.h"
 #include "platform/codepage.h"
@@ -56,6 +58,12 @@ EM_JS(void, PageToggleFullscreen, (), { VoxPage.toggleFullscreen(); });
 // The PC's speaker on or off: the bell's square wave at `hz`.
 EM_JS(void, PageSpeaker, (bool on, int hz), { VoxPage.speaker(on, hz); });
 EM_JS(void, PageScreenshot, (), { VoxPage.screenshot(); });
+// Where the reader is: the address fragment ("k/n", "" for the menu) and the article's title.
+EM_JS(void, PagePlace, (const char* fragment, const char* title), {
+    VoxPage.place(UTF8ToString(fragment), UTF8ToString(title));
+});
+// The address fragment the page was opened with, without its '#'.
+EM_JS(void, PageFragment, (char* out, int size), { stringToUTF8(VoxPage.fragment(), out, size); });
 // clang-format on
 
 namespace {
@@ -63,61 +71,20 @@ namespace {
 // The modifier bits of a queued key, as page.js packs them.
 enum : int { kShift = 1, kCtrl = 2, kAlt = 4, kAltGr = 8, kCapsLock = 16, kNumLock = 32, kRepeat = 64 };
 
-using ScreenCodes = std::array<uint8_t, kTextColumns * kTextRows>;
-
-ScreenCodes CurrentCodes()
-{
-    ScreenCodes codes{};
-    for (int row = 0; row < kTextRows; ++row) {
-        for (int column = 0; column < kTextColumns; ++column) {
-            codes[static_cast<size_t>(row * kTextColumns + column)] = CellAt(column, row).character;
-        }
-    }
-    return codes;
-}
-
-// The text screen as 25 lines of Unicode, trailing blanks dropped.
-std::string ScreenText(const ScreenCodes& codes)
-{
-    std::string text;
-    for (int row = 0; row < kTextRows; ++row) {
-        std::string line;
-        size_t kept = 0;
-        for (int column = 0; column < kTextColumns; ++column) {
-            const uint8_t code = codes[static_cast<size_t>(row * kTextColumns + column)];
-            line += CodePageUtf8(code);
-            if (code != 0x00 && code != 0x20 && code != 0xFF) kept = line.size();
-        }
-        line.resize(kept);
-        text += line + '\n';
-    }
-    return text;
-}
-
-// Whether `after` differs from `before` only by a ticker's step: within one
-// row, the changed stretch shows what stood one column to its right.
-bool OnlyTickerStep(const ScreenCodes& before, const ScreenCodes& after)
-{
-    int changedRow = -1;
-    for (int row = 0; row < kTextRows; ++row) {
-        const uint8_t* was = &before[static_cast<size_t>(row * kTextColumns)];
-        const uint8_t* now = &after[static_cast<size_t>(row * kTextColumns)];
-        int first = 0, last = kTextColumns - 1;
-        while (first < kTextColumns && was[first] == now[first]) ++first;
-        if (first == kTextColumns) continue;
-        if (changedRow >= 0) return false;
-        changedRow = row;
-        while (was[last] == now[last]) --last;
-        for (int column = first; column < last; ++column) {
-            if (now[column] != was[column + 1]) return false;
-        }
-    }
-    return changedRow >= 0;
-}
-
 class WebPresenter final : public Presenter {
+public:
+    // The mirror's text as it stands now, whatever the settling says (the
+    // last screen before the page shows the end).
+    void PublishMirror()
+    {
+        pendingSinceNs_ = kNever;
+        if (pendingText_ == mirrored_) return;
+        mirrored_ = pendingText_;
+        PageMirror(mirrored_.c_str());
+    }
+
 private:
-    // Reads the page's queued keys; a ticker row that has stood still long
+    // Reads the page's queued keys; a screen that has stood still long
     // enough goes to the text mirror.
     bool Poll(int64_t nowNs, std::vector<HostKey>& keys) override
     {
@@ -135,7 +102,7 @@ private:
             const bool own = key.kind == HostKey::Fullscreen || key.kind == HostKey::Screenshot;
             if (!(own && repeat)) keys.push_back(key);
         }
-        if (tickerMovedNs_ != kNever && nowNs >= tickerMovedNs_ + kSettleNs) PublishMirror(*mirrored_);
+        if (pendingSinceNs_ != kNever && nowNs >= pendingSinceNs_ + kSettleNs) PublishMirror();
         return false;
     }
 
@@ -146,51 +113,41 @@ private:
     bool Present(int64_t frame) override
     {
         const std::vector<PixelRect>& changed = renderer_.Render(frame);
-        const bool graphics = ShowsGraphics();
         if (!changed.empty()) {
             rects_.clear();
             for (const PixelRect& r : changed) rects_.insert(rects_.end(), {r.x, r.y, r.width, r.height});
             const Image& picture = renderer_.Picture();
             PagePresent(picture.pixels.data(), picture.width, picture.height, rects_.data(),
                         static_cast<int>(changed.size()));
+            Follow(ReadPlace(), frame * kFrameNs);
         }
-        UpdateMirror(graphics, frame * kFrameNs);
         return renderer_.Blinks();
     }
 
-    // The text mirror for screen readers follows every change but a
-    // ticker's step; a row that scrolled in is read once it stands still
-    // (the menu's ticker never does).
-    void UpdateMirror(bool graphics, int64_t nowNs)
+    // The address and the title follow the menu and the pages; the text
+    // mirror for screen readers follows every place. A screen that is none
+    // of the magazine's places (the intro writing itself, the outro) is
+    // read once it has stood still, not at every letter.
+    void Follow(const ReadingPlace& place, int64_t nowNs)
     {
-        if (graphics) {
-            if (!mirrorGraphics_) PageMirror("");
-            mirrorGraphics_ = true;
-            tickerMovedNs_ = kNever;
-            return;
+        if ((place.kind == ReadingPlace::Menu || place.kind == ReadingPlace::Page) && place != addressed_) {
+            addressed_ = place;
+            const std::string title = place.kind == ReadingPlace::Page ? ArticleTitle(place.article) : "";
+            PagePlace(PlaceFragment(place).c_str(), title.c_str());
         }
-        const ScreenCodes codes = CurrentCodes();
-        const bool fresh = mirrorGraphics_ || !mirrored_;
-        if (!fresh && codes == *mirrored_) return;
-        if (!fresh && OnlyTickerStep(*mirrored_, codes)) {
-            mirrored_ = codes;
-            tickerMovedNs_ = nowNs;
-            return;
+        std::string text = ReaderText(place);
+        if (text == pendingText_) return;
+        pendingText_ = std::move(text);
+        if (place.kind == ReadingPlace::Other) {
+            pendingSinceNs_ = nowNs;
+        } else {
+            PublishMirror();
         }
-        PublishMirror(codes);
-    }
-
-    void PublishMirror(const ScreenCodes& codes)
-    {
-        mirrored_ = codes;
-        mirrorGraphics_ = false;
-        tickerMovedNs_ = kNever;
-        PageMirror(ScreenText(codes).c_str());
     }
 
     int64_t NextWake(int64_t /*nowNs*/) override
     {
-        return tickerMovedNs_ == kNever ? kNever : tickerMovedNs_ + kSettleNs;
+        return pendingSinceNs_ == kNever ? kNever : pendingSinceNs_ + kSettleNs;
     }
 
     void Sleep(int64_t ns) override
@@ -204,10 +161,10 @@ private:
 
     ScreenRenderer renderer_;
     std::vector<int> rects_;
-    std::optional<ScreenCodes> mirrored_;
-    bool mirrorGraphics_ = false;
+    ReadingPlace addressed_;
+    std::string pendingText_, mirrored_;
     static constexpr int64_t kSettleNs = 700'000'000;
-    int64_t tickerMovedNs_ = kNever;
+    int64_t pendingSinceNs_ = kNever;
 };
 
 // Tells the page at once when the executable it was given holds no intact
@@ -216,12 +173,25 @@ void CheckExecutable()
 {
     std::vector<uint8_t> block;
     std::string fault;
-    switch (ReadPictureBlock(PictureSourcePath(), "vox1.wasm", block, fault)) {
+    switch (ReadPictureBlock(PictureSourcePath(), "the module in vox1.js", block, fault)) {
     case PictureState::Intact: return;
     case PictureState::Damaged: fault += "; w and z on the picture page show and save it as it is."; break;
     case PictureState::Missing: fault += "; w and z on the picture page stop with runtime error 100."; break;
     }
     PageNotice(fault.c_str());
+}
+
+// Opened at a page's address (#k/n), the program keys its way there on the
+// virtual clock at once and the live host takes over at that page; any
+// other address starts at the intro.
+ProgramExit RunFromAddress(RealTimeHost& host, ProgramFn program)
+{
+    std::array<char, 64> fragment{};
+    PageFragment(fragment.data(), static_cast<int>(fragment.size()));
+    const std::optional<PageAddress> address = ParsePageFragment(fragment.data());
+    if (!address) return RunOnHost(host, program);
+    JumpHost jump(host, KeysToPage(*address), [&host](int64_t nowNs) { host.ContinueClockFrom(nowNs); });
+    return RunOnHost(jump, program);
 }
 
 }  // namespace
@@ -234,7 +204,8 @@ int RunInBrowser(ProgramFn program)
     ::umask(022);
     CheckExecutable();
     WebPresenter page;
-    const ProgramExit end = RunRealTime(page, program, true);
+    const ProgramExit end = RunRealTime(page, program, true, RunFromAddress);
+    page.PublishMirror();
     PageSpeaker(false, kBellHz);
     std::fwrite(end.message.data(), 1, end.message.size(), stdout);
     std::fflush(stdout);

@@ -7,6 +7,7 @@ import base64
 import functools
 import http.server
 import os
+import re
 import shutil
 import tempfile
 import threading
@@ -16,11 +17,30 @@ from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 
 
+MODULE_PATTERN = re.compile(r'self\.VoxModuleBase64 = "([A-Za-z0-9+/=]*)";')
+
+
+def module_bytes(folder):
+    """The WebAssembly module carried inside the folder's vox1.js."""
+    with open(os.path.join(folder, 'vox1.js'), encoding='utf-8') as f:
+        return base64.b64decode(MODULE_PATTERN.search(f.read()).group(1))
+
+
+def replace_module(folder, module):
+    """Puts other module bytes into the folder's vox1.js."""
+    path = os.path.join(folder, 'vox1.js')
+    with open(path, encoding='utf-8') as f:
+        text = f.read()
+    encoded = base64.b64encode(module).decode('ascii')
+    with open(path, 'w', encoding='utf-8') as f:
+        f.write(MODULE_PATTERN.sub(lambda _: 'self.VoxModuleBase64 = "%s";' % encoded, text, count=1))
+
+
 class Site:
     """Serves `folder` on 127.0.0.1 at a port the system picks; records
     every path that was asked for and not found."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, host='127.0.0.1'):
         self.missing = []
         site = self
 
@@ -38,7 +58,8 @@ class Site:
 
         handler = functools.partial(Handler, directory=folder)
         self.server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
-        self.url = 'http://127.0.0.1:%d/' % self.server.server_address[1]
+        # Another name for the same address is another origin (a host page's frame).
+        self.url = 'http://%s:%d/' % (host, self.server.server_address[1])
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()
 
@@ -66,6 +87,30 @@ class Browser:
         self.driver = webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
         self.driver.execute_cdp_cmd('Browser.setDownloadBehavior',
                                     {'behavior': 'allow', 'downloadPath': self.downloads})
+
+    def emulate_phone(self, width=390, height=844):
+        """Chromium's device emulation: a phone's viewport with touch."""
+        self.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
+                                    {'width': width, 'height': height, 'deviceScaleFactor': 3, 'mobile': True})
+        self.driver.execute_cdp_cmd('Emulation.setTouchEmulationEnabled', {'enabled': True, 'maxTouchPoints': 5})
+
+    def touch(self, points):
+        """One finger along `points` [(x, y), ...] in CSS pixels: down at the
+        first, moved through the others, lifted at the last."""
+        send = lambda kind, p: self.driver.execute_cdp_cmd(
+            'Input.dispatchTouchEvent', {'type': kind, 'touchPoints': [{'x': p[0], 'y': p[1]}] if p else []})
+        send('touchStart', points[0])
+        for p in points[1:]:
+            send('touchMove', p)
+        send('touchEnd', None)
+
+    def centre(self, selector):
+        return self.js("const r = document.querySelector(arguments[0]).getBoundingClientRect();"
+                       "return [r.left + r.width / 2, r.top + r.height / 2];", selector)
+
+    def tap(self, selector):
+        """A tap on the element, as a finger makes it: the browser makes the click."""
+        self.touch([self.centre(selector)])
 
     def close(self):
         try:

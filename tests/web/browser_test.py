@@ -7,7 +7,9 @@ is compared pixel for pixel with the headless front end's screenshots of the
 same moments (the password prompt, the menu, a page, the picture).
 """
 import argparse
+import glob
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -103,10 +105,12 @@ class Reading(BrowserCase):
 
         self.step(*TO_PICTURE_PAGE)
         self.shows('the picture page', page)
-        # F12 downloads what the canvas shows.
+        # F12 downloads what the canvas shows, named by the date and time.
         self.press('F12')
-        shot = os.path.join(self.browser.downloads, 'vox1-0001.png')
-        self.browser.wait_for('the screenshot', lambda: os.path.exists(shot))
+        shots = lambda: glob.glob(os.path.join(self.browser.downloads, 'vox1-*.png'))
+        self.browser.wait_for('the screenshot', shots)
+        shot = shots()[0]
+        self.assertRegex(os.path.basename(shot), r'^vox1-\d{4}-\d{2}-\d{2}-\d{6}\.png$')
         self.assertEqual(self.browser.mismatches(shot), 0)
         os.remove(shot)
 
@@ -119,8 +123,8 @@ class Reading(BrowserCase):
         self.press('KeyZ')
         bmp = os.path.join(self.browser.downloads, 'td.bmp')
         self.browser.wait_for('td.bmp to download', lambda: os.path.exists(bmp) and os.path.getsize(bmp) == PICTURE_BYTES)
-        with open(os.path.join(SITE, 'vox1.wasm'), 'rb') as module, open(bmp, 'rb') as extracted:
-            self.assertEqual(extracted.read(), module.read()[-PICTURE_BYTES:])
+        with open(bmp, 'rb') as extracted:
+            self.assertEqual(extracted.read(), browser.module_bytes(SITE)[-PICTURE_BYTES:])
         self.assertEqual([n for n in os.listdir(self.browser.downloads) if n != 'td.bmp'], [])
         # The picture's bell bytes sound the speaker on the way.
         self.assertEqual(self.browser.js('return document.body.dataset.sounded || null;'), 'true')
@@ -145,6 +149,207 @@ class Reading(BrowserCase):
         self.browser.js("document.getElementById('again').click();")
         self.shows('the password prompt after Start again', prompt)
         self.assertIsNone(self.exit_code())
+
+
+BOX_DRAWING = re.compile('[\u2500-\u259f]')
+
+
+class Phone(BrowserCase):
+    """A phone's viewport with touch (Chromium's device emulation)."""
+
+    def setUp(self):
+        super().setUp()
+        self.browser.emulate_phone()
+
+    def tap(self, *labels):
+        """Taps each key of the key bar once the one before has changed the screen."""
+        for label in labels:
+            before = self.browser.screen_digest(TICKER_ROW)
+            self.browser.tap('#keybar button[data-code="%s"]' % label)
+            self.browser.wait_for('the screen to answer a tap on ' + label,
+                                  lambda: self.browser.screen_digest(TICKER_ROW) != before, 10.0)
+
+    def overflow(self):
+        """How far the page reaches past the viewport's right edge, and the view's box."""
+        return self.browser.js("""
+            const r = document.getElementById('view').getBoundingClientRect();
+            return [document.documentElement.scrollWidth - window.innerWidth,
+                    r.left, r.right, r.top, r.bottom, window.innerWidth, window.innerHeight];""")
+
+    def test_taps_alone_read_the_picture_and_save_it(self):
+        to_page = ' wait:300 '.join(['Down'] * 12 + ['Enter'])
+        prompt, menu, page, picture = headless_screens(self.work, 'snap Enter snap ' + to_page + ' snap w snap')[:4]
+        self.open()
+        self.shows('the password prompt', prompt)
+        self.browser.wait_for('the key bar', lambda: self.browser.js("return !document.getElementById('keybar').hidden;"))
+        sizes = self.browser.js("return [...document.querySelectorAll('#keybar button')].map((b) => {"
+                                "const r = b.getBoundingClientRect(); return [b.textContent, r.width, r.height,"
+                                " b.getAttribute('aria-label') || b.textContent]; });")
+        self.assertEqual([label for label, *_ in sizes], ['↑', '↓', 'Enter', 'Esc', 'w', 'z', 'Aa'])
+        for label, width, height, name in sizes:
+            self.assertGreaterEqual(min(width, height), 44, label)
+            self.assertTrue(name.strip(), label)
+
+        self.tap('Enter')
+        self.shows('the menu', menu, ignore_rows=TICKER_ROW)
+        self.tap(*['ArrowDown'] * 12 + ['Enter'])
+        self.shows('the picture page', page)
+        self.tap('KeyW')
+        self.shows('the picture', picture)
+        self.tap('Escape')
+        self.shows('the picture page again', page)
+        self.browser.tap('#keybar button[data-code="KeyZ"]')
+        bmp = os.path.join(self.browser.downloads, 'td.bmp')
+        self.browser.wait_for('td.bmp to download', lambda: os.path.exists(bmp) and os.path.getsize(bmp) == PICTURE_BYTES)
+        self.assertEqual(self.browser.console_errors(), [])
+
+    def test_a_swipe_up_turns_the_page_and_the_phones_keyboard_types(self):
+        prompt, typed, menu, first, second = headless_screens(
+            self.work, 'snap type:ab snap Enter snap Enter snap Down snap')[:5]
+        self.open()
+        self.shows('the password prompt', prompt)
+        # The "type" key raises the phone's keyboard: an input whose letters go in as keys.
+        self.browser.tap('#type')
+        self.assertEqual(self.browser.js('return document.activeElement.id;'), 'typing')
+        self.browser.driver.execute_cdp_cmd('Input.insertText', {'text': 'ab'})
+        self.shows('two stars', typed)
+        self.tap('Enter')
+        self.shows('the menu', menu, ignore_rows=TICKER_ROW)
+        self.tap('Enter')
+        self.shows('the first page', first)
+        x, y = self.browser.centre('#view')
+        self.browser.touch([(x, y + 100), (x, y + 40), (x, y - 100)])
+        self.shows('the second page after a swipe up', second)
+
+    def test_every_viewport_shows_the_whole_screen_at_4_to_3(self):
+        self.open()
+        self.browser.wait_for('the key bar', lambda: self.browser.js("return !document.getElementById('keybar').hidden;"))
+        for width, height in ((320, 568), (390, 844), (844, 390), (568, 320), (844, 1200), (1280, 800)):
+            self.browser.emulate_phone(width, height)
+            time.sleep(0.3)
+            over, left, right, top, bottom, vw, vh = self.overflow()
+            self.assertLessEqual(over, 0, (width, height))
+            self.assertGreaterEqual(left, 0, (width, height))
+            self.assertLessEqual(right, vw + 0.5, (width, height))
+            self.assertLessEqual(bottom, vh + 0.5, (width, height))
+            self.assertAlmostEqual((right - left) / (bottom - top), 4 / 3, delta=0.02, msg=(width, height))
+            # The screen uses the room: as wide as the viewport, or as high as it allows.
+            self.assertTrue(right - left >= vw - 60 or bottom - top >= vh * 0.5, (width, height, right - left))
+            bar = self.browser.js("const r = document.getElementById('keybar').getBoundingClientRect();"
+                                  "return [r.left, r.right, r.bottom];")
+            self.assertLessEqual(bar[1], vw + 0.5, (width, height))
+        self.assertTrue(self.browser.js("return document.getElementById('aspect').checked;"))
+        # Cleared, it is remembered; the box then has the PC's own proportions.
+        self.browser.js("document.getElementById('aspect').click();")
+        self.browser.open(self.served.url)
+        self.assertFalse(self.browser.js("return document.getElementById('aspect').checked;"))
+        over, left, right, top, bottom, *_ = self.overflow()
+        self.assertAlmostEqual((right - left) / (bottom - top), 720 / 400, delta=0.02)
+
+
+class Addresses(BrowserCase):
+    """Every page has its address; an address opens its page."""
+
+    def test_a_page_address_opens_that_page_and_follows_the_reader(self):
+        script = 'Enter snap ' + ' wait:300 '.join(['Down'] * 13 + ['Enter']) + ' snap Down snap Down snap Down snap'
+        shots = headless_screens(self.work, script)
+        page3, page4 = shots[3], shots[4]
+        self.browser.open(self.served.url + 'index.html#14/3')
+        self.shows('page 3 of article 14', page3, timeout=15)
+        self.assertIn('Zapomniany sektor', self.browser.js('return document.title;'))
+        self.browser.wait_for('the page in the mirror', lambda: 'strona 3 z' in self.mirror())
+        self.assertIsNone(BOX_DRAWING.search(self.mirror()))
+        self.press('ArrowDown')
+        self.shows('page 4', page4)
+        self.browser.wait_for('the address #14/4', lambda: self.browser.js('return location.hash;') == '#14/4')
+        self.press('Escape')
+        self.browser.wait_for('the menu address', lambda: self.browser.js('return location.href;').endswith('#'))
+        self.assertEqual(self.browser.js('return document.title;'), "VOX #1 '96")
+        self.assertEqual(self.browser.console_errors(), [])
+
+    def test_an_address_that_names_no_page_starts_at_the_intro(self):
+        prompt = headless_screens(self.work, 'snap')[0]
+        for fragment in ('#99', '#3/9', '#x', '#14/03'):
+            self.browser.open(self.served.url + 'index.html' + fragment)
+            self.shows('the password prompt for ' + fragment, prompt)
+
+    def test_the_mirror_names_the_highlighted_entry(self):
+        self.open()
+        self.browser.wait_for('the prompt', lambda: self.mirror() == 'Podaj Hasło do zina:')
+        self.press('Enter')
+        self.browser.wait_for('the menu', lambda: '1 z 15: Witamy!' in self.mirror())
+        self.press('ArrowDown')
+        self.browser.wait_for('the second entry', lambda: '2 z 15: Redakcja ma głos. Autor: ' in self.mirror())
+        self.assertIsNone(BOX_DRAWING.search(self.mirror()))
+        self.assertNotIn('Witajcie w pierwszym', self.mirror())   # the ticker
+        self.assertEqual(self.browser.js("return document.getElementById('mirror').lang;"), 'pl')
+
+
+class Offline(BrowserCase):
+    """After one visit, and from disk."""
+
+    def test_a_reload_without_the_server_runs_to_the_menu(self):
+        self.open()
+        self.browser.wait_for('the prompt', lambda: 'Podaj' in self.mirror())
+        self.browser.driver.set_script_timeout(30)
+        self.browser.driver.execute_async_script(
+            "navigator.serviceWorker.ready.then(() => arguments[0]());")
+        self.browser.wait_for('the page under the service worker',
+                              lambda: self.browser.js('return !!navigator.serviceWorker.controller;') or
+                              self.browser.driver.refresh(), 20)
+        self.served.close()
+        self.browser.driver.refresh()
+        self.browser.wait_for('the prompt offline', lambda: 'Podaj' in self.mirror())
+        self.press('Enter')
+        self.browser.wait_for('the menu offline', lambda: 'spis treści' in self.mirror())
+        cache = self.browser.driver.execute_async_script(
+            "caches.keys().then((names) => arguments[0](names));")
+        self.assertEqual(len(cache), 1)
+        self.assertRegex(cache[0], r'^vox1-[0-9a-f]{16}$')
+
+    def test_the_folder_opened_from_disk_runs_to_the_menu(self):
+        self.browser.open('file://' + os.path.join(SITE, 'index.html'))
+        self.browser.wait_for('the prompt', lambda: 'Podaj' in self.mirror())
+        self.press('Enter')
+        self.browser.wait_for('the menu', lambda: 'spis treści' in self.mirror())
+        size = sum(os.path.getsize(os.path.join(SITE, name)) for name in os.listdir(SITE))
+        self.assertLess(size, 1 << 20)
+
+
+class Embedded(BrowserCase):
+    """Inside another site's frame."""
+
+    def test_keys_typed_into_the_host_page_stay_there(self):
+        host_folder = os.path.join(self.work, 'host')
+        os.mkdir(host_folder)
+        other = browser.Site(SITE, host='localhost')   # another origin than the host page's
+        try:
+            with open(os.path.join(host_folder, 'index.html'), 'w') as f:
+                f.write('<!DOCTYPE html><html lang="en"><body style="height:3000px">'
+                        '<input id="host-input" autofocus>'
+                        '<iframe id="magazine" src="%sindex.html?embed" width="400" height="300" allow="fullscreen" '
+                        'sandbox="allow-scripts allow-same-origin allow-downloads"></iframe></body></html>' % other.url)
+            page = browser.Site(host_folder)
+            try:
+                self.browser.open(page.url)
+                self.browser.js("document.getElementById('host-input').focus();")
+                time.sleep(3)   # the magazine loads and runs its intro
+                self.press('KeyW', 'KeyZ', 'Space', 'ArrowDown', 'ArrowDown')
+                self.assertEqual(self.browser.js("return document.getElementById('host-input').value;"), 'wz ')
+                self.assertEqual(self.browser.js('return document.activeElement.id;'), 'host-input')
+                self.assertEqual(self.browser.js('return window.scrollY;'), 0)
+                # Inside, only the screen: it fits the frame.
+                self.browser.driver.switch_to.frame('magazine')
+                box = self.browser.js("const r = document.getElementById('view').getBoundingClientRect();"
+                                      "return [r.right, r.bottom, document.getElementById('controls').offsetParent];")
+                self.assertLessEqual(box[0], 400)
+                self.assertLessEqual(box[1], 300)
+                self.assertIsNone(box[2])
+                self.browser.driver.switch_to.default_content()
+            finally:
+                page.close()
+        finally:
+            other.close()
 
 
 class Editions(BrowserCase):
@@ -205,20 +410,49 @@ class Faults(BrowserCase):
         self.browser.close()
         self.browser = browser.Browser()
         folder = self.copy_site()
-        os.remove(os.path.join(folder, 'vox1.wasm'))
+        os.remove(os.path.join(folder, 'vox1.js'))
         self.served.close()
         self.served = browser.Site(folder)
         self.open()
-        self.assertIn('vox1.wasm', self.failure_sentence())
+        self.assertIn('vox1.js', self.failure_sentence())
         self.assertIsNone(self.exit_code())
         self.assertEqual(self.uncaught(), [])
 
+    def test_a_damaged_module_file_is_said_in_polish_and_english(self):
+        folder = self.copy_site()
+        path = os.path.join(folder, 'vox1.js')
+        with open(path, 'rb') as f:
+            whole = f.read()
+        module = bytearray(browser.module_bytes(folder))
+        module[8:16] = b'\xff' * 8   # the first section is no longer one
+        cases = {'cut short': whole[:len(whole) // 2],
+                 'a web page in its place': b'<!DOCTYPE html><html><body>Not Found</body></html>',
+                 'a module that does not load': None}
+        for what, content in cases.items():
+            with open(path, 'wb') as f:
+                f.write(whole)
+            if content is None:
+                browser.replace_module(folder, bytes(module))
+            else:
+                with open(path, 'wb') as f:
+                    f.write(content)
+            self.served.close()
+            self.served = browser.Site(folder)
+            self.browser.close()
+            self.browser = browser.Browser()
+            self.open()
+            sentence = self.failure_sentence()
+            self.assertIn('vox1.js', sentence, what)
+            langs = self.browser.js("return [...document.querySelectorAll('#message span')].map((s) => s.lang);")
+            self.assertEqual(langs, ['pl', 'en'], what)
+            self.assertNotIn('ASSERTIONS', sentence, what)
+            self.assertEqual(self.uncaught(), [], what)
+
     def test_damaged_picture_stops_with_runtime_error_100(self):
         folder = self.copy_site()
-        module = os.path.join(folder, 'vox1.wasm')
-        with open(module, 'r+b') as f:
-            f.seek(-PICTURE_BYTES, os.SEEK_END)
-            f.write(b'XM')
+        module = bytearray(browser.module_bytes(folder))
+        module[-PICTURE_BYTES:-PICTURE_BYTES + 2] = b'XM'
+        browser.replace_module(folder, bytes(module))
         # The native program with the same damage says the same.
         native = os.path.join(self.work, 'vox1')
         shutil.copy(VOX1, native)
@@ -252,6 +486,6 @@ if __name__ == '__main__':
     parser.add_argument('--vox1', required=True)
     args, rest = parser.parse_known_args()
     SITE, VOX1 = os.path.abspath(args.site), os.path.abspath(args.vox1)
-    if not os.path.exists(os.path.join(SITE, 'vox1.wasm')):
+    if not os.path.exists(os.path.join(SITE, 'vox1.js')):
         sys.exit('browser_test: no browser edition in %s (build it with ./build.sh web)' % SITE)
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
