@@ -38,16 +38,16 @@ constexpr const char* kTempPrefix = "td.bmp.";
 // The box of one pass, light grey on black, with the byte in column 50. The
 // byte goes out like any other character, so 7, 8, 10 and 13 move the cursor
 // instead of showing; the rest of the row follows from wherever it is then.
-void DrawCopyBox(uint8_t copiedByte)
+// `boxLeft` is the side, the edition's 27 cells of words ("Trwa
+// zgrywanie...") and the bracket, so the byte lands in column 50.
+void DrawCopyBox(std::string_view boxLeft, uint8_t copiedByte)
 {
     SetForeground(7);
     SetBackground(0);
     MoveCursor(kBoxColumn, kBoxFirstRow);
     PutText(kBoxTop);
-    // The side, the edition's 27 cells of words ("Trwa zgrywanie...") and
-    // the bracket: the byte lands in column 50.
     MoveCursor(kBoxColumn, kBoxFirstRow + 1);
-    PutText(kBoxSide + std::string(CurrentEdition().copyingText) + "[");
+    PutText(boxLeft);
     PutChar(copiedByte);
     PutText(kBoxRight);
     MoveCursor(kBoxColumn, kBoxFirstRow + 2);
@@ -87,9 +87,10 @@ void ExtractPicture()
 
     DosCreateTemp(files.copy, kTempPrefix);
     files.copyPending = true;
+    const std::string boxLeft = kBoxSide + std::string(CurrentEdition().copyingText) + "[";
     for (;;) {
         const uint8_t copiedByte = DosReadByte(files.source);
-        DrawCopyBox(copiedByte);
+        DrawCopyBox(boxLeft, copiedByte);
         DosWriteByte(files.copy, copiedByte);
         if (DosEof(files.source)) {
             break;

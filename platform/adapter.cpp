@@ -2,6 +2,12 @@
 #include "platform/adapter.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/host.h"
 #include "platform/keyboard.h"
@@ -207,6 +213,63 @@ void StoreRun(uint32_t linear, size_t count, ByteAt byteAt)
     }
 }
 
+// Bytes 0, 2, 4, ... of `to` from `from`, or all of them `value`; the odd
+// bytes between stay as they are. Eight at a time in a vector register
+// where there is SSE2, four at a time in a 64-bit word on any other
+// little-endian machine, the rest one by one.
+constexpr uint64_t kEvenBytes = 0x00FF00FF00FF00FF;
+
+void StoreEvenBytes(uint8_t* to, const uint8_t* from, size_t count)
+{
+    size_t k = 0;
+#if defined(__SSE2__)
+    const __m128i keepOdd = _mm_set1_epi16(static_cast<short>(0xFF00));
+    for (; k + 8 <= count; k += 8) {
+        const __m128i spread = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + k)),
+                                                 _mm_setzero_si128());
+        auto* const at = reinterpret_cast<__m128i*>(to + 2 * k);
+        _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(_mm_loadu_si128(at), keepOdd), spread));
+    }
+#endif
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; k + 4 <= count; k += 4) {
+            uint32_t four;
+            std::memcpy(&four, from + k, 4);
+            uint64_t spread = four;
+            spread = (spread | spread << 16) & 0x0000FFFF0000FFFF;
+            spread = (spread | spread << 8) & kEvenBytes;
+            uint64_t word;
+            std::memcpy(&word, to + 2 * k, 8);
+            word = (word & ~kEvenBytes) | spread;
+            std::memcpy(to + 2 * k, &word, 8);
+        }
+    }
+    for (; k < count; ++k) to[2 * k] = from[k];
+}
+
+void FillEvenBytes(uint8_t* to, uint8_t value, size_t count)
+{
+    size_t k = 0;
+#if defined(__SSE2__)
+    const __m128i keepOdd = _mm_set1_epi16(static_cast<short>(0xFF00));
+    const __m128i spread = _mm_set1_epi16(static_cast<short>(value));
+    for (; k + 8 <= count; k += 8) {
+        auto* const at = reinterpret_cast<__m128i*>(to + 2 * k);
+        _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(_mm_loadu_si128(at), keepOdd), spread));
+    }
+#endif
+    if constexpr (std::endian::native == std::endian::little) {
+        const uint64_t values = 0x0001000100010001 * value;
+        for (; k + 4 <= count; k += 4) {
+            uint64_t word;
+            std::memcpy(&word, to + 2 * k, 8);
+            word = (word & ~kEvenBytes) | values;
+            std::memcpy(to + 2 * k, &word, 8);
+        }
+    }
+    for (; k < count; ++k) to[2 * k] = value;
+}
+
 }  // namespace
 
 void VramWrite(uint32_t linear, uint8_t value)
@@ -217,6 +280,24 @@ void VramWrite(uint32_t linear, uint8_t value)
 void VramWriteBlock(uint32_t linear, const uint8_t* data, size_t count)
 {
     StoreRun(linear, count, [data](size_t i) { return data[i]; });
+}
+
+void VramWriteCells(uint32_t linear, const uint8_t* characters, size_t cells, uint8_t attribute)
+{
+    // Text memory as the BIOS sets it up: odd/even, both planes of characters
+    // and attributes open, the run inside the window from an even address.
+    // Each cell is then one byte in plane 0 and one in plane 1.
+    const Window w = MappedWindow();
+    const uint32_t offset = linear - w.base;
+    if (linear >= w.base && (linear & 1) == 0 && !Chain4() && OddEven() && (vga.seq[2] & 0x0F) == 0x03 &&
+        uint64_t{offset} + uint64_t{cells} * 2 <= std::min<uint32_t>(w.size, 0x10000)) {
+        vga.changes += cells * 2;
+        StoreEvenBytes(vga.planes[0].data() + offset, characters, cells);
+        FillEvenBytes(vga.planes[1].data() + offset, attribute, cells);
+        return;
+    }
+    StoreRun(linear, cells * 2,
+             [characters, attribute](size_t i) { return (i & 1) == 0 ? characters[i / 2] : attribute; });
 }
 
 void VramFillWords(uint32_t linear, uint16_t value, size_t words)

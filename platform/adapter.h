@@ -101,6 +101,9 @@ void VramWrite(uint32_t linear, uint8_t value);
 // the window for each. Called by memory.h's PokeBlock and PokeWords.
 void VramWriteBlock(uint32_t linear, const uint8_t* data, size_t count);
 void VramFillWords(uint32_t linear, uint16_t value, size_t words);
+// `cells` character and attribute words, the characters from `characters`
+// and one attribute for all: the block of those words. Called by PokeCells.
+void VramWriteCells(uint32_t linear, const uint8_t* characters, size_t cells, uint8_t attribute);
 
 // The frame model (kFrameNs, kRetraceStartNs, ...) is in display.h.
 bool InVerticalRetrace(int64_t ns);

@@ -5,7 +5,13 @@
 // the console's too. Characters go straight into text memory at B800h.
 #include "platform/console.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/adapter.h"
 #include "platform/bios.h"
@@ -55,7 +61,37 @@ void ScrollUp()
 
 // A control byte at (column, row): 7, 8, 10 and 13 move the cursor (or
 // sound the bell) and leave no glyph.
-bool IsControl(uint8_t ch) { return ch == 7 || ch == 8 || ch == 10 || ch == 13; }
+// Every byte from 14 up is a glyph.
+constexpr uint8_t kFirstNonControl = 14;
+bool IsControl(uint8_t ch) { return ch < kFirstNonControl && ((1u << 7 | 1u << 8 | 1u << 10 | 1u << 13) >> ch & 1) != 0; }
+
+// Whether any of `count` bytes is below 14. Text rarely holds one, so the
+// bytes are looked at sixteen at a time where there is SSE2 (a byte is
+// below 14 when its minimum with 13 is itself), eight at a time in a 64-bit
+// word elsewhere (a byte below 14 is one that borrows when 14 is taken from
+// it without having its top bit set).
+bool AnyBelowFirstNonControl(const uint8_t* bytes, size_t count)
+{
+    size_t k = 0;
+#if defined(__SSE2__)
+    const __m128i highestControl = _mm_set1_epi8(kFirstNonControl - 1);
+    for (; k + 16 <= count; k += 16) {
+        const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + k));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(sixteen, highestControl), sixteen)) != 0) return true;
+    }
+#endif
+    constexpr uint64_t kOnes = 0x0101010101010101;
+    constexpr uint64_t kTops = 0x8080808080808080;
+    for (; k + 8 <= count; k += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, bytes + k, 8);
+        if (((eight - kOnes * kFirstNonControl) & ~eight & kTops) != 0) return true;
+    }
+    for (; k < count; ++k) {
+        if (bytes[k] < kFirstNonControl) return true;
+    }
+    return false;
+}
 
 void EmitControl(uint8_t ch, int& column, int& row)
 {
@@ -82,27 +118,26 @@ void WriteBytes(std::string_view text)
 {
     int column = Column0();
     int row = Row0();
-    uint8_t run[kColumns * 2];
-    int runStart = 0, runLength = 0;
-    const auto flush = [&] {
-        if (runLength == 0) return;
-        PokeBlock(kSegmentColourText, CellOffset(runStart, row), run, static_cast<size_t>(runLength) * 2);
-        runLength = 0;
-    };
     const uint8_t attr = TextAttr;
-    for (char c : text) {
-        const auto ch = static_cast<uint8_t>(c);
-        if (IsControl(ch)) {
-            flush();
-            EmitControl(ch, column, row);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const size_t size = text.size();
+    size_t i = 0;
+    while (i < size) {
+        if (IsControl(bytes[i])) {
+            EmitControl(bytes[i++], column, row);
             continue;
         }
-        if (runLength == 0) runStart = column;
-        run[runLength * 2] = ch;
-        run[runLength * 2 + 1] = attr;
-        ++runLength;
-        if (++column == kColumns) {
-            flush();
+        // The glyphs up to the next control byte or the end of the row.
+        const size_t room = std::min<size_t>(static_cast<size_t>(kColumns - column), size - i);
+        size_t glyphs = room;
+        if (AnyBelowFirstNonControl(bytes + i, room)) {
+            glyphs = 1;
+            while (glyphs < room && !IsControl(bytes[i + glyphs])) ++glyphs;
+        }
+        PokeCells(kSegmentColourText, CellOffset(column, row), bytes + i, glyphs, attr);
+        i += glyphs;
+        column += static_cast<int>(glyphs);
+        if (column == kColumns) {
             column = 0;
             if (++row == kRows) {
                 ScrollUp();
@@ -110,7 +145,6 @@ void WriteBytes(std::string_view text)
             }
         }
     }
-    flush();
     SetCursor0(column, row);
 }
 

@@ -7,56 +7,27 @@ uint8_t biosDataArea[256];
 
 namespace {
 
-constexpr uint32_t kBiosDataStart = 0x400;
 constexpr uint32_t kVideoStart = 0xA0000;
 constexpr uint32_t kVideoEnd = 0xC0000;
 
-uint32_t Linear(uint16_t segment, uint16_t offset)
-{
-    return (static_cast<uint32_t>(segment) << 4) + offset;
-}
-
-uint8_t ReadLinear(uint32_t linear)
-{
-    if (linear >= kVideoStart && linear < kVideoEnd) return VramRead(linear);
-    if (linear >= kBiosDataStart && linear < kBiosDataStart + sizeof biosDataArea) {
-        return biosDataArea[linear - kBiosDataStart];
-    }
-    return 0;
-}
-
-void WriteLinear(uint32_t linear, uint8_t value)
-{
-    if (linear >= kVideoStart && linear < kVideoEnd) {
-        VramWrite(linear, value);
-    } else if (linear >= kBiosDataStart && linear < kBiosDataStart + sizeof biosDataArea) {
-        biosDataArea[linear - kBiosDataStart] = value;
-    }
-}
+uint32_t Linear(uint16_t segment, uint16_t offset) { return LinearAddress(segment, offset); }
 
 }  // namespace
 
-uint8_t PeekB(uint16_t segment, uint16_t offset)
+uint8_t BusRead(uint32_t linear)
 {
-    return ReadLinear(Linear(segment, offset));
+    if (linear >= kVideoStart && linear < kVideoEnd) return VramRead(linear);
+    if (InBiosData(linear, 1)) return biosDataArea[linear - kBiosDataLinear];
+    return 0;
 }
 
-void PokeB(uint16_t segment, uint16_t offset, uint8_t value)
+void BusWrite(uint32_t linear, uint8_t value)
 {
-    WriteLinear(Linear(segment, offset), value);
-}
-
-uint16_t PeekW(uint16_t segment, uint16_t offset)
-{
-    const uint32_t at = Linear(segment, offset);
-    return static_cast<uint16_t>(ReadLinear(at) | ReadLinear(at + 1) << 8);
-}
-
-void PokeW(uint16_t segment, uint16_t offset, uint16_t value)
-{
-    const uint32_t at = Linear(segment, offset);
-    WriteLinear(at, static_cast<uint8_t>(value & 0xFF));
-    WriteLinear(at + 1, static_cast<uint8_t>(value >> 8));
+    if (linear >= kVideoStart && linear < kVideoEnd) {
+        VramWrite(linear, value);
+    } else if (InBiosData(linear, 1)) {
+        biosDataArea[linear - kBiosDataLinear] = value;
+    }
 }
 
 namespace {
@@ -78,6 +49,17 @@ void PokeBlock(uint16_t segment, uint16_t offset, const uint8_t* data, size_t co
         return;
     }
     for (size_t i = 0; i < count; ++i) PokeB(segment, static_cast<uint16_t>(offset + i), data[i]);
+}
+
+void PokeCells(uint16_t segment, uint16_t offset, const uint8_t* characters, size_t count, uint8_t attribute)
+{
+    if (WholeRunInVideo(segment, offset, count * 2)) {
+        VramWriteCells(Linear(segment, offset), characters, count, attribute);
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        PokeW(segment, static_cast<uint16_t>(offset + 2 * i), static_cast<uint16_t>(attribute << 8 | characters[i]));
+    }
 }
 
 void PokeWords(uint16_t segment, uint16_t offset, uint16_t value, size_t count)

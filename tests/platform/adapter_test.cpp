@@ -236,6 +236,9 @@ TEST_F(AdapterTest, BlockStoresEqualByteStoresInEveryMemoryMode)
     };
     const Case cases[] = {
         {"odd/even text at B800h", 0x02, 0x03, 0x0E, 0xB800, 0x7FF0, 40},   // runs off the 32K window
+        {"odd/even text inside the window", 0x02, 0x03, 0x0E, 0xB800, 0x0F00, 158},
+        {"odd/even text from an odd address", 0x02, 0x03, 0x0E, 0xB800, 0x0F01, 46},
+        {"odd/even text, characters only", 0x02, 0x01, 0x0E, 0xB800, 0x0F00, 46},
         {"chain-4 at A000h", 0x0E, 0x0F, 0x05, 0xA000, 0xFFF0, 16},
         {"font window, plane 2", 0x07, 0x04, 0x04, 0xA000, 0x0000, 9000},
         {"planar, planes 0 and 3", 0x06, 0x09, 0x05, 0xA000, 0x1234, 300},
@@ -272,6 +275,26 @@ TEST_F(AdapterTest, BlockStoresEqualByteStoresInEveryMemoryMode)
         const Adapter wordsInABlock = after([&] { PokeWords(c.segment, c.offset, 0x1E41, c.count / 2); });
         EXPECT_EQ(wordsInABlock.planes, wordsOneByOne.planes);
         EXPECT_EQ(wordsInABlock.changes, wordsOneByOne.changes);
+
+        // Character and attribute words, one attribute for all, over planes
+        // that already hold something in every byte.
+        const auto cellsAfter = [&](const std::function<void()>& store) {
+            return after([&] {
+                for (auto& plane : vga.planes) {
+                    for (size_t i = 0; i < plane.size(); ++i) plane[i] = static_cast<uint8_t>(i * 13 + 5);
+                }
+                store();
+            });
+        };
+        const size_t cells = c.count / 2;
+        const Adapter cellsOneByOne = cellsAfter([&] {
+            for (size_t i = 0; i < cells; ++i) {
+                PokeW(c.segment, static_cast<uint16_t>(c.offset + 2 * i), static_cast<uint16_t>(0x1E00 | data[i]));
+            }
+        });
+        const Adapter cellsInABlock = cellsAfter([&] { PokeCells(c.segment, c.offset, data.data(), cells, 0x1E); });
+        EXPECT_EQ(cellsInABlock.planes, cellsOneByOne.planes);
+        EXPECT_EQ(cellsInABlock.changes, cellsOneByOne.changes);
     }
 }
 
