@@ -1,11 +1,13 @@
 #!/usr/bin/python3
-"""Time from exec to the window's first frame, and the window's peak memory.
+"""Time from exec to the window's first frame, the CPU time the program took
+to get there, and the window's peak memory.
 
     xvfb-run -a -s "-screen 0 1280x1024x24" bench/window/first_frame.py build/bench/app/vox1 [runs]
 
 A small preloaded library (first_frame_shim.c, compiled here with cc) notes
 the moment of the first SDL present; the program is ended with SIGTERM once
-it has shown its first frame. Best and median of the runs.
+it has shown its first frame. Best and median of the runs. On a loaded
+machine the wall time follows the scheduler; the CPU time much less so.
 """
 import os
 import signal
@@ -25,7 +27,7 @@ def main():
         shim = os.path.join(work, "shim.so")
         subprocess.run(["cc", "-O2", "-shared", "-fPIC", "-o", shim, os.path.join(HERE, "first_frame_shim.c"), "-ldl"],
                        check=True)
-        times, peaks = [], []
+        times, cpus, peaks = [], [], []
         for _ in range(runs):
             mark = os.path.join(work, "first")
             if os.path.exists(mark):
@@ -43,9 +45,12 @@ def main():
             child.send_signal(signal.SIGTERM)
             child.wait()
             with open(mark) as f:
-                times.append((int(f.read()) - start) / 1e6)
+                at, cpu = (int(field) for field in f.read().split())
+            times.append((at - start) / 1e6)
+            cpus.append(cpu / 1e6)
             peaks.append(peak / 1024)
     print(f"window first frame from exec  best {min(times):6.1f} ms  median {statistics.median(times):6.1f} ms")
+    print(f"CPU to the first frame          best {min(cpus):6.1f} ms  median {statistics.median(cpus):6.1f} ms")
     print(f"window peak memory (VmHWM)    best {min(peaks):6.1f} MiB")
 
 

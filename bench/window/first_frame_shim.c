@@ -1,7 +1,8 @@
 /* first_frame_shim.c - preloaded into vox1 by first_frame.py: notes the
  * monotonic time of the first frame the window hands to the display (the
- * first SDL present of either kind) in the file named by
- * VOX1_FIRST_FRAME_FILE, then gets out of the way. */
+ * first SDL present of either kind), and the CPU time the process had taken
+ * by then, in the file named by VOX1_FIRST_FRAME_FILE, then gets out of the
+ * way. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdio.h>
@@ -15,11 +16,13 @@ static void Note(void)
     noted = 1;
     const char* name = getenv("VOX1_FIRST_FRAME_FILE");
     if (name == NULL) return;
-    struct timespec t;
+    struct timespec t, cpu;
     clock_gettime(CLOCK_MONOTONIC, &t);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
     FILE* out = fopen(name, "w");
     if (out == NULL) return;
-    fprintf(out, "%lld\n", (long long)t.tv_sec * 1000000000LL + t.tv_nsec);
+    fprintf(out, "%lld %lld\n", (long long)t.tv_sec * 1000000000LL + t.tv_nsec,
+            (long long)cpu.tv_sec * 1000000000LL + cpu.tv_nsec);
     fclose(out);
 }
 

@@ -115,6 +115,11 @@ SDL_Rect SharpOnto(SDL_Surface* surface, const SDL_Rect& target, const Image& pi
     return {target.x + x0, target.y + y0, x1 - x0, y1 - y0};
 }
 
+bool AllBlack(const Image& picture)
+{
+    return std::all_of(picture.pixels.begin(), picture.pixels.end(), [](uint32_t p) { return (p & 0xFFFFFF) == 0; });
+}
+
 bool WholeMultiple(const SDL_Rect& target, int width, int height)
 {
     return target.w % width == 0 && target.h % height == 0;
@@ -308,6 +313,16 @@ void WindowScreen::DrawOnSurface(const std::vector<PixelRect>& changed, bool who
 
     surfaceRects_.clear();
     if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    // The first frame is black: the fill has drawn it, and the scaler's
+    // tables can wait for a picture with something in it.
+    if (whole && AllBlack(picture)) {
+        surface_ = surface;
+        surfaceWidth_ = surface->w;
+        surfaceHeight_ = surface->h;
+        surfaceTarget_ = target;
+        SDL_UpdateWindowSurface(window_);
+        return;
+    }
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     const bool sharp = !WholeMultiple(target, picture.width, picture.height);
     if (sharp && (sharpX_.in != picture.width || sharpX_.out != target.w)) sharpX_ = SharpAxisFor(picture.width, target.w);
@@ -474,7 +489,14 @@ int Open(const Vox1WindowOpen* options, char* error, int errorSize)
     // Only X11 when only an X display is named: no noise from a Wayland probe.
     if (!Set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail(std::string("cannot open a window here (") + SDL_GetError() + ")");
+    // The window takes keys as scan codes and composes no text, but the
+    // input method Xlib opens for SDL first parses the locale's whole
+    // Compose table, thousands of lines and half the time to the first
+    // frame. It parses an empty one instead, unless the user named one.
+    const bool emptyCompose = !Set("XCOMPOSEFILE") && setenv("XCOMPOSEFILE", "/dev/null", 1) == 0;
+    const int initialised = SDL_Init(SDL_INIT_VIDEO);
+    if (emptyCompose) unsetenv("XCOMPOSEFILE");
+    if (initialised != 0) return fail(std::string("cannot open a window here (") + SDL_GetError() + ")");
     if (!Set("SDL_VIDEODRIVER") && InvisibleDriver(SDL_GetCurrentVideoDriver())) {
         SDL_Quit();
         return fail("cannot open a window here (no display answers)");
