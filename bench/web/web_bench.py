@@ -8,9 +8,10 @@ Performance.getMetrics TaskDuration) while the intro waits at its password
 prompt and while the menu waits with its ticker, 10 s each. The median of
 `runs` runs (3 unless given).
 
-For scale it also measures a bare page that does what the menu makes the
-browser do and nothing else: three timers per ticker step (13, 50 and 50 ms)
-and one 720x16 band painted on a canvas of the same size at each step.
+For scale it also measures the floor page, bench/web/floor_band.html, which
+does what the menu must make the browser do and nothing else: one timer per
+ticker step and one 720x16 band painted on a 720x400 canvas shown at twice
+its size.
 """
 import os
 import shutil
@@ -58,25 +59,12 @@ def one_run(site):
         served.close()
 
 
-BARE_PAGE = """<!DOCTYPE html><html><head><link rel="icon" href="data:,"></head><body>
-<canvas id="c" width="720" height="400" style="width:1440px;height:800px;image-rendering:pixelated"></canvas>
-<script>
-const c = document.getElementById('c').getContext('2d', {alpha: false});
-const band = c.createImageData(720, 16);
-let n = 0;
-function step() {
-  if (++n % 3 === 0) requestAnimationFrame(() => c.putImageData(band, 0, 368));
-  setTimeout(step, n % 3 === 0 ? 13 : 50);
-}
-step();
-</script></body></html>
-"""
+FLOOR_PAGE = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'floor_band.html')
 
 
-def bare_page_cpu():
+def floor_page_cpu():
     folder = tempfile.mkdtemp(prefix='vox1-bench-')
-    with open(os.path.join(folder, 'index.html'), 'w') as f:
-        f.write(BARE_PAGE)
+    shutil.copy(FLOOR_PAGE, os.path.join(folder, 'index.html'))
     served = browser.Site(folder)
     b = browser.Browser()
     try:
@@ -105,9 +93,9 @@ def main():
           (WAIT_S, 100 * statistics.median(prompts), ', '.join('%.2f%%' % (100 * p) for p in prompts)))
     print('main-thread CPU, menu with its ticker, %.0f s: %.2f%% of one core (runs: %s)' %
           (WAIT_S, 100 * statistics.median(menus), ', '.join('%.2f%%' % (100 * m) for m in menus)))
-    bare = [bare_page_cpu() for _ in range(runs)]
-    print('main-thread CPU, a bare page with the same timers and paints, %.0f s: %.2f%% of one core (runs: %s)' %
-          (WAIT_S, 100 * statistics.median(bare), ', '.join('%.2f%%' % (100 * x) for x in bare)))
+    floor = [floor_page_cpu() for _ in range(runs)]
+    print('main-thread CPU, the floor page (one timer, one band a step), %.0f s: %.2f%% of one core (runs: %s)' %
+          (WAIT_S, 100 * statistics.median(floor), ", ".join("%.2f%%" % (100 * x) for x in floor)))
 
 
 if __name__ == '__main__':

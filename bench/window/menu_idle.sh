@@ -3,9 +3,12 @@
 # /proc/PID/task/*/schedstat (every thread, in nanoseconds) over 10 s, then
 # the recvmsg calls on the X connection over another 10 s (strace -c).
 # Usage: xvfb-run -a -s "-screen 0 1280x1024x24" bench/window/menu_idle.sh build/bench/app/vox1
-VOX1=$1
+#        xvfb-run -a -s "-screen 0 1280x1024x24" bench/window/menu_idle.sh --floor ./floor_band
+# With --floor the program is the floor program (bench/window/floor_band.c),
+# run as it is, and measured the same way.
+if [ "$1" = --floor ]; then shift; set -- "$1"; else set -- "$1" --window; fi
 cpu() { cat /proc/$pid/task/*/schedstat | awk '{n += $1} END {print n}'; }
-$VOX1 --window & pid=$!
+"$@" & pid=$!
 xdotool search --sync --pid $pid >/dev/null 2>&1
 sleep 1
 xdotool key --clearmodifiers Return

@@ -89,27 +89,47 @@ SDL_Rect SharpOnto(SDL_Surface* surface, const SDL_Rect& target, const Image& pi
     range(sy, source.y, source.y + source.height, y0, y1);
 
     const SDL_PixelFormat& f = *surface->format;
+    // (c * (256 - w) + d * w + 128) >> 8 for each of red, green and blue:
+    // red and blue side by side in 16-bit lanes, which the sums never
+    // overflow, green alone.
     const auto mix = [](uint32_t p, uint32_t q, int w) {
-        if (w == 0) return p;
-        uint32_t out = 0;
-        for (int shift = 0; shift <= 16; shift += 8) {
-            const int c = static_cast<int>(p >> shift & 0xFF), d = static_cast<int>(q >> shift & 0xFF);
-            out |= static_cast<uint32_t>((c * (256 - w) + d * w + 128) >> 8) << shift;
-        }
-        return out;
+        if (w == 0 || p == q) return p;
+        const auto keep = static_cast<uint32_t>(256 - w), take = static_cast<uint32_t>(w);
+        const uint32_t redBlue = ((p & 0xFF00FFu) * keep + (q & 0xFF00FFu) * take + 0x800080u) >> 8 & 0xFF00FFu;
+        const uint32_t green = ((p & 0xFF00u) * keep + (q & 0xFF00u) * take + 0x8000u) >> 8 & 0xFF00u;
+        return redBlue | green;
     };
+    const bool sameLayout = f.Rloss == 0 && f.Gloss == 0 && f.Bloss == 0 && f.Rshift == 16 && f.Gshift == 8 &&
+                            f.Bshift == 0;
+    const auto convert = [&f, sameLayout](uint32_t p) {
+        if (sameLayout) return (p & 0xFFFFFFu) | f.Amask;
+        return ((p >> 16 & 0xFFu) >> f.Rloss) << f.Rshift | ((p >> 8 & 0xFFu) >> f.Gloss) << f.Gshift |
+               ((p & 0xFFu) >> f.Bloss) << f.Bshift | f.Amask;
+    };
+    // Output column x shows picture column x alone (the window is as wide
+    // as the picture, scaled only in height): nothing to mix across.
+    bool columnsAsIs = sx.out == sx.in;
+    for (int x = 0; columnsAsIs && x < sx.out; ++x) {
+        const auto xi = static_cast<size_t>(x);
+        columnsAsIs = sx.a[xi] == x && sx.weight[xi] == 0;
+    }
     for (int y = y0; y < y1; ++y) {
         const auto yi = static_cast<size_t>(y);
         const uint32_t* upper = &picture.pixels[static_cast<size_t>(sy.a[yi] * picture.width)];
         const uint32_t* lower = &picture.pixels[static_cast<size_t>(sy.b[yi] * picture.width)];
+        const int wy = sy.weight[yi];
         auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + (target.y + y) * surface->pitch) +
                     target.x;
+        if (columnsAsIs) {
+            for (int x = x0; x < x1; ++x) out[x] = convert(wy == 0 ? upper[x] : mix(upper[x], lower[x], wy));
+            continue;
+        }
         for (int x = x0; x < x1; ++x) {
             const auto xi = static_cast<size_t>(x);
             const int a = sx.a[xi], b = sx.b[xi], w = sx.weight[xi];
-            const uint32_t p = mix(mix(upper[a], upper[b], w), mix(lower[a], lower[b], w), sy.weight[yi]);
-            out[x] = ((p >> 16 & 0xFFu) >> f.Rloss) << f.Rshift | ((p >> 8 & 0xFFu) >> f.Gloss) << f.Gshift |
-                     ((p & 0xFFu) >> f.Bloss) << f.Bshift | f.Amask;
+            uint32_t p = mix(upper[a], upper[b], w);
+            if (wy != 0) p = mix(p, mix(lower[a], lower[b], w), wy);
+            out[x] = convert(p);
         }
     }
     return {target.x + x0, target.y + y0, x1 - x0, y1 - y0};

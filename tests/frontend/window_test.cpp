@@ -214,7 +214,7 @@ TEST_P(Window, FourToThreeIsTheWholeMultipleFilteredLinearly)
     }
     Image picture;
     RenderScreen(picture, 0);
-    for (const auto& [width, height] : {std::pair{1440, 1080}, std::pair{1600, 1200}}) {
+    for (const auto& [width, height] : {std::pair{720, 540}, std::pair{1440, 1080}, std::pair{1600, 1200}}) {
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
         TestWindow screen(width, height, GetParam(), true);
         ASSERT_TRUE(screen.Open()) << screen.Error();
