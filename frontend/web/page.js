@@ -122,17 +122,41 @@ const VoxPage = (() => {
   // The PC's pixels onto the view: each pixel made a whole number of device
   // pixels square first, then smoothed to the box, as the window's sharp
   // scaling does; at a whole multiple already, the smoothing changes nothing.
-  function drawView() {
+  // With `d`, the PC's pixels that changed, only the view's pixels that can
+  // show them are drawn again: the whole picture drawn as always, clipped
+  // to them, so each comes out as a whole draw would make it.
+  function drawView(d) {
+    // At a multiple of 1 the PC's own canvas is that picture.
     const multiple = Math.max(1, Math.floor(Math.min(view.width / canvas.width, view.height / canvas.height)));
-    if (sharp.width !== canvas.width * multiple || sharp.height !== canvas.height * multiple) {
+    const source = multiple === 1 ? canvas : sharp;
+    if (multiple > 1 && (sharp.width !== canvas.width * multiple || sharp.height !== canvas.height * multiple)) {
       sharp.width = canvas.width * multiple;
       sharp.height = canvas.height * multiple;
+      d = null;
     }
     sharpContext.imageSmoothingEnabled = false;
-    sharpContext.drawImage(canvas, 0, 0, sharp.width, sharp.height);
     viewContext.imageSmoothingEnabled = true;
     viewContext.imageSmoothingQuality = 'high';
-    viewContext.drawImage(sharp, 0, 0, view.width, view.height);
+    if (!d) {
+      if (multiple > 1) sharpContext.drawImage(canvas, 0, 0, sharp.width, sharp.height);
+      viewContext.drawImage(source, 0, 0, view.width, view.height);
+      return;
+    }
+    const m = multiple;
+    if (multiple > 1) {
+      sharpContext.drawImage(canvas, d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0,
+        d.x0 * m, d.y0 * m, (d.x1 - d.x0) * m, (d.y1 - d.y0) * m);
+    }
+    // The smoothing reaches a pixel or so across; two PC pixels of margin.
+    const sx = view.width / canvas.width, sy = view.height / canvas.height;
+    const x0 = Math.max(0, Math.floor((d.x0 - 2) * sx)), y0 = Math.max(0, Math.floor((d.y0 - 2) * sy));
+    const x1 = Math.min(view.width, Math.ceil((d.x1 + 2) * sx)), y1 = Math.min(view.height, Math.ceil((d.y1 + 2) * sy));
+    viewContext.save();
+    viewContext.beginPath();
+    viewContext.rect(x0, y0, x1 - x0, y1 - y0);
+    viewContext.clip();
+    viewContext.drawImage(source, 0, 0, view.width, view.height);
+    viewContext.restore();
   }
 
   function paint() {
@@ -141,7 +165,7 @@ const VoxPage = (() => {
     const d = damage;
     damage = null;
     context.putImageData(image, 0, 0, d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0);
-    drawView();
+    drawView(d);
     if (!painted) {
       painted = true;
       performance.mark('vox1-first-frame');   // read by the benchmarks
