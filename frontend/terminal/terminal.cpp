@@ -322,9 +322,13 @@ private:
         }
         inputReady_ = false;
         if (decoder_.Pending() && NowNs() - escapeSinceNs_ >= kLoneEscapeNs) decoder_.Timeout(keys_);
+        // While the request to enlarge the terminal stands in place of the
+        // text screen, a key would act on a screen nobody sees: only
+        // Ctrl+Break gets through.
+        const bool unseen = !ShowsGraphics() && TerminalTooSmall(columns_, rows_);
         for (const TerminalKey& key : keys_) {
             if (key.kind == TerminalKey::Break) PressCtrlBreak();
-            else PushKey(key.code);   // a full buffer loses the key, as on a PC
+            else if (!unseen) PushKey(key.code);   // a full buffer loses the key, as on a PC
         }
         keys_.clear();
     }
@@ -336,12 +340,12 @@ private:
 
     void Present(int64_t frame)
     {
-        const bool usesBlink = BuildTerminalFrame(frame_, columns_, rows_, frame, &lastText_);
+        const bool usesBlink = BuildTerminalFrame(frame_, columns_, rows_, frame, &lastText_, &leftOutRow_);
         const std::string bytes = painter_.Update(frame_);
         WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
         pacer_.Presented(frame, usesBlink);
         // A terminal too small for the text screen shows a request instead.
-        if (!ShowsGraphics() && (columns_ < kTextColumns || rows_ < kTextRows)) {
+        if (!ShowsGraphics() && TerminalTooSmall(columns_, rows_)) {
             BuildTerminalFrame(lastText_, kTextColumns, kTextRows, 0);
         }
     }
@@ -367,6 +371,7 @@ private:
     TerminalFrame frame_;
     TerminalFrame lastText_;
     int columns_ = kTextColumns, rows_ = kTextRows;
+    int leftOutRow_ = -1;   // the row a 24-row terminal leaves out
     FramePacer pacer_;
     int64_t escapeSinceNs_ = 0;
     bool polled_ = false;       // poll() has told what is there since the last service
