@@ -63,7 +63,7 @@ Key script (--keys, --keys-file): tokens separated by spaces, in order.
   of one script add up to at most 1000000000000 ms (about 31 years).
 
 Exit status:
-  0              left from the menu with Esc
+  0              left from the menu with Esc, or the window was closed
   2              a bad command line, a front end that cannot start here,
                  or an output folder or file that cannot be used
   66             --export: the executable holds no intact picture
@@ -71,9 +71,10 @@ Exit status:
   2 3 5 100 101  the magazine's runtime error after a failed file operation
                  (file or path not found, access denied, read, write)
   124            headless: the key script ended
-  255            Ctrl+Break, or the window was closed
-  128+n          ended by signal n (129 a hang-up, 143 SIGTERM); 129 also
-                 when the terminal or the X display goes away or fails
+  255            Ctrl+Break
+  128+n          ended by signal n (129 a hang-up, 130 SIGINT, 143
+                 SIGTERM); 129 also when the terminal or the X display goes
+                 away or fails
 
 Examples:
   vox1 --terminal

@@ -86,6 +86,9 @@ public:
     // Whether the frame on show has something that blinks (a cursor or a blinking cell).
     bool Blinks() const { return screenRenderer_.Blinks(); }
     bool OnSurface() const { return onSurface_; }
+    // The window was destroyed from outside: nothing of it is freed
+    // through SDL any more, which would only send requests on a dead id.
+    void Abandon() { window_ = nullptr, renderer_ = nullptr, texture_ = prescaled_ = nullptr; }
     SDL_Window* Window() const { return window_; }
 
 private:

@@ -3,10 +3,13 @@
 // The host sleeps in SDL_WaitEventTimeout until the program's deadline, the
 // next frame that is due, or the next blink step; it presents at most one
 // frame per 70 Hz retrace period and only when the adapter changed or the
-// blink phase moved. Closing the window is Ctrl+Break: the console ends the
-// program with exit code 255 at its next key read or output.
+// blink phase moved. Closing the window (the window manager's close button
+// or shortcut) is a normal end: the program stops there with exit code 0,
+// as leaving the menu does, without the outro. SIGTERM and the other end
+// signals end it with 128 + the signal (end_signals.h); SDL's own handlers,
+// which would make them a quit event, are not installed.
 // An error the X server reports ends the program at the next look with 129
-// (window_x11.h).
+// (x11.h).
 #include "frontend/window/window.h"
 
 #include <SDL.h>
@@ -20,6 +23,7 @@
 #include <ctime>
 #include <unistd.h>
 
+#include "frontend/core/end_signals.h"
 #include "frontend/core/frame_pacer.h"
 #include "frontend/core/realtime_host.h"
 #include "frontend/window/audio.h"
@@ -27,6 +31,7 @@
 #include "frontend/window/keys.h"
 #include "frontend/window/x11.h"
 #include "frontend/window/screen.h"
+#include "frontend/window/size.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
@@ -35,6 +40,7 @@ namespace {
 
 constexpr int kExitNoWindow = 2;
 constexpr int kExitDisplayGone = 128 + SIGHUP;   // as the X error handlers end
+constexpr int kExitClosed = 0;                    // the window closed from the desktop
 constexpr char kWindowTitle[] = "VOX";
 
 class WindowHost final : public RealTimeHost {
@@ -45,7 +51,7 @@ public:
     {
         constexpr unsigned kCallsBetweenLooks = 4096;
         if (++outputCalls_ % kCallsBetweenLooks != 0) return;
-        if (NowNs() >= pacer_.NextFrameNs()) Service();
+        if (NowNs() >= pacer_.NextFrameNs() || EndSignal() != 0) Service();
     }
 
 private:
@@ -54,6 +60,8 @@ private:
     // without reading it again for every event.
     void Service() override
     {
+        if (EndSignal() != 0) throw ProgramExit{128 + EndSignal()};
+        if (WindowDestroyed()) throw ProgramExit{kExitClosed};
         if (DisplayFailed()) throw ProgramExit{kExitDisplayGone};
         if (NowNs() - lastPumpNs_ >= kFrameNs) {
             SDL_PumpEvents();
@@ -69,9 +77,13 @@ private:
     void Handle(const SDL_Event& event)
     {
         switch (event.type) {
-        case SDL_QUIT: PressCtrlBreak(); break;
+        case SDL_QUIT: throw ProgramExit{kExitClosed};
+        case SDL_SYSWMEVENT:
+            NoteDestruction(event);
+            if (WindowDestroyed()) throw ProgramExit{kExitClosed};
+            break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_CLOSE) PressCtrlBreak();
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw ProgramExit{kExitClosed};
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 screen_.Redraw();
             }
@@ -333,16 +345,15 @@ WindowScreen::~WindowScreen()
 bool WindowScreen::Open(const WindowOptions& options, std::string& error, int width, int height, Presentation how)
 {
     aspect43_ = options.aspect43;
-    const int pictureWidth = kTextColumns * 9, pictureHeight = aspect43_ ? pictureWidth * 3 / 4 : kTextRows * 16;
-    if (width <= 0 || height <= 0) {
-        // The largest whole multiple that leaves a fifth of the display free.
-        int scale = 1;
-        SDL_Rect usable{};
-        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-            while (pictureWidth * (scale + 1) * 5 <= usable.w * 4 && pictureHeight * (scale + 1) * 5 <= usable.h * 4) ++scale;
-        }
-        width = pictureWidth * scale;
-        height = pictureHeight * scale;
+    // The display the window opens on is the one the desktop puts new
+    // windows on, SDL's first; its usable area leaves out the panels.
+    SDL_Rect usable{0, 0, 0, 0};
+    const bool knowsArea = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
+    const bool chooseSize = width <= 0 || height <= 0;
+    if (chooseSize) {
+        const WindowSize size = knowsArea ? FirstWindowSize(usable.w, usable.h, aspect43_) : FirstWindowSize(720, 540, aspect43_);
+        width = size.width;
+        height = size.height;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");   // nearest neighbour
     // The window's surface, if used, is the display's own buffer (shared
@@ -356,6 +367,17 @@ bool WindowScreen::Open(const WindowOptions& options, std::string& error, int wi
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 320, 200);
+    // With a window manager the frame takes room too, known once the
+    // window exists: the size again for the area less the frame.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (chooseSize && knowsArea && !options.fullscreen && SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
+        (top | left | bottom | right) != 0) {
+        const WindowSize size = FirstWindowSize(usable.w - left - right, usable.h - top - bottom, aspect43_);
+        if (size.width != width || size.height != height) {
+            SDL_SetWindowSize(window_, size.width, size.height);
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+    }
     SetWindowIcon(window_);
     SDL_StopTextInput();   // keys come as scan codes only
 
@@ -555,12 +577,17 @@ extern "C" int vox1_window_run(ProgramFn program, const WindowOptions* windowOpt
     const WindowOptions& options = *windowOptions;
     // Only X11 when only an X display is named: no noise from a Wayland probe.
     if (!Set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    // SIGTERM and SIGINT are ours (end_signals.h), not a quit event.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    CatchEndSignals(-1, nullptr);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        ReleaseEndSignals();
         std::fprintf(stderr, "vox1: cannot open a window here (%s); try --terminal\n", SDL_GetError());
         return kExitNoWindow;
     }
     if (!Set("SDL_VIDEODRIVER") && InvisibleDriver(SDL_GetCurrentVideoDriver())) {
         SDL_Quit();
+        ReleaseEndSignals();
         std::fprintf(stderr, "vox1: cannot open a window here (no display answers); try --terminal\n");
         return kExitNoWindow;
     }
@@ -575,13 +602,19 @@ extern "C" int vox1_window_run(ProgramFn program, const WindowOptions* windowOpt
         if (!screen.Open(options, error)) {
             std::fprintf(stderr, "vox1: %s; try --terminal\n", error.c_str());
             SDL_Quit();
+            ReleaseEndSignals();
             return kExitNoWindow;
         }
         InstallDisplayErrorHandlers();
+        WatchForDestruction(screen.Window());
         WindowHost host(screen, options.mute);
         end = RunOnHost(host, program);
+        if (WindowDestroyed()) screen.Abandon();
     }
-    SDL_Quit();
+    // SDL's shutdown would destroy a window that is no more; the process
+    // ends soon and the X server frees what is left with the connection.
+    if (!WindowDestroyed()) SDL_Quit();   // still under the end signals' last resort, should it hang
+    ReleaseEndSignals();
     ForgetDisplayFailure();
     std::fwrite(end.message.data(), 1, end.message.size(), stdout);
     if (!end.errorText.empty()) std::fputs(end.errorText.c_str(), stderr);

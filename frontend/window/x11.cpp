@@ -4,6 +4,7 @@
 #include "frontend/window/x11.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <unistd.h>
@@ -12,13 +13,24 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/staged_file.h"
+
 namespace {
 
 constexpr int kExitDisplayGone = 128 + SIGHUP;
 bool failed = false;
+bool windowGone = false;   // destroyed from outside: what SDL still asks of it fails, and does not matter
+unsigned long ourWindow = 0;   // its X id
 
 int OnXError(Display*, XErrorEvent* event)
 {
+    if (windowGone) return 0;
+    // A request on our window that no longer exists: it was destroyed from
+    // outside, before its DestroyNotify was read.
+    if (ourWindow != 0 && event->resourceid == ourWindow && (event->error_code == BadWindow || event->error_code == BadDrawable)) {
+        windowGone = true;
+        return 0;
+    }
     if (!failed) {
         std::fprintf(stderr, "vox1: the X display reported error %d on request %d\n", event->error_code,
                      event->request_code);
@@ -31,6 +43,8 @@ int OnXError(Display*, XErrorEvent* event)
 {
     static constexpr char kMessage[] = "vox1: the X display went away\n";
     (void)!write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+    // No clean-up runs after this: a half-written temporary goes now.
+    RemoveStagedTemporaries();
     _exit(kExitDisplayGone);
 }
 
@@ -51,4 +65,30 @@ void InstallDisplayErrorHandlers()
 
 bool DisplayFailed() { return failed; }
 
-void ForgetDisplayFailure() { failed = false; }
+void ForgetDisplayFailure()
+{
+    failed = false;
+    windowGone = false;
+    ourWindow = 0;
+}
+
+void WatchForDestruction(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    ourWindow = info.info.x11.window;
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+void NoteDestruction(const SDL_Event& event)
+{
+    if (ourWindow == 0 || event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr ||
+        event.syswm.msg->subsystem != SDL_SYSWM_X11) {
+        return;
+    }
+    const XEvent& x = event.syswm.msg->msg.x11.event;
+    if (x.type == DestroyNotify && x.xdestroywindow.window == ourWindow) windowGone = true;
+}
+
+bool WindowDestroyed() { return windowGone; }

@@ -6,7 +6,9 @@
 // 129 as a hang-up does. A lost connection cannot go back into Xlib at all
 // (Xlib ends the process once that handler returns): the handler says so in
 // one line and ends the process with 129 at once. Nothing is left half done
-// by that: the picture copy has no name until it is complete.
+// by that: the picture copy has no name until it is complete, and where the
+// file system cannot make a nameless file, its named temporary is removed
+// first.
 #pragma once
 
 // Called once the window is open (SDL installs its own while it opens one);
@@ -16,3 +18,14 @@ void InstallDisplayErrorHandlers();
 bool DisplayFailed();
 // After the window is closed, for a later run in the same process.
 void ForgetDisplayFailure();
+
+// A window destroyed by another program (xdotool windowclose, a desktop
+// tool) is closed as by its close button. SDL does not report that: the X
+// events come through as SDL_SYSWMEVENT (on X only) for NoteDestruction,
+// and a request on the destroyed window, which may fail before the event
+// is read, tells the error handler the same, quietly.
+union SDL_Event;
+struct SDL_Window;
+void WatchForDestruction(SDL_Window* window);
+void NoteDestruction(const SDL_Event& event);
+bool WindowDestroyed();
