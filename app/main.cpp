@@ -212,6 +212,10 @@ int main(int argc, char** argv)
         return RunHeadlessFromOptions(headlessOptions);
     }
     windowOptions.mute = mute;
-    if (terminal || (!window && !WindowAvailable())) return RunInTerminal(RunMagazine, TerminalOptions{mute});
+    // Without a front end chosen, a display that does not answer (a DISPLAY
+    // left from a session that is gone) is no display.
+    if (terminal || (!window && !(WindowAvailable() && DisplayAnswers()))) {
+        return RunInTerminal(RunMagazine, TerminalOptions{mute});
+    }
     return RunInWindow(RunMagazine, windowOptions);
 }
