@@ -37,17 +37,9 @@ constexpr int kCreditsPauseMs = 1500;
 // c - 11 of row 12: the square (character 35) in column 24.
 constexpr int kTextToColumn = 11;
 
-// The prompt's letters and the colour each is typed again in.
-struct PromptWord {
-    int firstColumn, lastColumn;
-    uint8_t colour;
-};
-constexpr PromptWord kPromptWords[] = {
-    {26, 30, 15},   // Podaj
-    {32, 36, 4},    // Hasło
-    {38, 39, 7},    // do
-    {41, 45, 7},    // zina:
-};
+// The prompt's 20 characters stand in columns 26-45, its colon last.
+constexpr int kPromptFirstColumn = 26;
+constexpr int kPromptColonColumn = 45;
 
 struct Piece {
     uint8_t colour;
@@ -65,27 +57,28 @@ void DrawLogoScreen()
 {
     MoveCursor(1, 2);
     constexpr uint8_t upperColours[] = {6, 4, 12, 2};
-    for (size_t line = 0; line < LogoUpper.size(); ++line) {
+    const Edition& edition = CurrentEdition();
+    for (size_t line = 0; line < edition.logoUpper.size(); ++line) {
         SetForeground(upperColours[line]);
-        PutText(LogoUpper[line]);
+        PutText(edition.logoUpper[line]);
         NewLine();
     }
 
     constexpr uint8_t lowerColours[] = {15, 15, 15, 4, 4, 4};
-    for (size_t line = 0; line < LogoLower.size(); ++line) {
+    for (size_t line = 0; line < edition.logoLower.size(); ++line) {
         MoveCursor(20, 19 + static_cast<int>(line));
         SetForeground(lowerColours[line]);
-        PutText(LogoLower[line]);
+        PutText(edition.logoLower[line]);
         NewLine();
     }
 
     // Nothing on row 25 reaches column 80, so nothing here scrolls.
-    PutAt(25, 25, 14, WebAddress);
+    PutAt(25, 25, 14, edition.webAddress);
     const std::string horizontal(16, '\xC4');
     PutAt(62, 23, 1, "\xDA" + horizontal + "\xBF");
     PutAt(62, 24, 1, "\xB3" + std::string(16, ' ') + "\xB3");
     PutAt(62, 25, 1, "\xC0" + horizontal + "\xD9");
-    PutAt(64, 24, 5, ShortTitle);
+    PutAt(64, 24, 5, edition.shortTitle);
 }
 
 // The scrolled-in prompt, typed over letter by letter in its three colours.
@@ -96,17 +89,20 @@ void RetypePrompt()
     PutChar(kSquare);
     Pause(kSquarePauseMs);
 
-    for (const PromptWord& word : kPromptWords) {
-        SetForeground(word.colour);
-        for (int column = word.firstColumn; column <= word.lastColumn; ++column) {
-            MoveCursor(column, kPromptRow);
-            PutChar(static_cast<uint8_t>(IntroTickerText[static_cast<size_t>(column + kTextToColumn - 1)]));
-            Pause(kTypePauseMs);
-        }
+    // Each letter in the colour the edition gives it; the blanks between the
+    // words are left as they are.
+    const Edition& edition = CurrentEdition();
+    for (int column = kPromptFirstColumn; column <= kPromptColonColumn; ++column) {
+        const uint8_t colour = edition.promptColours[static_cast<size_t>(column - kPromptFirstColumn)];
+        if (colour == kPromptNotRetyped) continue;
+        SetForeground(colour);
+        MoveCursor(column, kPromptRow);
+        PutChar(static_cast<uint8_t>(edition.introTickerText[static_cast<size_t>(column + kTextToColumn - 1)]));
+        Pause(kTypePauseMs);
     }
 
     SetForeground(15);
-    MoveCursor(45, kPromptRow);
+    MoveCursor(kPromptColonColumn, kPromptRow);
     PutText(": ");
 }
 
@@ -137,8 +133,8 @@ void ReadPassword()
 
 void ShowCredits()
 {
-    const CreditsNames& names = IntroCredits;
-    const Piece row1[] = {{14, "*** "}, {15, CreditsTitle}, {10, names.intro}};
+    const CreditsNames& names = CurrentEdition().introCredits;
+    const Piece row1[] = {{14, "*** "}, {15, CurrentEdition().creditsTitle}, {10, names.intro}};
     const Piece row2[] = {{9, "*** "}, {15, "PASSWORD CHECKING by "}, {10, names.passwordBy},
                           {5, " & "}, {5, names.passwordAnd}, {7, " ( Disabled by "},
                           {10, names.disabledBy}, {7, " )"}};

@@ -5,6 +5,7 @@
 //   vox1 --terminal [--mute]
 //   vox1 --headless --keys SCRIPT [--dump FILE] [--screenshots DIR] [--snap-at MS,...] [--wav FILE]
 //   vox1 --export DIR       the issue as text, web pages and a PNG; nothing runs
+//   any of these --lang pl|en   the Polish edition (the default) or the English one
 //
 // Options only choose how the PC is shown; the magazine runs the same.
 // Bad options: a one-line message on standard error and exit code 2.
@@ -14,6 +15,7 @@
 #include <iostream>
 
 #include "app/program.h"
+#include "content/issue.h"
 #include "export/export.h"
 #include "frontend/headless/headless.h"
 #include "frontend/terminal/terminal.h"
@@ -78,6 +80,9 @@ Exit status:
 
 Examples:
   vox1 --terminal
+  vox1 --window --lang en
+      the issue in English: every menu, page and message translated,
+      the same screens, keys and picture
   vox1 --headless --keys "Enter snap Down wait:150 Enter snap Esc wait:150 Esc" \
        --dump run.jsonl --screenshots shots
       the menu, the second article and the way out: three JSON lines in
@@ -95,6 +100,16 @@ int main(int argc, char** argv)
     app.set_version_flag("--version", std::string("vox1 ") + VOX1_VERSION);
     app.footer(kHelpFooter);
     app.get_formatter()->column_width(26);
+
+    // The edition: data chosen once, before anything is drawn. Always the
+    // Polish one unless asked for; the locale is no guide to who reads.
+    std::string lang(Editions().front().code);
+    std::string langCodes;
+    for (const Edition& edition : Editions()) langCodes += (langCodes.empty() ? "" : "|") + std::string(edition.code);
+    const CLI::Option* langOption =
+        app.add_option("--lang", lang, "the edition: pl, the magazine as it was (the default), or en, in English")
+            ->type_name(langCodes)
+            ->group("Edition");
 
     bool window = false, terminal = false, headless = false;
     bool aspect43 = false, squarePixels = false;
@@ -165,11 +180,12 @@ int main(int argc, char** argv)
         if (const auto nl = what.find('\n'); nl != std::string::npos) what.resize(nl);
         return Fail(what + " (see vox1 --help)");
     }
+    if (!ChooseEdition(lang)) return Fail("--lang is " + langCodes + ", not '" + lang + "'");
 
     if (exportOption->count() > 0) {
         // The export runs nothing, so every option about running is out of place beside it.
         for (const CLI::Option* other : app.get_options()) {
-            if (other != exportOption && other->count() > 0) return Fail("--export runs nothing: it cannot go with " + other->get_name());
+            if (other != exportOption && other != langOption && other->count() > 0) return Fail("--export runs nothing: it cannot go with " + other->get_name());
         }
         if (exportDir.empty()) return Fail("--export needs a folder name");
         const ExportResult result = ExportIssue(exportDir);

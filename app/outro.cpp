@@ -19,7 +19,7 @@ void PlayOutro()
     LoadNationalGlyphs();
     SetBackground(0);
     SetForeground(7);
-    PutText(OutroBanner);
+    PutText(CurrentEdition().outroBanner);
     NewLine();
     // Colour 7 is shown through DAC entry 7: ramp it from black to the
     // default grey (42) in 43 steps of 20 ms, without waiting for retrace.

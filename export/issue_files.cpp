@@ -15,7 +15,10 @@ std::string Trimmed(std::string_view text)
     return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
 }
 
-std::string PageLabel(int n, int m) { return "strona " + std::to_string(n) + "/" + std::to_string(m); }
+std::string PageLabel(const IssueText& issue, int n, int m)
+{
+    return issue.words.page + " " + std::to_string(n) + "/" + std::to_string(m);
+}
 
 std::string ArticleLabel(int k, const ArticleText& article) { return std::to_string(k) + ". " + article.title; }
 
@@ -47,15 +50,19 @@ std::string Html(std::string_view text)
     return out;
 }
 
-std::string HtmlStart(const std::string& title)
+std::string HtmlStart(const IssueText& issue, const std::string& title)
 {
-    return "<!DOCTYPE html>\n<html lang=\"pl\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + Html(title) +
+    return "<!DOCTYPE html>\n<html lang=\"" + Html(issue.lang) + "\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + Html(title) +
            "</title>\n<link rel=\"stylesheet\" href=\"" + kStyleSheetName + "\">\n</head>\n<body>\n";
 }
 
 constexpr std::string_view kHtmlEnd = "</body>\n</html>\n";
 
-std::string PictureHtml() { return std::string("<p><img src=\"") + kPictureName + "\" width=\"320\" height=\"200\" alt=\"obrazek numeru\"></p>\n"; }
+std::string PictureHtml(const IssueText& issue)
+{
+    return std::string("<p><img src=\"") + kPictureName + "\" width=\"320\" height=\"200\" alt=\"" +
+           Html(issue.words.picture) + "\"></p>\n";
+}
 
 // One row of a page: runs of one colour in spans; blanks go with the run
 // they follow, so a row has as few spans as its colours allow.
@@ -79,10 +86,10 @@ std::string RowHtml(const std::vector<ScreenChar>& row)
 
 std::string Nav(const IssueText& issue, int k)
 {
-    std::string out = std::string("<nav><a href=\"") + kIndexName + "\">spis treści</a>";
-    if (k > 1) out += " | <a href=\"" + ArticleFileName(k - 1) + "\" rel=\"prev\">« poprzedni</a>";
+    std::string out = std::string("<nav><a href=\"") + kIndexName + "\">" + Html(issue.words.contents) + "</a>";
+    if (k > 1) out += " | <a href=\"" + ArticleFileName(k - 1) + "\" rel=\"prev\">" + Html(issue.words.previous) + "</a>";
     if (k < static_cast<int>(issue.articles.size())) {
-        out += " | <a href=\"" + ArticleFileName(k + 1) + "\" rel=\"next\">następny »</a>";
+        out += " | <a href=\"" + ArticleFileName(k + 1) + "\" rel=\"next\">" + Html(issue.words.next) + "</a>";
     }
     return out + "</nav>\n";
 }
@@ -92,7 +99,11 @@ std::string Nav(const IssueText& issue, int k)
 IssueText ReadIssue()
 {
     IssueText issue;
-    issue.header = Trimmed(TextUtf8(MenuHeaderText));
+    const Edition& edition = CurrentEdition();
+    issue.lang = edition.code;
+    issue.header = Trimmed(TextUtf8(edition.menuHeaderText));
+    issue.words = {TextUtf8(edition.exportContents), TextUtf8(edition.exportPrevious), TextUtf8(edition.exportNext),
+                   TextUtf8(edition.exportAuthor),   TextUtf8(edition.exportPage),     TextUtf8(edition.exportPicture)};
     for (int k = 1; k <= ArticleCount(); ++k) {
         const Article& article = CatalogueArticle(k);
         ArticleText text;
@@ -124,12 +135,12 @@ std::string IssueTextFile(const IssueText& issue)
     for (size_t k = 0; k < issue.articles.size(); ++k) {
         const ArticleText& article = issue.articles[k];
         out += "\n\n";
-        out += ArticleLabel(static_cast<int>(k + 1), article) + "\nautor: " + article.author + "\n";
+        out += ArticleLabel(static_cast<int>(k + 1), article) + "\n" + issue.words.author + ": " + article.author + "\n";
         if (!article.summary.empty()) out += article.summary + "\n";
         if (!article.pages.empty()) out += article.pages[0].heading + "\n";
         for (size_t n = 0; n < article.pages.size(); ++n) {
             out += '\n';
-            out += PageLabel(static_cast<int>(n + 1), static_cast<int>(article.pages.size())) + "\n";
+            out += PageLabel(issue, static_cast<int>(n + 1), static_cast<int>(article.pages.size())) + "\n";
             if (const std::string* heading = NewHeading(article, n)) out += *heading + "\n";
             out += "\n";
             for (const auto& row : article.pages[n].rows) out += RowUtf8(row) + "\n";
@@ -140,14 +151,14 @@ std::string IssueTextFile(const IssueText& issue)
 
 std::string IndexHtml(const IssueText& issue)
 {
-    std::string out = HtmlStart(issue.header) + "<h1>" + Html(issue.header) + "</h1>\n<ol class=\"menu\">\n";
+    std::string out = HtmlStart(issue, issue.header) + "<h1>" + Html(issue.header) + "</h1>\n<ol class=\"menu\">\n";
     for (size_t k = 0; k < issue.articles.size(); ++k) {
         const ArticleText& article = issue.articles[k];
         out += "<li><a href=\"" + ArticleFileName(static_cast<int>(k + 1)) + "\">" + Html(article.title) +
                "</a> <span class=\"author\">" + Html(article.author) + "</span>\n<p>" + Html(article.summary) +
                "</p></li>\n";
     }
-    return out + "</ol>\n" + PictureHtml() + std::string(kHtmlEnd);
+    return out + "</ol>\n" + PictureHtml(issue) + std::string(kHtmlEnd);
 }
 
 std::string ArticleHtml(const IssueText& issue, int k)
@@ -155,17 +166,17 @@ std::string ArticleHtml(const IssueText& issue, int k)
     const ArticleText& article = issue.articles[static_cast<size_t>(k - 1)];
     const Article& source = CatalogueArticle(k);
     const std::string label = ArticleLabel(k, article);
-    std::string out = HtmlStart(issue.header + ": " + label) + Nav(issue, k) + "<h1>" + Html(label) +
-                      "</h1>\n<p class=\"author\">autor: " + Html(article.author) + "</p>\n<p class=\"summary\">" +
+    std::string out = HtmlStart(issue, issue.header + ": " + label) + Nav(issue, k) + "<h1>" + Html(label) +
+                      "</h1>\n<p class=\"author\">" + Html(issue.words.author) + ": " + Html(article.author) + "</p>\n<p class=\"summary\">" +
                       Html(article.summary) + "</p>\n";
     if (!article.pages.empty()) out += "<h2>" + Html(article.pages[0].heading) + "</h2>\n";
     for (size_t n = 0; n < article.pages.size(); ++n) {
-        out += "<h3>" + PageLabel(static_cast<int>(n + 1), static_cast<int>(article.pages.size())) + "</h3>\n";
+        out += "<h3>" + PageLabel(issue, static_cast<int>(n + 1), static_cast<int>(article.pages.size())) + "</h3>\n";
         if (const std::string* heading = NewHeading(article, n)) out += "<h2>" + Html(*heading) + "</h2>\n";
         out += "<pre class=\"page\">";
         for (const auto& row : article.pages[n].rows) out += RowHtml(row) + "\n";
         out += "</pre>\n";
-        if (ArticlePage(source, static_cast<int>(n + 1)).offersPicture) out += PictureHtml();
+        if (ArticlePage(source, static_cast<int>(n + 1)).offersPicture) out += PictureHtml(issue);
     }
     return out + Nav(issue, k) + std::string(kHtmlEnd);
 }

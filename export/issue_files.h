@@ -6,7 +6,7 @@
 //
 //   issue.txt    the menu's header, then per article its number and title,
 //                author, summary and screen heading, then each page under
-//                "strona n/m": the text area between the side borders,
+//                "strona n/m" (in the edition's words): the text area between the side borders,
 //                trailing blanks cut, from the first row with text to the
 //                last. Page lines always begin with the blank of column 2,
 //                so no page line can be taken for a heading.
@@ -30,7 +30,19 @@ struct ArticleText {
     std::vector<PageText> pages;
 };
 
+// The edition's own words around the issue's texts, in UTF-8.
+struct ExportWords {
+    std::string contents;   // the link to the menu
+    std::string previous;   // ... to the article before
+    std::string next;       // ... to the article after
+    std::string author;     // before ": " and an author's name
+    std::string page;       // before " n/m"
+    std::string picture;    // the picture's alternative text
+};
+
 struct IssueText {
+    std::string lang;                       // the edition's language, "pl" or "en"
+    ExportWords words;
     std::string header;
     std::vector<ArticleText> articles;      // menu order
     std::array<std::string, 16> colours;    // "#rrggbb" per text colour

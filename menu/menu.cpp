@@ -78,7 +78,7 @@ void DrawHeader()
 
     SetAttribute(0x0A);
     MoveCursor(24, 2);
-    PutText(MenuHeaderText);
+    PutText(CurrentEdition().menuHeaderText);
 }
 
 void DrawMainFrame()
@@ -109,7 +109,7 @@ void DrawWelcomeLine()
 {
     SetAttribute(0x0F);
     MoveCursor(47, 24);
-    PutText(MenuWelcomeLine);
+    PutText(CurrentEdition().menuWelcomeLine);
 }
 
 // Every title in white, its own characters only: over a bar they leave the

@@ -49,8 +49,8 @@ void ScrollTickerColumn(const Ticker& ticker, uint8_t character, int pauseMs)
 
 void IntroTickerStep()
 {
-    ScrollTickerColumn(IntroTicker, static_cast<uint8_t>(IntroTickerText[tickerPosition - 1U]), 0);
-    tickerPosition = static_cast<uint8_t>(tickerPosition % IntroTickerText.size() + 1);
+    ScrollTickerColumn(IntroTicker, static_cast<uint8_t>(CurrentEdition().introTickerText[tickerPosition - 1U]), 0);
+    tickerPosition = static_cast<uint8_t>(tickerPosition % CurrentEdition().introTickerText.size() + 1);
 }
 
 void MenuTickerStep()
@@ -62,7 +62,7 @@ void MenuTickerStep()
     // back to 1 ends the step.
     for (int16_t n = 1; n <= 5; ++n) {
         if (currentTickerText != n) continue;
-        const TickerText& current = MenuTickerTexts[static_cast<size_t>(n - 1)];
+        const TickerText& current = CurrentEdition().menuTickerTexts[static_cast<size_t>(n - 1)];
         // The intro leaves the position at 35, the character after the
         // welcome line; a first text of only those 34 characters has none
         // there, so it starts again.

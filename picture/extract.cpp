@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "content/issue.h"
 #include "picture/picture.h"
 #include "picture/source.h"
 #include "platform/console.h"
@@ -22,10 +23,8 @@ using namespace std::string_view_literals;
 // Code page 437 box lines: corners DA BF C0 D9, horizontal C4, vertical B3.
 const std::string kBoxTop = "\xDA" + std::string(36, '\xC4') + "\xBF";
 const std::string kBoxBottom = "\xC0" + std::string(36, '\xC4') + "\xD9";
-constexpr std::string_view kBoxLeft = "\xB3        Trwa zgrywanie...  ["sv;
+constexpr char kBoxSide = '\xB3';
 constexpr std::string_view kBoxRight = "]      \xB3"sv;
-// "nazwą" ends in the Mazovia code of ą, 86h.
-constexpr std::string_view kSavedMessage = " Plik zapisany pod nazw\x86 \"TD.BMP\""sv;
 const std::string kWipe(43, ' ');
 
 constexpr int kBoxColumn = 21;
@@ -45,8 +44,10 @@ void DrawCopyBox(uint8_t copiedByte)
     SetBackground(0);
     MoveCursor(kBoxColumn, kBoxFirstRow);
     PutText(kBoxTop);
+    // The side, the edition's 27 cells of words ("Trwa zgrywanie...") and
+    // the bracket: the byte lands in column 50.
     MoveCursor(kBoxColumn, kBoxFirstRow + 1);
-    PutText(kBoxLeft);
+    PutText(kBoxSide + std::string(CurrentEdition().copyingText) + "[");
     PutChar(copiedByte);
     PutText(kBoxRight);
     MoveCursor(kBoxColumn, kBoxFirstRow + 2);
@@ -94,8 +95,9 @@ void ExtractPicture()
             break;
         }
     }
+    const std::string_view savedMessage = CurrentEdition().savedMessage;
     MoveCursor(kMessageColumn, kMessageRow);
-    PutText(kSavedMessage);
+    PutText(savedMessage);
 
     DosClose(files.source);
     DosCommit(files.copy);
@@ -108,7 +110,7 @@ void ExtractPicture()
         Pause(100);
         SetForeground(blink % 2 == 1 ? 15 : 7);
         MoveCursor(kMessageColumn, kMessageRow);
-        PutText(kSavedMessage);
+        PutText(savedMessage);
     }
     Pause(500);
 

@@ -24,9 +24,6 @@ constexpr uint8_t kDarkGrey = 8;
 constexpr uint8_t kWhite = 15;
 constexpr uint8_t kRed = 4;
 
-// "DÓŁ/ESCAPE/GÓRA" with Ó and Ł at their Mazovia codes.
-constexpr std::string_view kKeyHint = "D\xA3\x9C/ESCAPE/G\xA3RA";
-
 // Rows 5-7 and 19-21 of a border are light grey, rows 8-18 dark grey.
 void DrawSideBorder(int column)
 {
@@ -110,15 +107,16 @@ void DrawPage(const Article& article, int n)
 
 void RepaintPage(const Article& article, int n) { DrawOverScreen(article, n); }
 
-// Built left to right: " STRONA: n/m", blanks up to hintColumn, the key
-// hint, blanks up to the credit label, and "TEXT: " with the credit, so the
+// Built left to right: the page label (" STRONA: ") and "n/m", blanks up to
+// hintColumn, the key hint, blanks up to the credit label, and "TEXT: " with the credit, so the
 // credit ends in column 79 and the line never reaches column 80, where a
 // write on the last row scrolls the screen.
 std::string StatusText(int n, int m, int hintColumn, std::string_view credit)
 {
-    std::string line = " STRONA: " + std::to_string(n) + "/" + std::to_string(m);
+    const Edition& edition = CurrentEdition();
+    std::string line = std::string(edition.pageLabel) + std::to_string(n) + "/" + std::to_string(m);
     line.resize(static_cast<size_t>(hintColumn - 1), ' ');
-    line += kKeyHint;
+    line += edition.keyHint;
     const std::string creditPart = "TEXT: " + std::string(credit);
     line.resize(kStatusWidth - creditPart.size(), ' ');
     return line + creditPart;

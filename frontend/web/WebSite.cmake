@@ -20,7 +20,7 @@ target_link_options(vox1 PRIVATE
 include(${PROJECT_SOURCE_DIR}/tools/picturegen/AppendPicture.cmake)
 vox1_append_picture(vox1)
 
-set(page_files index.html page.js page.css)
+set(page_files index.html edition.js page.js page.css)
 set(page_outputs)
 foreach(file IN LISTS page_files)
   add_custom_command(

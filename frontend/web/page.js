@@ -175,6 +175,7 @@ const VoxPage = (() => {
       .then((bytes) => {
         window.Module = {
           wasmBinary: bytes,
+          arguments: window.vox1Edition ? window.vox1Edition.arguments : [],
           // The module's own bytes are the executable the picture is read from.
           preRun: [() => {
             const fs = window.Module.FS;

@@ -90,6 +90,12 @@ TEST_F(Cli, BadUsageIsOneLineAndStatusTwo)
         "--headless --keys Esc --wav ''",
         "--headless --keys-file /dev/zero",
         "--aspect-43 --square-pixels",
+        "--lang de",
+        "--lang EN --headless --keys Esc",
+        "--lang '' --headless --keys Esc",
+        "--lang",
+        "--lang en --lang xx --terminal",
+        "--export e --lang pl-PL",
     };
     for (const char* args : cases) {
         const Outcome o = Run(args);
@@ -149,7 +155,7 @@ TEST_F(Cli, HelpHasGroupsValueNamesAndTheFooter)
     const Outcome help = Run("--help");
     EXPECT_EQ(help.status, 0);
     for (const char* wanted : {"Usage: vox1 [OPTIONS]", "Front ends", "Window:", "Headless:", "--keys SCRIPT", "--keys-file FILE", "--dump FILE",
-                               "--screenshots DIR", "--snap-at MS[,MS...]", "--square-pixels", "Keys:", "menu ",
+                               "--screenshots DIR", "--snap-at MS[,MS...]", "--lang pl|en", "--square-pixels", "Keys:", "menu ",
                                "Key script", "wait:150", "type:TEXT", "Exit status:", "124", "255", "128+n", "Examples:"}) {
         EXPECT_NE(help.out.find(wanted), std::string::npos) << wanted;
     }
@@ -164,6 +170,41 @@ TEST_F(Cli, HelpHasGroupsValueNamesAndTheFooter)
     const Outcome v = Run("--version");
     EXPECT_EQ(v.status, 0);
     EXPECT_NE(v.out.find("vox1"), std::string::npos);
+}
+
+// --lang chooses the edition every screen reads, in a run and in the export;
+// without it the magazine is the Polish one.
+TEST_F(Cli, LangChoosesTheEditionOfTheRunAndOfTheExport)
+{
+    const struct {
+        const char* option;
+        const char* header;   // the menu's header, in the green box
+        const char* outro;    // the last screen's banner
+        const char* lang;     // the exported pages' lang attribute
+    } cases[] = {
+        {"", "VOX #1 - spis treści zina", "VOX #1 - polski zin dyskowy '96", "pl"},
+        {"--lang pl", "VOX #1 - spis treści zina", "VOX #1 - polski zin dyskowy '96", "pl"},
+        {"--lang en", "VOX #1 - the zine's index", "VOX #1 - a Polish disk zine '96", "en"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        const Outcome run = Run(std::string(c.option) + " --headless --keys 'Enter snap wait:150 Esc' --dump d.jsonl");
+        EXPECT_EQ(run.status, 0) << run.err;
+        const std::string dump = Slurp(dir / "d.jsonl");
+        const size_t exitRecord = dump.find("\"why\":\"exit\"");
+        ASSERT_NE(exitRecord, std::string::npos);
+        EXPECT_LT(dump.find(c.header), exitRecord);
+        EXPECT_NE(dump.find(c.outro, exitRecord), std::string::npos);
+
+        std::filesystem::remove_all(dir / "e");
+        const Outcome exported = Run("--export e " + std::string(c.option));
+        EXPECT_EQ(exported.status, 0) << exported.err;
+        for (const char* page : {"index.html", "01.html", "15.html"}) {
+            EXPECT_NE(Slurp(dir / "e" / page).find("<html lang=\"" + std::string(c.lang) + "\">"), std::string::npos)
+                << page;
+        }
+        EXPECT_NE(Slurp(dir / "e" / "issue.txt").find(c.header), std::string::npos);
+    }
 }
 
 // The headless command of a text, from its line starting with `start` to the

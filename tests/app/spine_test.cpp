@@ -39,7 +39,7 @@ TEST(Spine, OutroRampsColourSevenFromBlackToGrey)
     EXPECT_EQ(DacEntry7(result.records[0]), 0);
     EXPECT_EQ(DacEntry7(result.records[1]), 21);
     EXPECT_EQ(DacEntry7(result.records[2]), 42);
-    EXPECT_EQ(result.records[0].Text(1, 1, static_cast<int>(OutroBanner.size())), std::string(OutroBanner));
+    EXPECT_EQ(result.records[0].Text(1, 1, static_cast<int>(CurrentEdition().outroBanner.size())), std::string(CurrentEdition().outroBanner));
 }
 
 TEST(Spine, CtrlBreakEndsWithTwoFiftyFive)

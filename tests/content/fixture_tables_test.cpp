@@ -58,19 +58,46 @@ TEST(FixtureTables, ArticleFieldsAndDefaults) {
 }
 
 TEST(FixtureTables, MenuIntroAndOutroTexts) {
-    EXPECT_EQ(fixture::MenuHeaderText, "    Zin testowy, numer 1     "sv);
-    const std::string_view first = fixture::MenuTickerTexts[0].text;
+    EXPECT_EQ(fixture::CurrentEdition().menuHeaderText, "    Zin testowy, numer 1     "sv);
+    const std::string_view first = fixture::CurrentEdition().menuTickerTexts[0].text;
     EXPECT_EQ(first.size(), 249u);   // two block lines joined with nothing between
-    EXPECT_EQ(fixture::MenuTickerTexts[0].shownLength, 245);
-    EXPECT_EQ(fixture::MenuTickerTexts[2].shownLength, 200);
-    EXPECT_EQ(fixture::MenuWelcomeLine, first.substr(0, 34));
-    EXPECT_EQ(fixture::IntroTickerText, std::string(34, ' ') + "\xFE Podaj Has\x92o do zina: ");
-    EXPECT_EQ(fixture::LogoUpper[0].substr(11, 3), "\xDB\xDC\xDF"sv);
-    EXPECT_EQ(fixture::LogoLower[3].size(), 39u);
-    EXPECT_EQ(fixture::IntroCredits.intro, "ABCDE"sv);
-    EXPECT_EQ(fixture::IntroCredits.passwordAnd, "XYZ"sv);
-    EXPECT_EQ(fixture::IntroCredits.scrollAnd, "ABCDE"sv);
-    EXPECT_EQ(fixture::OutroBanner, "Zin testowy, numer 1, rok 1996."sv);
+    EXPECT_EQ(fixture::CurrentEdition().menuTickerTexts[0].shownLength, 245);
+    EXPECT_EQ(fixture::CurrentEdition().menuTickerTexts[2].shownLength, 200);
+    EXPECT_EQ(fixture::CurrentEdition().menuWelcomeLine, first.substr(0, 34));
+    EXPECT_EQ(fixture::CurrentEdition().introTickerText, std::string(34, ' ') + "\xFE Podaj Has\x92o do zina: ");
+    EXPECT_EQ(fixture::CurrentEdition().logoUpper[0].substr(11, 3), "\xDB\xDC\xDF"sv);
+    EXPECT_EQ(fixture::CurrentEdition().logoLower[3].size(), 39u);
+    EXPECT_EQ(fixture::CurrentEdition().introCredits.intro, "ABCDE"sv);
+    EXPECT_EQ(fixture::CurrentEdition().introCredits.passwordAnd, "XYZ"sv);
+    EXPECT_EQ(fixture::CurrentEdition().introCredits.scrollAnd, "ABCDE"sv);
+    EXPECT_EQ(fixture::CurrentEdition().outroBanner, "Zin testowy, numer 1, rok 1996."sv);
+}
+
+TEST(FixtureTables, EditionsInFolderOrderWithTheirOwnTexts) {
+    const auto editions = fixture::Editions();
+    ASSERT_EQ(editions.size(), 2u);
+    EXPECT_EQ(editions[0].code, "pl"sv);
+    EXPECT_EQ(editions[1].code, "en"sv);
+    EXPECT_EQ(&fixture::CurrentEdition(), &editions[0]);
+    EXPECT_EQ(editions[1].menuHeaderText, "    Test zine, issue 1       "sv);
+    EXPECT_EQ(editions[1].introTickerText, std::string(34, ' ') + "\xFE Enter zine password: ");
+    // The mask's hex digits as colours, its blanks as columns not typed over.
+    EXPECT_EQ(editions[1].promptColours[0], 15);
+    EXPECT_EQ(editions[1].promptColours[5], kPromptNotRetyped);
+    EXPECT_EQ(editions[1].promptColours[6], 7);
+    EXPECT_EQ(editions[1].promptColours[11], 4);
+    EXPECT_EQ(editions[1].promptColours[19], 7);
+    EXPECT_EQ(editions[0].pageLabel, " STRONA: "sv);
+    EXPECT_EQ(editions[0].exportPrevious, "\xAE poprzedni"sv);
+    EXPECT_EQ(editions[0].savedMessage, " Plik zapisany pod nazw\x86 \"TD.BMP\""sv);
+    // Each edition has tables of its own, not the first one's again.
+    EXPECT_NE(editions[0].articles.data(), editions[1].articles.data());
+
+    ASSERT_TRUE(fixture::ChooseEdition("en"));
+    EXPECT_EQ(&fixture::CatalogueArticle(1), &editions[1].articles[0]);
+    EXPECT_FALSE(fixture::ChooseEdition("xx"));
+    EXPECT_EQ(fixture::CurrentEdition().code, "en"sv);
+    ASSERT_TRUE(fixture::ChooseEdition("pl"));
 }
 
 TEST(FixtureTables, GlyphRowsPutTheLeftmostPixelInBit7) {

@@ -216,41 +216,92 @@ TEST(Issue, DrawingsUseTheBoxAndBlockCodes) {
     EXPECT_EQ(uses[169], 1);
 }
 
-TEST(Issue, MenuAndTickerTexts) {
-    EXPECT_EQ(MenuHeaderText.size(), 29u);
-    EXPECT_EQ(MenuHeaderText.substr(0, 4), "    ");
-    const size_t lengths[] = {249, 254, 253, 253, 120};
-    const int shown[] = {245, 254, 253, 253, 120};
-    for (size_t i = 0; i < 5; ++i) {
-        EXPECT_EQ(MenuTickerTexts[i].text.size(), lengths[i]) << "ticker text " << i + 1;
-        EXPECT_EQ(MenuTickerTexts[i].shownLength, shown[i]) << "ticker text " << i + 1;
+// Every edition keeps the lengths the screens were laid out for.
+TEST(Issue, MenuAndTickerTextsOfEveryEdition) {
+    ASSERT_EQ(Editions().size(), 2u);
+    for (const Edition& e : Editions()) {
+        SCOPED_TRACE(std::string(e.code));
+        EXPECT_EQ(e.articles.size(), 15u);
+        EXPECT_EQ(e.menuHeaderText.size(), 29u);
+        EXPECT_EQ(e.menuHeaderText.substr(0, 4), "    ");
+        const size_t lengths[] = {249, 254, 253, 253, 120};
+        const int shown[] = {245, 254, 253, 253, 120};
+        for (size_t i = 0; i < 5; ++i) {
+            EXPECT_EQ(e.menuTickerTexts[i].text.size(), lengths[i]) << "ticker text " << i + 1;
+            EXPECT_EQ(e.menuTickerTexts[i].shownLength, shown[i]) << "ticker text " << i + 1;
+        }
+        EXPECT_EQ(e.menuTickerTexts[0].text.substr(245), "    ");
+        EXPECT_EQ(e.menuWelcomeLine.size(), 34u);
+        EXPECT_EQ(e.menuWelcomeLine, e.menuTickerTexts[0].text.substr(0, 34));
+        // The prompt: 34 blanks, the square, its 20 characters in columns
+        // 26-45 ending in the colon, a colour under every letter only.
+        ASSERT_EQ(e.introTickerText.size(), 57u);
+        EXPECT_EQ(e.introTickerText.substr(0, 36), std::string(34, ' ') + "\xFE ");
+        EXPECT_EQ(e.introTickerText.substr(55), ": ");
+        for (size_t i = 0; i < 20; ++i) {
+            const bool letter = e.introTickerText[36 + i] != ' ';
+            EXPECT_EQ(e.promptColours[i] != kPromptNotRetyped, letter) << "prompt column " << 26 + i;
+            if (letter) {
+                EXPECT_LT(e.promptColours[i], 16) << "prompt column " << 26 + i;
+            }
+        }
     }
-    EXPECT_EQ(MenuTickerTexts[0].text.substr(245), "    ");
-    EXPECT_EQ(MenuWelcomeLine, MenuTickerTexts[0].text.substr(0, 34));
-    EXPECT_EQ(IntroTickerText, std::string(34, ' ') + "\xFE Podaj Has\x92o do zina: ");
+}
+
+// The Polish edition's own words are the ones the program has always shown.
+TEST(Issue, ThePolishEditionsWordsAroundTheTexts) {
+    ASSERT_TRUE(ChooseEdition("pl"));
+    const Edition& pl = CurrentEdition();
+    EXPECT_EQ(pl.code, "pl");
+    EXPECT_EQ(&pl, &Editions()[0]);
+    EXPECT_EQ(pl.introTickerText, std::string(34, ' ') + "\xFE Podaj Has\x92o do zina: ");
+    const uint8_t colours[20] = {15, 15, 15, 15, 15, 0xFF, 4, 4, 4, 4, 4, 0xFF, 7, 7, 0xFF, 7, 7, 7, 7, 7};
+    for (size_t i = 0; i < 20; ++i) EXPECT_EQ(pl.promptColours[i], colours[i]) << i;
+    EXPECT_EQ(pl.pageLabel, " STRONA: ");
+    EXPECT_EQ(pl.keyHint, "D\xA3\x9C/ESCAPE/G\xA3RA");
+    EXPECT_EQ(pl.copyingText, "        Trwa zgrywanie...  ");
+    EXPECT_EQ(pl.savedMessage, " Plik zapisany pod nazw\x86 \"TD.BMP\"");
+}
+
+TEST(Issue, TheEnglishEditionIsChosenByItsCode) {
+    ASSERT_TRUE(ChooseEdition("en"));
+    EXPECT_EQ(CurrentEdition().code, "en");
+    EXPECT_EQ(&CatalogueArticle(1), &CurrentEdition().articles[0]);
+    EXPECT_EQ(CurrentEdition().menuWelcomeLine, "Welcome to the first issue of VOX!");
+    EXPECT_EQ(CurrentEdition().savedMessage.size(), 33u);
+    EXPECT_EQ(CurrentEdition().copyingText.size(), 27u);
+    EXPECT_LE(CurrentEdition().keyHint.size(), 15u);
+    for (int k = 1; k <= 15; ++k)
+        for (const Page& p : CatalogueArticle(k).pages) EXPECT_EQ(p.offersPicture, k == 13) << "article " << k;
+    for (std::string_view code : {"", "PL", "de", "en "}) EXPECT_FALSE(ChooseEdition(code)) << code;
+    EXPECT_EQ(CurrentEdition().code, "en");   // a refused code leaves the choice alone
+    ASSERT_TRUE(ChooseEdition("pl"));
 }
 
 TEST(Issue, IntroOutroAndFonts) {
-    for (std::string_view line : LogoUpper) {
-        EXPECT_EQ(line.size(), 70u);
-        EXPECT_EQ(line.substr(0, 11), std::string(11, ' '));
+    for (const Edition& e : Editions()) {
+        SCOPED_TRACE(std::string(e.code));
+        for (std::string_view line : e.logoUpper) {
+            EXPECT_EQ(line.size(), 70u);
+            EXPECT_EQ(line.substr(0, 11), std::string(11, ' '));
+        }
+        const size_t lower[] = {41, 41, 40, 39, 41, 40};
+        for (size_t i = 0; i < 6; ++i) EXPECT_EQ(e.logoLower[i].size(), lower[i]);
+        for (const auto* block : {&e.logoUpper[0], &e.logoUpper[1], &e.logoUpper[2], &e.logoUpper[3], &e.logoLower[0],
+                                  &e.logoLower[1], &e.logoLower[2], &e.logoLower[3], &e.logoLower[4], &e.logoLower[5]})
+            for (char c : *block) EXPECT_TRUE(c == ' ' || c == '\xDB' || c == '\xDC' || c == '\xDF');
+        EXPECT_EQ(e.webAddress.size(), 26u);
+        EXPECT_NE(e.webAddress.find("example"), std::string_view::npos);
+        EXPECT_EQ(e.shortTitle.size(), 14u);
+        EXPECT_EQ(e.creditsTitle.size(), 26u);
+        EXPECT_EQ(e.creditsTitle.substr(22), " by ");
+        for (std::string_view name : {e.introCredits.intro, e.introCredits.passwordBy, e.introCredits.disabledBy,
+                                      e.introCredits.logoBy, e.introCredits.scrollAnd})
+            EXPECT_EQ(name.size(), 5u);
+        for (std::string_view name : {e.introCredits.passwordAnd, e.introCredits.fadeBy, e.introCredits.scrollBy})
+            EXPECT_EQ(name.size(), 3u);
+        EXPECT_EQ(e.outroBanner.size(), 31u);
     }
-    const size_t lower[] = {41, 41, 40, 39, 41, 40};
-    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(LogoLower[i].size(), lower[i]);
-    for (const auto* block : {&LogoUpper[0], &LogoUpper[1], &LogoUpper[2], &LogoUpper[3], &LogoLower[0],
-                              &LogoLower[1], &LogoLower[2], &LogoLower[3], &LogoLower[4], &LogoLower[5]})
-        for (char c : *block) EXPECT_TRUE(c == ' ' || c == '\xDB' || c == '\xDC' || c == '\xDF');
-    EXPECT_EQ(WebAddress.size(), 26u);
-    EXPECT_NE(WebAddress.find("example"), std::string_view::npos);
-    EXPECT_EQ(ShortTitle.size(), 14u);
-    EXPECT_EQ(CreditsTitle.size(), 26u);
-    EXPECT_EQ(CreditsTitle.substr(22), " by ");
-    for (std::string_view name : {IntroCredits.intro, IntroCredits.passwordBy, IntroCredits.disabledBy,
-                                  IntroCredits.logoBy, IntroCredits.scrollAnd})
-        EXPECT_EQ(name.size(), 5u);
-    for (std::string_view name : {IntroCredits.passwordAnd, IntroCredits.fadeBy, IntroCredits.scrollBy})
-        EXPECT_EQ(name.size(), 3u);
-    EXPECT_EQ(OutroBanner.size(), 31u);
 
     EXPECT_EQ(ScreenFont[255], Glyph{});
     for (size_t i = 0; i < kNationalCodes.size(); ++i) {

@@ -229,10 +229,10 @@ TEST(IntroTest, TheMenuTickerContinuesTheWelcomeLineAndEveryScreenHasTheNational
     // move, the first article's first page, back to the menu, the way out.
     const HeadlessResult result = RunIntroScript("Enter snap snap Down snap Enter snap Esc snap Esc", RunMagazine);
     const Snapshot& menu = Record(result, 0, "snap");
-    EXPECT_EQ(menu.Text(47, 24, 34), std::string(MenuWelcomeLine));
+    EXPECT_EQ(menu.Text(47, 24, 34), std::string(CurrentEdition().menuWelcomeLine));
     const Snapshot& stepped = Record(result, 1, "snap");
-    EXPECT_EQ(stepped.Text(46, 24, 34), std::string(MenuWelcomeLine));
-    EXPECT_EQ(stepped.Code(80, 24), static_cast<uint8_t>(MenuTickerTexts[0].text[34]));
+    EXPECT_EQ(stepped.Text(46, 24, 34), std::string(CurrentEdition().menuWelcomeLine));
+    EXPECT_EQ(stepped.Code(80, 24), static_cast<uint8_t>(CurrentEdition().menuTickerTexts[0].text[34]));
 
     for (size_t n = 0; n < 5; ++n) {
         EXPECT_TRUE(FontIsBuiltinWithNationalLetters(result.records.at(n))) << "record " << n;

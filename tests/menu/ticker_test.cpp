@@ -31,11 +31,11 @@ std::string RowText(int column, int row, int length)
 
 size_t Shown(int n)
 {
-    const TickerText& t = MenuTickerTexts[static_cast<size_t>(n - 1)];
+    const TickerText& t = CurrentEdition().menuTickerTexts[static_cast<size_t>(n - 1)];
     return t.shownLength;
 }
 
-std::string_view TextOf(int n) { return MenuTickerTexts[static_cast<size_t>(n - 1)].text; }
+std::string_view TextOf(int n) { return CurrentEdition().menuTickerTexts[static_cast<size_t>(n - 1)].text; }
 
 // Fills the screen with cells that differ from each other in character and attribute.
 void FillScreen()
@@ -134,7 +134,7 @@ TEST(Ticker, PositionPastTheTextStartsItAgain)
 TEST(Ticker, IntroTextRunsRoundAndLeavesThePositionAt35)
 {
     PowerOn();
-    const std::string_view text = IntroTickerText;
+    const std::string_view text = CurrentEdition().introTickerText;
     ASSERT_EQ(text.size(), 57U);
     tickerPosition = 1;
     for (int pass = 0; pass < 91; ++pass) IntroTickerStep();
@@ -150,7 +150,7 @@ TEST(Ticker, IntroTextRunsRoundAndLeavesThePositionAt35)
 // on without a gap while the welcome line scrolls away in its own colours.
 TEST(Ticker, MenuTickerContinuesTheWelcomeLine)
 {
-    ASSERT_EQ(TextOf(1).substr(0, 34), MenuWelcomeLine);
+    ASSERT_EQ(TextOf(1).substr(0, 34), CurrentEdition().menuWelcomeLine);
     std::vector<std::string> rows;
     TestHost host;
     for (int i = 0; i < 40; ++i) host.AddIdle();
@@ -277,7 +277,7 @@ TEST(Ticker, PositionCarriesOverAnArticleVisit)
     EXPECT_EQ(atMenuStart[1].position, atMenuEnd[0].position);
     EXPECT_EQ(atMenuStart[1].text, atMenuEnd[0].text);
     // Drawn anew at columns 47-80 and moved on by the one step since.
-    EXPECT_EQ(lastRow.substr(45, 34), MenuWelcomeLine);
+    EXPECT_EQ(lastRow.substr(45, 34), CurrentEdition().menuWelcomeLine);
     EXPECT_EQ(static_cast<uint8_t>(lastRow[79]), static_cast<uint8_t>(TextOf(1)[37]));
     EXPECT_EQ(tickerPosition, 39);
 }

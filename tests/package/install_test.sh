@@ -35,6 +35,9 @@ check_window_run "$root/bin/vox1"
 out=$(desktop-file-validate "$root/share/applications/$id.desktop" 2>&1) || fail "desktop-file-validate failed"
 [[ -z $out ]] || fail "desktop-file-validate: $out"
 grep -qx 'Exec=vox1 --window' "$root/share/applications/$id.desktop" || fail "the desktop entry does not run vox1 --window"
+grep -qx 'Actions=read-in-english;' "$root/share/applications/$id.desktop" || fail "the desktop entry has no English action"
+sed -n '/^\[Desktop Action read-in-english\]/,$p' "$root/share/applications/$id.desktop" |
+  grep -qx 'Exec=vox1 --window --lang en' || fail "the English action does not run vox1 --window --lang en"
 out=$(appstreamcli validate --no-net --pedantic "$root/share/metainfo/$id.metainfo.xml" 2>&1) || fail "appstreamcli: $out"
 if grep -E '^[EWIP]: ' <<<"$out"; then fail "appstreamcli reports issues"; fi
 out=$(groff -man -ww -z "$root/share/man/man1/vox1.1" 2>&1)
@@ -77,6 +80,7 @@ mkdir "$files/shots" && touch "$files/script.keys"
 [[ $(complete_words "$files" vox1 --headless --keys-file '') == $'script.keys\nshots' ]] || fail "completion of files after --keys-file"
 [[ $(complete_words "$files" vox1 --headless --dump s) == $'script.keys\nshots' ]] || fail "completion of files after --dump"
 [[ $(complete_words "$files" vox1 --headless --screenshots '') == shots ]] || fail "completion of folders after --screenshots"
+[[ $(complete_words "$files" vox1 --lang '') == $'en\npl' ]] || fail "completion of the editions after --lang"
 rm -rf "$files"
 
 finish

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content/issue.h"
 #include "picture/picture.h"
 #include "picture/source.h"
 #include "platform/console.h"
@@ -124,6 +125,38 @@ TEST_F(Extract, TheConfirmationBlinksNineTimesEndingWhite)
         EXPECT_EQ(seen[i].row17, top);
         EXPECT_EQ(seen[i].row18, middle);
         EXPECT_EQ(seen[i].row19, bottom);
+    }
+}
+
+// The box's words and the confirmation are the edition's: the Polish ones
+// as they always were, the English ones at the same places and widths.
+TEST_F(Extract, TheBoxSpeaksTheEditionsLanguage)
+{
+    ScopedCwd cwd(workDir.path);
+    const struct {
+        const char* code;
+        std::string copying, saved;   // row 18 from column 21 during the copy; the confirmation
+    } cases[] = {
+        {"pl", "\xB3        Trwa zgrywanie...  [", kSaved},
+        {"en", "\xB3   Copying in progress...  [", " File has been saved as \"TD.BMP\" "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        ASSERT_TRUE(ChooseEdition(c.code));
+        std::string duringCopy, confirmed;
+        host.onOutput = [&] {
+            // The second pass starts: the first box is complete.
+            if (duringCopy.empty() && CursorColumn() == 21 && CursorRow() == 17 && CellAt(20, 18).character == 0xC0)
+                duringCopy = RowText(18, 21, 29);
+        };
+        host.onPause = [&](int64_t) {
+            if (confirmed.empty()) confirmed = RowText(18, 23, 33);
+        };
+        RunEnd end = RunOnPc(host, [] { ExtractPicture(); });
+        ChooseEdition("pl");
+        ASSERT_FALSE(end.exited) << end.message;
+        EXPECT_EQ(duringCopy, c.copying);
+        EXPECT_EQ(confirmed, c.saved);
     }
 }
 

@@ -2,7 +2,9 @@
 // its file in this folder in every character and attribute.
 //
 // One table: the script (run from the program's start, or from the menu),
-// the moment it ends on, and the file that holds the screen then. After a
+// the moment it ends on, and the file that holds the screen then. It runs
+// once for each edition of the issue: the Polish screens are the files of
+// this folder, the English ones those of en/ (a folder per edition). After a
 // deliberate change to a screen, write the files anew and read the diff:
 //
 //   VOX1_UPDATE_SCREENS=1 build/test/tests/screens/screens_tests
@@ -32,6 +34,8 @@ struct Scripted {
     std::function<void(const HeadlessResult&)> alsoCheck = {};
 };
 
+// The screens of the edition chosen now; the folder is its own for all but
+// the first.
 std::vector<Scripted> Table()
 {
     std::vector<Scripted> table = {
@@ -70,30 +74,53 @@ std::vector<Scripted> Table()
                              }});
         }
     }
+    if (&CurrentEdition() != &Editions().front()) {
+        for (Scripted& entry : table) entry.golden = std::string(CurrentEdition().code) + "/" + entry.golden;
+    }
     return table;
+}
+
+// Every entry of every edition's table.
+std::vector<Scripted> AllTables()
+{
+    std::vector<Scripted> all;
+    for (const Edition& edition : Editions()) {
+        EXPECT_TRUE(ChooseEdition(edition.code));
+        for (Scripted& entry : Table()) all.push_back(std::move(entry));
+    }
+    ChooseEdition(Editions().front().code);
+    return all;
+}
+
+// Runs one entry's script and compares (or writes) its screen.
+void RunEntry(const Scripted& entry)
+{
+    SCOPED_TRACE(entry.golden + ": " + entry.script);
+    const HeadlessResult result = RunScript(entry.script, entry.program, entry.atMs);
+    ASSERT_EQ(result.error, "");
+    ASSERT_FALSE(result.records.empty());
+    const std::vector<Snapshot> snaps = Snaps(result);
+    const Snapshot& shown = snaps.empty() ? result.records.front() : snaps.back();
+    ASSERT_NE(shown.why, "end") << "the script ran out before its screen";
+    if (!entry.atMs.empty()) {
+        ASSERT_EQ(shown.why, "time");
+    }
+    if (UpdatingScreens()) {
+        std::string error;
+        EXPECT_TRUE(WriteScreen(entry.golden, shown, error)) << error;
+    } else {
+        EXPECT_EQ(ScreenDifference(entry.golden, shown), "");
+    }
+    if (entry.alsoCheck) entry.alsoCheck(result);
 }
 
 TEST(Screens, EachScriptEndsOnTheScreenOfItsFile)
 {
-    for (const Scripted& entry : Table()) {
-        SCOPED_TRACE(entry.golden + ": " + entry.script);
-        const HeadlessResult result = RunScript(entry.script, entry.program, entry.atMs);
-        ASSERT_EQ(result.error, "");
-        ASSERT_FALSE(result.records.empty());
-        const std::vector<Snapshot> snaps = Snaps(result);
-        const Snapshot& shown = snaps.empty() ? result.records.front() : snaps.back();
-        ASSERT_NE(shown.why, "end") << "the script ran out before its screen";
-        if (!entry.atMs.empty()) {
-            ASSERT_EQ(shown.why, "time");
-        }
-        if (UpdatingScreens()) {
-            std::string error;
-            EXPECT_TRUE(WriteScreen(entry.golden, shown, error)) << error;
-        } else {
-            EXPECT_EQ(ScreenDifference(entry.golden, shown), "");
-        }
-        if (entry.alsoCheck) entry.alsoCheck(result);
+    for (const Edition& edition : Editions()) {
+        ASSERT_TRUE(ChooseEdition(edition.code));
+        for (const Scripted& entry : Table()) RunEntry(entry);
     }
+    ChooseEdition(Editions().front().code);
 }
 
 // Each file belongs to one entry, and the folder holds no file the table
@@ -101,7 +128,7 @@ TEST(Screens, EachScriptEndsOnTheScreenOfItsFile)
 TEST(Screens, EveryFileBelongsToOneEntry)
 {
     std::set<std::string> named;
-    for (const Scripted& entry : Table()) EXPECT_TRUE(named.insert(entry.golden).second) << entry.golden << " twice";
+    for (const Scripted& entry : AllTables()) EXPECT_TRUE(named.insert(entry.golden).second) << entry.golden << " twice";
     for (const std::string& file : ScreenFiles()) {
         if (named.count(file)) continue;
         if (UpdatingScreens()) {

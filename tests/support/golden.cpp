@@ -167,6 +167,8 @@ bool WriteScreen(const std::string& name, const Snapshot& actual, std::string& e
     for (const std::string& row : actual.rows) text << row << '\n';
     text << '\n';
     for (int row = 0; row < kRows; ++row) text << Hex(actual.attrs, static_cast<size_t>(row * kColumns), kColumns) << '\n';
+    std::error_code ignored;
+    std::filesystem::create_directories(PathOf(name).parent_path(), ignored);
     std::ofstream out(PathOf(name), std::ios::binary | std::ios::trunc);
     out << text.str();
     out.flush();
@@ -179,9 +181,13 @@ bool WriteScreen(const std::string& name, const Snapshot& actual, std::string& e
 
 std::vector<std::string> ScreenFiles()
 {
+    // An edition other than the first keeps its screens in a folder of its
+    // own, named by its code: "en/menu".
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(VOX1_SCREENS_DIR)) {
-        if (entry.path().extension() == ".screen") names.push_back(entry.path().stem().string());
+    const std::filesystem::path root(VOX1_SCREENS_DIR);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (entry.path().extension() != ".screen") continue;
+        names.push_back(entry.path().lexically_relative(root).replace_extension().generic_string());
     }
     std::sort(names.begin(), names.end());
     return names;

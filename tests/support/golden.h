@@ -33,6 +33,7 @@ std::string PageScreen(int article, int page);
 // Writes `actual` as NAME.screen; false with a message when it cannot.
 bool WriteScreen(const std::string& name, const Snapshot& actual, std::string& error);
 
-// The NAME.screen files the folder holds, sorted, without the extension.
+// The NAME.screen files the folder holds, sorted, without the extension;
+// those in a folder of an edition as "en/NAME".
 std::vector<std::string> ScreenFiles();
 void RemoveScreenFile(const std::string& name);

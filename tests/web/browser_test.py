@@ -24,11 +24,11 @@ TICKER_ROW = (368, 384)   # the menu's ticker, row 24 of the text screen, moves 
 TO_PICTURE_PAGE = ['ArrowDown'] * 12 + ['Enter']
 
 
-def headless_screens(folder, script):
+def headless_screens(folder, script, options=()):
     """The headless front end's screenshots of `script`, in order."""
     shots = os.path.join(folder, 'shots')
     os.mkdir(shots)
-    run = subprocess.run([VOX1, '--headless', '--keys', script, '--screenshots', shots],
+    run = subprocess.run([VOX1, *options, '--headless', '--keys', script, '--screenshots', shots],
                          capture_output=True, text=True, timeout=120, cwd=folder)
     if run.returncode != 124:
         raise AssertionError('headless run ended with %d: %s' % (run.returncode, run.stderr))
@@ -145,6 +145,36 @@ class Reading(BrowserCase):
         self.browser.js("document.getElementById('again').click();")
         self.shows('the password prompt after Start again', prompt)
         self.assertIsNone(self.exit_code())
+
+
+class Editions(BrowserCase):
+    """?lang=en reads the English edition; the PL | EN switch reloads into the
+    other edition and keeps the fragment."""
+
+    def test_english_edition_and_the_switch(self):
+        prompt, menu = headless_screens(self.work, 'snap Enter snap', ['--lang', 'en'])[:2]
+        self.browser.open(self.served.url + '?lang=en#reading-here')
+
+        self.shows('the English password prompt', prompt)
+        self.browser.wait_for('the English prompt in the text mirror', lambda: 'Enter zine password:' in self.mirror())
+        self.assertEqual(self.browser.js('return document.documentElement.lang;'), 'en')
+        self.press('Enter')
+        self.shows('the English menu', menu, ignore_rows=TICKER_ROW)
+        self.assertIn("the zine's index", self.mirror())
+        self.assertEqual(self.browser.js("return document.querySelector('#editions [aria-current]').textContent;"), 'EN')
+
+        # The fragment changes while reading; the switch takes the one of the moment.
+        self.browser.js("location.hash = '#page-3';")
+        self.browser.js("document.querySelector('#editions a[hreflang=pl]').click();")
+        self.browser.wait_for('the Polish edition', lambda: self.browser.js('return location.search;') == '?lang=pl')
+        self.assertEqual(self.browser.js('return location.hash;'), '#page-3')
+        self.browser.wait_for('the Polish prompt in the text mirror', lambda: 'Podaj Hasło do zina:' in self.mirror())
+        self.assertEqual(self.browser.js('return document.documentElement.lang;'), 'pl')
+
+        # A code the program does not have reads the issue as it was published.
+        self.browser.open(self.served.url + '?lang=xx')
+        self.browser.wait_for('the Polish prompt for an unknown code', lambda: 'Podaj Hasło do zina:' in self.mirror())
+        self.assertEqual([e['message'] for e in self.browser.console_errors()], [])
 
 
 class Faults(BrowserCase):

@@ -3,7 +3,9 @@
 // places and widths, and rely on these limits instead of clipping.
 #include "contentc.h"
 
+#include <cctype>
 #include <cstdio>
+#include <utility>
 
 namespace contentc {
 namespace {
@@ -29,11 +31,11 @@ void Length(const Text& text, const std::string& file, const std::string& what, 
     Fail(file, text.line, what + " is " + Chars(n) + "; it must be " + want);
 }
 
-// The status line is " STRONA: n/m" in columns 1-12, the 15-character key
-// hint from hintColumn, and "TEXT: " plus the credit ending in column 79.
-void CheckStatusLine(const ArticleSource& a, int creditLength) {
+// The status line is the page label and "n/m" in columns 1-12, the key hint
+// from hintColumn, and "TEXT: " plus the credit ending in column 79.
+void CheckStatusLine(const ArticleSource& a, int creditLength, int hintLength) {
     int line = a.hintColumnLine ? a.hintColumnLine : a.credit->line;
-    int hintEnd = a.hintColumn + 14;
+    int hintEnd = a.hintColumn + hintLength - 1;
     int labelColumn = 74 - creditLength;
     if (a.hintColumn < 13)
         Fail(a.file, line, "hint-column " + std::to_string(a.hintColumn) +
@@ -69,14 +71,14 @@ void CheckPage(const ArticleSource& a, const PageSource& page) {
     }
 }
 
-void CheckArticle(const ArticleSource& a) {
+void CheckArticle(const ArticleSource& a, int hintLength) {
     const Text& title = Need(a.title, a.file, "title");
     Length(title, a.file, "the title", 8, 54);
     if (title.bytes[0] != ' ') Fail(a.file, title.line, "the title must begin with a blank");
     Length(Need(a.author, a.file, "author"), a.file, "the author", 9, 10);
     const Text& credit = Need(a.credit, a.file, "credit");
     Length(credit, a.file, "the credit", 3, 6);
-    CheckStatusLine(a, Len(credit.bytes));
+    CheckStatusLine(a, Len(credit.bytes), hintLength);
 
     const Text& heading = Need(a.heading, a.file, "heading");
     if (a.headingColumn != 3 && a.headingColumn != 5)
@@ -144,6 +146,72 @@ void CheckIntro(const IntroSource& in) {
         Length(Need(in.credits[i], in.file, kCreditKeys[i]), in.file, kCreditKeys[i], kCreditLengths[i],
                kCreditLengths[i]);
     Length(Need(in.outroBanner, in.file, "outro-banner"), in.file, "the outro banner", 31, 31);
+
+    // The prompt is typed over letter by letter in the colours of the mask
+    // below it, and the intro writes ": " over its last column; both need a
+    // prompt of 20 that ends in a colon.
+    const Text& prompt = Need(in.prompt, in.file, "prompt");
+    Length(prompt, in.file, "the prompt", 20, 20);
+    if (prompt.bytes.front() == ' ' || !prompt.bytes.ends_with(":"))
+        Fail(in.file, prompt.line, "the prompt must begin with a letter and end in a colon");
+    const Text& colours = Need(in.promptColours, in.file, "prompt-colours");
+    Length(colours, in.file, "prompt-colours", 20, 20);
+    for (size_t i = 0; i < colours.bytes.size(); ++i) {
+        const char c = colours.bytes[i];
+        const bool blank = prompt.bytes[i] == ' ';
+        const bool hex = std::isxdigit(static_cast<unsigned char>(c)) != 0;
+        if (blank ? c != ' ' : !hex)
+            Fail(in.file, colours.line, "prompt-colours column " + std::to_string(i + 1) +
+                                            ": a colour 0-F under each letter of the prompt, a blank under each blank");
+    }
+}
+
+void CheckLabels(const LabelsSource& labels) {
+    for (size_t i = 0; i < kLabelKeys.size(); ++i) {
+        const LabelKey& key = kLabelKeys[i];
+        Length(Need(labels.texts[i], labels.file, key.key), labels.file, key.key, key.shortest, key.longest);
+    }
+}
+
+const PageSource* PicturePage(const EditionSource& edition) {
+    const PageSource* picture = nullptr;
+    for (const ArticleSource& a : edition.articles) {
+        for (const PageSource& p : a.pages) {
+            if (!p.offersPicture) continue;
+            if (picture) Fail(a.file, p.pictureLine, "a second page with 'picture: yes'; an issue has one");
+            picture = &p;
+        }
+    }
+    if (!picture) Fail(edition.articlesDir, 0, "no page has 'picture: yes'; one page of the issue offers the picture");
+    return picture;
+}
+
+void CheckEdition(const EditionSource& edition) {
+    // The labels first: the articles' status lines are measured with the key hint.
+    CheckLabels(edition.labels);
+    const int hintLength = Len(edition.labels.texts[1]->bytes);
+    for (const ArticleSource& a : edition.articles) CheckArticle(a, hintLength);
+    PicturePage(edition);
+    CheckMenu(edition.menu);
+    CheckIntro(edition.intro);
+}
+
+// A reader who switches editions finds the picture behind the same article
+// and page, so the keys the magazine tells of work in both.
+void CheckSamePicturePage(const EditionSource& first, const EditionSource& other) {
+    auto where = [](const EditionSource& e) {
+        for (size_t a = 0; a < e.articles.size(); ++a)
+            for (size_t p = 0; p < e.articles[a].pages.size(); ++p)
+                if (e.articles[a].pages[p].offersPicture) return std::pair{a, p};
+        return std::pair{size_t{0}, size_t{0}};
+    };
+    const auto [a, p] = where(first);
+    const auto [b, q] = where(other);
+    if (a != b || p != q)
+        Fail(other.articles[b].file, other.articles[b].pages[q].pictureLine,
+             "the picture is on page " + std::to_string(q + 1) + " of article " + std::to_string(b + 1) +
+                 "; in the " + first.code + " edition it is on page " + std::to_string(p + 1) + " of article " +
+                 std::to_string(a + 1));
 }
 
 std::string Hex2(int code) {
@@ -177,19 +245,10 @@ int Line::Length() const {
 }
 
 void CheckIssue(const IssueSource& issue) {
-    const PageSource* picture = nullptr;
-    for (const ArticleSource& a : issue.articles) {
-        CheckArticle(a);
-        for (const PageSource& p : a.pages) {
-            if (!p.offersPicture) continue;
-            if (picture) Fail(a.file, p.pictureLine, "a second page with 'picture: yes'; an issue has one");
-            picture = &p;
-        }
+    for (const EditionSource& edition : issue.editions) {
+        CheckEdition(edition);
+        CheckSamePicturePage(issue.editions.front(), edition);
     }
-    if (!picture) Fail(issue.articlesDir, 0, "no page has 'picture: yes'; one page of the issue offers the picture");
-
-    CheckMenu(issue.menu);
-    CheckIntro(issue.intro);
 
     std::vector<int> all(256);
     for (int c = 0; c < 256; ++c) all[static_cast<size_t>(c)] = c;

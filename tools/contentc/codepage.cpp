@@ -33,10 +33,10 @@ std::optional<uint8_t> ByteForCodePoint(char32_t cp) {
 
 char32_t CodePointForByte(uint8_t b) { return kCodePage[b]; }
 
-std::string IntroTickerText() {
+std::string IntroTickerText(const std::string& prompt) {
     std::string text(34, ' ');
     text += '\xFE';
-    text += " Podaj Has\x92o do zina: ";
+    text += ' ' + prompt + ' ';
     return text;
 }
 

@@ -97,7 +97,34 @@ struct IntroSource {
     std::vector<Text> logoUpper, logoLower;
     int logoUpperLine = 0, logoLowerLine = 0;
     std::optional<Text> webAddress, shortTitle, creditsTitle, outroBanner;
+    std::optional<Text> prompt, promptColours;
     std::array<std::optional<Text>, 8> credits;
+    int lastLine = 0;
+};
+
+// The words the program itself writes around the issue's texts: the page's
+// status line, the picture copy's box and the exported pages' links. Each
+// is a one-line value of labels.txt with a length in [shortest, longest].
+struct LabelKey {
+    const char* key;
+    int shortest, longest;
+};
+inline constexpr std::array<LabelKey, 10> kLabelKeys = {{
+    {"page-label", 1, 9},         // " STRONA: " before "n/m", all within columns 1-12
+    {"key-hint", 1, 15},          // the status line's key hint
+    {"copying", 27, 27},          // between the box's left side and the bracket
+    {"saved", 33, 33},            // over columns 23-55 of the box
+    {"export-contents", 1, 60},   // the exported pages' link to the menu
+    {"export-previous", 1, 60},
+    {"export-next", 1, 60},
+    {"export-author", 1, 60},     // before an author's name
+    {"export-page", 1, 60},       // before "n/m"
+    {"export-picture", 1, 60},    // the picture's alternative text
+}};
+
+struct LabelsSource {
+    std::string file;
+    std::array<std::optional<Text>, kLabelKeys.size()> texts;
     int lastLine = 0;
 };
 
@@ -113,17 +140,30 @@ struct FontSource {
     int lastLine = 0;
 };
 
-struct IssueSource {
+// One edition of the issue: the same articles, menu and intro in one
+// language. The issue's own (Polish) edition is CONTENT_DIR itself; each
+// folder of CONTENT_DIR named by a two-letter language code ("en") holds a
+// translation with the same files, fonts excepted.
+struct EditionSource {
+    std::string code;             // "pl", "en"
     std::string articlesDir;
     std::vector<ArticleSource> articles;
     MenuSource menu;
     IntroSource intro;
-    FontSource screenFont, nationalGlyphs;
+    LabelsSource labels;
 };
 
-// The 57-byte prompt of the intro ticker: 34 blanks, the small square, then
-// " Podaj Hasło do zina: ". Fixed by the program, not by the issue.
-std::string IntroTickerText();
+struct IssueSource {
+    std::vector<EditionSource> editions;   // the issue's own first
+    FontSource screenFont, nationalGlyphs;  // shared by every edition
+};
+
+// The language of the texts in CONTENT_DIR itself.
+inline constexpr const char* kFirstEditionCode = "pl";
+
+// The 57-byte text of the intro ticker: 34 blanks, the small square, a blank,
+// the 20-character prompt and a blank.
+std::string IntroTickerText(const std::string& prompt);
 
 // The national letters' codes, in the order the font loader pairs them.
 using ::kNationalCodes;

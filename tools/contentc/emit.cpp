@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <sstream>
+#include <string>
 
 namespace contentc {
 namespace {
@@ -53,6 +54,82 @@ std::string Name(const char* prefix, size_t a, size_t p = 0, size_t l = 0) {
     return n;
 }
 
+// The tables of one edition, e counting from 1: its articles' runs, lines,
+// pages and the article table kArticlesE<e>, each table naming only tables
+// above it.
+void EmitArticles(std::ostringstream& o, const EditionSource& edition, size_t e) {
+    const std::string prefix = "E" + std::to_string(e);
+    for (size_t a = 0; a < edition.articles.size(); ++a) {
+        const ArticleSource& art = edition.articles[a];
+        for (size_t p = 0; p < art.pages.size(); ++p) {
+            const PageSource& page = art.pages[p];
+            for (size_t l = 0; l < page.lines.size(); ++l) {
+                o << "constexpr TextRun " << Name(("kRuns" + prefix).c_str(), a, p + 1, l + 1) << "[] = {";
+                for (const Run& r : page.lines[l].runs)
+                    o << "{" << int(r.colour) << ", " << Literal(r.bytes) << "}, ";
+                o << "};\n";
+            }
+            if (page.lines.empty()) continue;
+            o << "constexpr TextLine " << Name(("kLines" + prefix).c_str(), a, p + 1) << "[] = {\n";
+            for (size_t l = 0; l < page.lines.size(); ++l)
+                o << "    {" << page.lines[l].row << ", " << page.lines[l].column << ", "
+                  << Name(("kRuns" + prefix).c_str(), a, p + 1, l + 1) << "},\n";
+            o << "};\n";
+        }
+        o << "constexpr Page " << Name(("kPages" + prefix).c_str(), a) << "[] = {\n";
+        for (size_t p = 0; p < art.pages.size(); ++p) {
+            const PageSource& page = art.pages[p];
+            o << "    {" << Literal(art.heading->bytes) << ", " << art.headingColumn << ", "
+              << (page.lines.empty() ? std::string("{}") : Name(("kLines" + prefix).c_str(), a, p + 1)) << ", "
+              << (page.offersPicture ? "true" : "false") << "},\n";
+        }
+        o << "};\n\n";
+    }
+
+    o << "constexpr Article kArticles" << prefix << "[] = {\n";
+    for (size_t a = 0; a < edition.articles.size(); ++a) {
+        const ArticleSource& art = edition.articles[a];
+        o << "    {" << Literal(art.title->bytes) << ",\n     " << Literal(art.author->bytes) << ",\n     {{";
+        for (size_t i = 0; i < art.summary.size(); ++i)
+            o << (i ? ",\n       " : "") << Literal(art.summary[i].bytes);
+        o << "}},\n     " << Literal(art.credit->bytes) << ", " << art.hintColumn << ", "
+          << Name(("kPages" + prefix).c_str(), a) << "},\n";
+    }
+    o << "};\n\n";
+}
+
+// One initialiser of Edition, in the order issue.h declares its fields.
+void EmitEdition(std::ostringstream& o, const EditionSource& edition, size_t e) {
+    o << "    {\"" << edition.code << "\", kArticlesE" << e << ",\n";
+
+    const MenuSource& m = edition.menu;
+    o << "     " << Literal(m.header->bytes) << ",\n";
+    o << "     " << Literal(m.tickers[0].text.bytes.substr(0, 34)) << ",\n     {{\n";
+    for (const TickerSource& t : m.tickers) o << "         {" << Literal(t.text.bytes) << ", " << t.shown << "},\n";
+    o << "     }},\n";
+
+    const IntroSource& in = edition.intro;
+    o << "     " << Literal(IntroTickerText(in.prompt->bytes)) << ",\n     {";
+    for (char c : in.promptColours->bytes) {
+        const int colour = c == ' ' ? 0xFF : std::stoi(std::string(1, c), nullptr, 16);
+        o << colour << ", ";
+    }
+    o << "},\n     {\n";
+    for (const Text& t : in.logoUpper) o << "         " << Literal(t.bytes) << ",\n";
+    o << "     },\n     {\n";
+    for (const Text& t : in.logoLower) o << "         " << Literal(t.bytes) << ",\n";
+    o << "     },\n";
+    o << "     " << Literal(in.webAddress->bytes) << ",\n";
+    o << "     " << Literal(in.shortTitle->bytes) << ",\n";
+    o << "     " << Literal(in.creditsTitle->bytes) << ",\n     {\n";
+    for (const std::optional<Text>& name : in.credits) o << "         " << Literal(name->bytes) << ",\n";
+    o << "     },\n";
+    o << "     " << Literal(in.outroBanner->bytes) << ",\n";
+
+    for (const std::optional<Text>& label : edition.labels.texts) o << "     " << Literal(label->bytes) << ",\n";
+    o << "    },\n";
+}
+
 }  // namespace
 
 std::string EmitIssue(const IssueSource& issue, const std::string& nameSpace) {
@@ -62,77 +139,34 @@ std::string EmitIssue(const IssueSource& issue, const std::string& nameSpace) {
          "#include \"content/issue.h\"\n\n";
     if (!nameSpace.empty()) o << "namespace " << nameSpace << " {\n\n";
 
-    // The catalogue: runs, then lines, then pages, so each table names only
-    // tables above it.
     o << "namespace {\n\n";
-    for (size_t a = 0; a < issue.articles.size(); ++a) {
-        const ArticleSource& art = issue.articles[a];
-        for (size_t p = 0; p < art.pages.size(); ++p) {
-            const PageSource& page = art.pages[p];
-            for (size_t l = 0; l < page.lines.size(); ++l) {
-                o << "constexpr TextRun " << Name("kRuns", a, p + 1, l + 1) << "[] = {";
-                for (const Run& r : page.lines[l].runs)
-                    o << "{" << int(r.colour) << ", " << Literal(r.bytes) << "}, ";
-                o << "};\n";
-            }
-            if (page.lines.empty()) continue;
-            o << "constexpr TextLine " << Name("kLines", a, p + 1) << "[] = {\n";
-            for (size_t l = 0; l < page.lines.size(); ++l)
-                o << "    {" << page.lines[l].row << ", " << page.lines[l].column << ", "
-                  << Name("kRuns", a, p + 1, l + 1) << "},\n";
-            o << "};\n";
-        }
-        o << "constexpr Page " << Name("kPages", a) << "[] = {\n";
-        for (size_t p = 0; p < art.pages.size(); ++p) {
-            const PageSource& page = art.pages[p];
-            o << "    {" << Literal(art.heading->bytes) << ", " << art.headingColumn << ", "
-              << (page.lines.empty() ? std::string("{}") : Name("kLines", a, p + 1)) << ", "
-              << (page.offersPicture ? "true" : "false") << "},\n";
-        }
-        o << "};\n\n";
-    }
+    for (size_t e = 0; e < issue.editions.size(); ++e) EmitArticles(o, issue.editions[e], e + 1);
 
-    o << "constexpr Article kArticles[] = {\n";
-    for (size_t a = 0; a < issue.articles.size(); ++a) {
-        const ArticleSource& art = issue.articles[a];
-        o << "    {" << Literal(art.title->bytes) << ",\n     " << Literal(art.author->bytes) << ",\n     {{";
-        for (size_t i = 0; i < art.summary.size(); ++i)
-            o << (i ? ",\n       " : "") << Literal(art.summary[i].bytes);
-        o << "}},\n     " << Literal(art.credit->bytes) << ", " << art.hintColumn << ", " << Name("kPages", a)
-          << "},\n";
-    }
-    o << "};\n\n}  // namespace\n\n";
+    o << "const Edition kEditions[] = {\n";
+    for (size_t e = 0; e < issue.editions.size(); ++e) EmitEdition(o, issue.editions[e], e + 1);
+    o << "};\n\n";
 
-    o << "int ArticleCount() { return " << issue.articles.size() << "; }\n"
-         "const Article& CatalogueArticle(int k) { return kArticles[static_cast<size_t>(k - 1)]; }\n"
+    // The one choice of the run, made before the first screen; the issue's
+    // own edition until then.
+    o << "const Edition* current = &kEditions[0];\n\n}  // namespace\n\n";
+
+    o << "std::span<const Edition> Editions() { return kEditions; }\n"
+         "const Edition& CurrentEdition() { return *current; }\n"
+         "bool ChooseEdition(std::string_view code) {\n"
+         "    for (const Edition& edition : kEditions) {\n"
+         "        if (edition.code == code) {\n"
+         "            current = &edition;\n"
+         "            return true;\n"
+         "        }\n"
+         "    }\n"
+         "    return false;\n"
+         "}\n\n"
+         "int ArticleCount() { return static_cast<int>(current->articles.size()); }\n"
+         "const Article& CatalogueArticle(int k) { return current->articles[static_cast<size_t>(k - 1)]; }\n"
          "int PageCount(const Article& article) { return static_cast<int>(article.pages.size()); }\n"
          "const Page& ArticlePage(const Article& article, int n) {\n"
          "    return article.pages[static_cast<size_t>(n - 1)];\n"
          "}\n\n";
-
-    // The menu.
-    const MenuSource& m = issue.menu;
-    o << "const std::string_view MenuHeaderText = " << Literal(m.header->bytes) << ";\n";
-    o << "const std::string_view MenuWelcomeLine = " << Literal(m.tickers[0].text.bytes.substr(0, 34)) << ";\n";
-    o << "const std::array<TickerText, 5> MenuTickerTexts = {{\n";
-    for (const TickerSource& t : m.tickers) o << "    {" << Literal(t.text.bytes) << ", " << t.shown << "},\n";
-    o << "}};\n\n";
-
-    // The intro and the outro.
-    const IntroSource& in = issue.intro;
-    o << "const std::string_view IntroTickerText = " << Literal(IntroTickerText()) << ";\n";
-    o << "const std::array<std::string_view, 4> LogoUpper = {\n";
-    for (const Text& t : in.logoUpper) o << "    " << Literal(t.bytes) << ",\n";
-    o << "};\nconst std::array<std::string_view, 6> LogoLower = {\n";
-    for (const Text& t : in.logoLower) o << "    " << Literal(t.bytes) << ",\n";
-    o << "};\n";
-    o << "const std::string_view WebAddress = " << Literal(in.webAddress->bytes) << ";\n";
-    o << "const std::string_view ShortTitle = " << Literal(in.shortTitle->bytes) << ";\n";
-    o << "const std::string_view CreditsTitle = " << Literal(in.creditsTitle->bytes) << ";\n";
-    o << "const CreditsNames IntroCredits = {\n";
-    for (const std::optional<Text>& name : in.credits) o << "    " << Literal(name->bytes) << ",\n";
-    o << "};\n";
-    o << "const std::string_view OutroBanner = " << Literal(in.outroBanner->bytes) << ";\n\n";
 
     // The fonts.
     o << "const std::array<Glyph, 256> ScreenFont = {\n";

@@ -8,8 +8,12 @@
 //   Reads, from CONTENT_DIR,
 //       articles/01.txt ... articles/15.txt   the articles, in menu order
 //       menu.txt                              menu header and the five ticker texts
-//       intro.txt                             logo, intro texts, credits, outro banner
+//       intro.txt                             logo, intro texts, credits, prompt, outro banner
+//       labels.txt                            the program's words around the texts
 //       fonts/screen.txt, fonts/national.txt  the two glyph sets
+//   and the same files but the fonts from each folder named by a two-letter
+//   language code (en/), a translation of the issue: every edition is
+//   checked with every rule and compiled into one table of editions
 //   (the format is described in content/README.md), checks every shape the
 //   program relies on, and writes OUTPUT.cpp. Without OUTPUT it only checks,
 //   which is the quick way for an editor to try a change.

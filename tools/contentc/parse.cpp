@@ -358,11 +358,26 @@ IntroSource ReadIntro(const std::string& file) {
         if (k == "short-title") { SetOnce(in.shortTitle, item, file); continue; }
         if (k == "credits-title") { SetOnce(in.creditsTitle, item, file); continue; }
         if (k == "outro-banner") { SetOnce(in.outroBanner, item, file); continue; }
+        if (k == "prompt") { SetOnce(in.prompt, item, file); continue; }
+        if (k == "prompt-colours") { SetOnce(in.promptColours, item, file); continue; }
         auto name = std::find(kCreditKeys.begin(), kCreditKeys.end(), k);
         if (name == kCreditKeys.end()) UnknownKey(item, file);
         SetOnce(in.credits[static_cast<size_t>(name - kCreditKeys.begin())], item, file);
     }
     return in;
+}
+
+LabelsSource ReadLabels(const std::string& file) {
+    LabelsSource labels;
+    labels.file = file;
+    for (const Item& item : Items(file, labels.lastLine)) {
+        if (item.kind != Kind::Key) Fail(file, item.line, "labels.txt holds only one-line values: key: |text|");
+        auto label = std::find_if(kLabelKeys.begin(), kLabelKeys.end(),
+                                  [&](const LabelKey& l) { return item.key == l.key; });
+        if (label == kLabelKeys.end()) UnknownKey(item, file);
+        SetOnce(labels.texts[static_cast<size_t>(label - kLabelKeys.begin())], item, file);
+    }
+    return labels;
 }
 
 // A font file: "glyph XX" lines, each followed by 16 rows of '#' and '.'.
@@ -412,36 +427,66 @@ FontSource ReadFont(const std::string& file) {
     return f;
 }
 
-}  // namespace
-
-IssueSource ReadIssue(const std::string& contentDir) {
-    IssueSource issue;
-    const fs::path root(contentDir);
-    issue.articlesDir = (root / "articles").string();
+EditionSource ReadEdition(const fs::path& root, const std::string& code) {
+    EditionSource edition;
+    edition.code = code;
+    edition.articlesDir = (root / "articles").string();
 
     // An issue has exactly 15 articles, named by their place in the menu.
     std::error_code ec;
-    if (!fs::is_directory(issue.articlesDir, ec)) Fail(issue.articlesDir, 0, "no such folder");
+    if (!fs::is_directory(edition.articlesDir, ec)) Fail(edition.articlesDir, 0, "no such folder");
     std::vector<std::string> names;
-    for (const fs::directory_entry& e : fs::directory_iterator(issue.articlesDir))
+    for (const fs::directory_entry& e : fs::directory_iterator(edition.articlesDir))
         if (e.path().extension() == ".txt") names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
         bool ok = name.size() == 6 && IsDigit(name[0]) && IsDigit(name[1]) &&
                   std::stoi(name.substr(0, 2)) >= 1 && std::stoi(name.substr(0, 2)) <= 15;
         if (!ok)
-            Fail((fs::path(issue.articlesDir) / name).string(), 0,
+            Fail((fs::path(edition.articlesDir) / name).string(), 0,
                  "not an article file: an issue has 15 articles, 01.txt to 15.txt");
     }
     for (int k = 1; k <= 15; ++k) {
         char name[8];
         std::snprintf(name, sizeof name, "%02d.txt", k);
-        std::string file = (fs::path(issue.articlesDir) / name).string();
+        std::string file = (fs::path(edition.articlesDir) / name).string();
         if (!fs::exists(file, ec)) Fail(file, 0, "missing: an issue has 15 articles, 01.txt to 15.txt");
-        issue.articles.push_back(ReadArticle(file));
+        edition.articles.push_back(ReadArticle(file));
     }
-    issue.menu = ReadMenu((root / "menu.txt").string());
-    issue.intro = ReadIntro((root / "intro.txt").string());
+    edition.menu = ReadMenu((root / "menu.txt").string());
+    edition.intro = ReadIntro((root / "intro.txt").string());
+    edition.labels = ReadLabels((root / "labels.txt").string());
+    return edition;
+}
+
+// A folder named by two lower-case letters is a translation.
+bool IsEditionFolder(const fs::directory_entry& e) {
+    const std::string name = e.path().filename().string();
+    return e.is_directory() && name.size() == 2 && std::islower(static_cast<unsigned char>(name[0])) &&
+           std::islower(static_cast<unsigned char>(name[1]));
+}
+
+}  // namespace
+
+IssueSource ReadIssue(const std::string& contentDir) {
+    IssueSource issue;
+    const fs::path root(contentDir);
+    issue.editions.push_back(ReadEdition(root, kFirstEditionCode));
+
+    std::vector<std::string> translations;
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(root, ec))
+        if (IsEditionFolder(e)) translations.push_back(e.path().filename().string());
+    std::sort(translations.begin(), translations.end());
+    for (const std::string& code : translations) {
+        if (code == kFirstEditionCode)
+            Fail((root / code).string(), 0, std::string("the issue itself is the ") + kFirstEditionCode +
+                                               " edition; a translation has another language code");
+        issue.editions.push_back(ReadEdition(root / code, code));
+    }
+
+    // One pair of fonts serves every edition: the national letters cover all
+    // the accented letters the encoding has, whatever the language.
     issue.screenFont = ReadFont((root / "fonts" / "screen.txt").string());
     issue.nationalGlyphs = ReadFont((root / "fonts" / "national.txt").string());
     return issue;

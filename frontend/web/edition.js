@@ -1,0 +1,60 @@
+// edition.js - which edition of the issue the page reads, and the PL | EN
+// switch between them.
+//
+// The edition comes from the address, "?lang=en"; without it (or with a
+// code the program does not have) the page reads the Polish issue, as it
+// was published. The module gets it as its command line, "--lang en", and
+// the page's lang follows it. The switch reloads the page into the other
+// edition and keeps the fragment, so a reader stays where the link points.
+'use strict';
+
+(() => {
+  const codes = ['pl', 'en'];   // the program's editions, its own first
+  const asked = new URLSearchParams(location.search).get('lang');
+  const code = codes.includes(asked) ? asked : codes[0];
+
+  window.vox1Edition = { code, arguments: ['--lang', code] };
+  document.documentElement.lang = code;
+
+  // The address of the other edition: this one's, with lang= changed and
+  // the fragment as it is at the moment of the click.
+  function addressOf(other) {
+    const params = new URLSearchParams(location.search);
+    params.set('lang', other);
+    return location.pathname + '?' + params.toString() + location.hash;
+  }
+
+  function addSwitch() {
+    const nav = document.createElement('nav');
+    nav.id = 'editions';
+    nav.setAttribute('aria-label', 'Edition / Wydanie');
+    codes.forEach((other, i) => {
+      if (i > 0) nav.append(' | ');
+      const label = other.toUpperCase();
+      if (other === code) {
+        const current = document.createElement('strong');
+        current.textContent = label;
+        current.setAttribute('aria-current', 'true');
+        nav.append(current);
+        return;
+      }
+      const link = document.createElement('a');
+      link.textContent = label;
+      link.lang = other;
+      link.href = addressOf(other);
+      link.hreflang = other;
+      // The fragment may have changed since the link was made.
+      link.addEventListener('click', (event) => {
+        event.preventDefault();
+        location.assign(addressOf(other));
+      });
+      nav.append(link);
+    });
+    const controls = document.getElementById('controls');
+    if (controls) controls.prepend(nav, ' ');
+    else document.body.prepend(nav);
+  }
+
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', addSwitch);
+  else addSwitch();
+})();
