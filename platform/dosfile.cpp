@@ -262,10 +262,15 @@ void DosPlace(DosFile& file, const std::string& to)
     }
     // An unnamed file may have got a temporary name on the way.
     if (file.name.empty() && !staged.tempName.empty()) ::unlink(staged.tempName.c_str());
+    ForgetStagedTemporary(staged.tempName);
     Fail(e, kPlaceRename);
 }
 
-void DosEraseQuietly(const std::string& name) { ::unlink(name.c_str()); }
+void DosEraseQuietly(const std::string& name)
+{
+    ::unlink(name.c_str());
+    ForgetStagedTemporary(name);
+}
 
 void DosCloseQuietly(DosFile& file)
 {

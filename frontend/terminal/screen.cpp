@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 
+#include "frontend/terminal/rows.h"
 #include "platform/display.h"
 
 namespace {
@@ -25,7 +26,7 @@ void BuildRequest(TerminalFrame& frame, int columns, int rows)
 {
     char text[160];
     std::snprintf(text, sizeof text, "Please enlarge the terminal to at least %dx%d (it is %dx%d now).", kTextColumns,
-                  kTextRows, columns, rows);
+                  kShortTextRows, columns, rows);
     const std::string words = text;
     int column = 0, row = 0;
     for (size_t start = 0; start < words.size() && row < rows;) {
@@ -75,28 +76,37 @@ void BuildGraphics(TerminalFrame& frame, int columns, int rows)
     }
 }
 
-bool BuildText(TerminalFrame& frame, int64_t frameNumber, TerminalFrame* keep)
+bool BuildText(TerminalFrame& frame, int64_t frameNumber, TerminalFrame* keep, int* leftOut)
 {
     // The terminal draws its own cursor, so only the cells' looks are taken.
     const TextLook screen = TextLookAt(frameNumber);
-    // In a larger terminal the screen sits in the middle, as on a monitor.
-    const int left = (frame.columns - kTextColumns) / 2, top = (frame.rows - kTextRows) / 2;
+    // A terminal one row short shows all rows but one; in a larger terminal
+    // the screen sits in the middle, as on a monitor.
+    int omitted = -1;
+    if (frame.rows < kTextRows) {
+        omitted = RowToLeaveOut(screen, leftOut != nullptr ? *leftOut : -1);
+        if (leftOut != nullptr) *leftOut = omitted;
+    }
+    const int left = (frame.columns - kTextColumns) / 2, top = omitted >= 0 ? 0 : (frame.rows - kTextRows) / 2;
+    const auto lineOf = [&](int row) { return top + row - (omitted >= 0 && row > omitted ? 1 : 0); };
     bool usesBlink = false;
     for (int row = 0; row < kTextRows; ++row) {
         for (int column = 0; column < kTextColumns; ++column) {
             const CellLook look = LookOfCell(screen, column, row);
-            TerminalCell& cell = frame.At(left + column, top + row);
+            if (keep != nullptr) keep->At(column, row) = {look.character, look.fg, look.bg};
+            if (row == omitted) continue;
+            TerminalCell& cell = frame.At(left + column, lineOf(row));
             cell.code = look.character;
             cell.fg = look.hidden ? look.bg : look.fg;
             cell.bg = look.bg;
             usesBlink = usesBlink || look.blinks;
-            if (keep != nullptr) keep->At(column, row) = {look.character, look.fg, look.bg};
         }
     }
     const CursorView& cursor = screen.cursor;
-    frame.cursor.visible = cursor.visible;
+    // A cursor on the row left out is not shown rather than shown elsewhere.
+    frame.cursor.visible = cursor.visible && cursor.row != omitted;
     frame.cursor.column = left + cursor.column;
-    frame.cursor.row = top + cursor.row;
+    frame.cursor.row = lineOf(cursor.row);
     frame.cursor.block = cursor.lastLine - cursor.firstLine >= 7;
     if (keep != nullptr) {
         keep->cursor = frame.cursor;
@@ -116,10 +126,13 @@ void TerminalFrame::Resize(int columnCount, int rowCount)
     cursor = {};
 }
 
-bool BuildTerminalFrame(TerminalFrame& frame, int columns, int rows, int64_t frameNumber, TerminalFrame* keepText)
+bool TerminalTooSmall(int columns, int rows) { return columns < kTextColumns || rows < kShortTextRows; }
+
+bool BuildTerminalFrame(TerminalFrame& frame, int columns, int rows, int64_t frameNumber, TerminalFrame* keepText,
+                        int* leftOutRow)
 {
     frame.Resize(columns, rows);
-    if (keepText != nullptr && (ShowsGraphics() || columns < kTextColumns || rows < kTextRows)) {
+    if (keepText != nullptr && (ShowsGraphics() || TerminalTooSmall(columns, rows))) {
         keepText = nullptr;   // nothing of the text screen in this frame
     }
     if (keepText != nullptr && (keepText->columns != kTextColumns || keepText->rows != kTextRows)) {
@@ -129,11 +142,11 @@ bool BuildTerminalFrame(TerminalFrame& frame, int columns, int rows, int64_t fra
         BuildGraphics(frame, columns, rows);
         return false;
     }
-    if (columns < kTextColumns || rows < kTextRows) {
+    if (TerminalTooSmall(columns, rows)) {
         BuildRequest(frame, columns, rows);
         return false;
     }
-    return BuildText(frame, frameNumber, keepText);
+    return BuildText(frame, frameNumber, keepText, leftOutRow);
 }
 
 int Xterm256(uint32_t rgb)

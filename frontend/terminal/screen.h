@@ -43,15 +43,21 @@ struct TerminalFrame {
 };
 
 // The adapter's screen in a terminal of `columns` x `rows`: text modes in the
-// middle (a terminal smaller than 80x25 gets a request to enlarge it instead,
-// wrapped to its width, with the size needed and the size it has), mode 13h as upper half blocks, two pixels a cell, scaled to
-// fit at 4:3. `frame` is the 70 Hz frame number, for blinking. Returns
-// whether the picture depends on the blink phase.
+// middle (in 24 rows all but one row, see rows.h; a terminal smaller than
+// 80x24 gets a request to enlarge it instead, wrapped to its width, with the
+// size needed and the size it has), mode 13h as upper half blocks, two
+// pixels a cell, scaled to fit at 4:3. `frame` is the 70 Hz frame number,
+// for blinking. Returns whether the picture depends on the blink phase.
 // When the frame shows the text screen, `keepText` (if given) also gets it
 // as an 80x25 frame in the looks of the first blink phase, for the main
-// screen after the end; otherwise it is left as it was.
+// screen after the end; otherwise it is left as it was. `leftOutRow` (if
+// given) carries the row a 24-row terminal left out from frame to frame.
 bool BuildTerminalFrame(TerminalFrame& frame, int columns, int rows, int64_t frameNumber,
-                        TerminalFrame* keepText = nullptr);
+                        TerminalFrame* keepText = nullptr, int* leftOutRow = nullptr);
+
+// Whether a terminal of `columns` x `rows` is too small for the text screen
+// and shows the request to enlarge it instead.
+bool TerminalTooSmall(int columns, int rows);
 
 class TerminalPainter {
 public:

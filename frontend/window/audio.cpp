@@ -1,6 +1,8 @@
 // window_audio.cpp - the bell's square wave on SDL's audio device.
 #include "frontend/window/audio.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 
 #include "frontend/core/speaker_sound.h"
@@ -9,6 +11,20 @@ namespace {
 
 constexpr float kAmplitude = 6000.0F;
 constexpr float kRampSeconds = 0.004F;   // from silence to full and back
+
+// ALSA's library reports every step of a failed open on standard error
+// itself (nine lines where there is no sound card), whatever SDL makes of
+// it; SDL loads it at run time, so it is loaded first here and told to keep
+// quiet. Without a card the window is simply silent.
+extern "C" void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsa()
+{
+    using SetHandler = int (*)(void (*)(const char*, int, const char*, int, const char*, ...));
+    static void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);   // kept for SDL's use
+    if (alsa == nullptr) return;
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(QuietAlsa);
+}
 
 }  // namespace
 
@@ -28,6 +44,7 @@ void WindowSpeaker::Update(bool sounding)
 
 bool WindowSpeaker::Open()
 {
+    SilenceAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         failed_ = true;
         return false;

@@ -17,7 +17,7 @@
 
 #include "frontend/core/host_keys.h"
 
-inline constexpr int kWindowTableVersion = 1;
+inline constexpr int kWindowTableVersion = 2;
 inline constexpr char kWindowModuleName[] = "vox1-window.so";
 inline constexpr char kWindowTableName[] = "vox1_window_table";
 
@@ -29,11 +29,20 @@ struct Vox1WindowOpen {
     int mute;           // no sound from the PC's speaker
     int width, height;  // 0: a size picked from the display
     int presentation;   // 0 automatic, 1 SDL's renderer, 2 the window's surface (tests)
+    // A descriptor of the program's that sleep waits on as well (its end
+    // signals' pipe): sleep returns when it is readable and leaves it so.
+    // Negative: none.
+    int wake_fd;
+    // Called, from wherever the module is, right before the module ends the
+    // process itself (the X connection is lost, Xlib cannot go on): what the
+    // program must do on the way out that cannot wait. Async-signal-safe;
+    // null for nothing.
+    void (*last_words)(void);
 };
 
 enum Vox1WindowEventKind {
     kVox1Key = 1,          // a key went down: usage, mods, repeat
-    kVox1Close = 2,        // the window was closed: the PC's Ctrl+Break
+    kVox1Close = 2,        // the window was closed from the desktop: a normal end, 0
     kVox1DisplayGone = 3,  // the X server reported an error: the run ends with 129
 };
 

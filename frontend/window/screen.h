@@ -92,6 +92,9 @@ public:
     bool ReadBack(Image& out);
 
     bool OnSurface() const { return onSurface_; }
+    // The window was destroyed from outside: nothing of it is freed
+    // through SDL any more, which would only send requests on a dead id.
+    void Abandon() { window_ = nullptr, renderer_ = nullptr, texture_ = prescaled_ = nullptr; }
     SDL_Window* Window() const { return window_; }
 
 private:

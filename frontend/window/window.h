@@ -20,8 +20,12 @@ struct WindowOptions {
     bool mute = false;         // no sound from the PC's speaker
 };
 
-// Whether a window can be opened here (built with SDL2, a display present).
+// Whether a window can be opened here (built with SDL2, a display named).
 bool WindowAvailable();
+// Whether the display named answers: false for a DISPLAY left over from a
+// session that is gone, so that a run without a front end chosen goes to
+// the terminal instead. Connects and hangs up; loads nothing.
+bool DisplayAnswers();
 
 // Runs the program in a window and returns its exit code: 2 with one line
 // when there is no display, or the window's module or SDL2 cannot be loaded.

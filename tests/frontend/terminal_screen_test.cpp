@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/terminal/rows.h"
 #include "frontend/terminal/screen.h"
 #include "platform/adapter.h"
 #include "platform/bios.h"
@@ -413,7 +414,7 @@ TEST_F(TerminalFrameFromAdapter, SmallTerminalGetsOneLineRequest)
     BuildTerminalFrame(frame, 70, 20, 0);
     std::string first;
     for (int c = 0; c < 70; ++c) first += static_cast<char>(frame.At(c, 0).code);
-    EXPECT_EQ(first.rfind("Please enlarge the terminal to at least 80x25", 0), 0u) << first;
+    EXPECT_EQ(first.rfind("Please enlarge the terminal to at least 80x24", 0), 0u) << first;
     for (int c = 0; c < 70; ++c) EXPECT_EQ(frame.At(c, 1).code, ' ');
     EXPECT_FALSE(frame.cursor.visible);
 }
@@ -427,7 +428,7 @@ TEST_F(TerminalFrameFromAdapter, RequestWrapsToAnyWidthFromTwentyColumns)
         TerminalFrame frame;
         BuildTerminalFrame(frame, columns, 10, 0);
         const std::string full =
-            "Please enlarge the terminal to at least 80x25 (it is " + std::to_string(columns) + "x10 now).";
+            "Please enlarge the terminal to at least 80x24 (it is " + std::to_string(columns) + "x10 now).";
         std::string joined;
         int row = 0;
         for (; row < 10; ++row) {
@@ -468,6 +469,55 @@ TEST_F(TerminalFrameFromAdapter, TextScreenIsCentredInALargerTerminal)
     EXPECT_EQ(large.At(99, 31).code, 'Z');
     EXPECT_EQ(large.cursor.column, small.cursor.column + 20);
     EXPECT_EQ(large.cursor.row, small.cursor.row + 7);
+}
+
+// A terminal of 24 rows leaves out the row that shows nothing, the first or
+// the last where either does, keeps a choice while it stays blank, and
+// shows the other 24 rows in order.
+TEST_F(TerminalFrameFromAdapter, TwentyFourRowsLeaveOutABlankRow)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> filled;   // rows (from 0) with a character in them
+        int previous;
+        int leftOut;
+    };
+    const Case cases[] = {
+        {"a page: the first row blank", {1, 2, 23, 24}, -1, 0},
+        {"the menu: the last row blank", {0, 1, 23}, -1, 24},
+        {"both blank: the first", {5}, -1, 0},
+        {"the last kept while blank", {5}, 24, 24},
+        {"an inner row kept only while no edge is", {0, 24}, 7, 7},
+        {"an inner one left when an edge is blank", {0}, 7, 24},
+        {"none at the edges: the one nearest", [] { std::vector<int> v; for (int r = 0; r < 25; ++r) if (r != 22) v.push_back(r); return v; }(), -1, 22},
+        {"nothing blank: the first", [] { std::vector<int> v; for (int r = 0; r < 25; ++r) v.push_back(r); return v; }(), -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PowerOn();
+        Regs hide;   // the cursor off, as the program keeps it: a row with the cursor is never blank
+        hide.ah = 0x01;
+        hide.ch = 0x20;
+        Int10(hide);
+        for (int row : c.filled) PutCell(10, row, static_cast<uint8_t>('A' + row), 0x07);
+        int leftOut = c.previous;
+        TerminalFrame frame;
+        BuildTerminalFrame(frame, 80, 24, 0, nullptr, &leftOut);
+        EXPECT_EQ(leftOut, c.leftOut);
+        for (int row = 0; row < 25; ++row) {
+            if (row == c.leftOut) continue;
+            const bool filled = std::find(c.filled.begin(), c.filled.end(), row) != c.filled.end();
+            EXPECT_EQ(frame.At(10, row - (row > c.leftOut ? 1 : 0)).code, filled ? 'A' + row : ' ') << row;
+        }
+    }
+    // A row in one colour with no character is blank; a coloured bar with a
+    // character in it, or two backgrounds, is not.
+    PowerOn();
+    EXPECT_FALSE(TextRowIsBlank(TextLookAt(0), 0)) << "the cursor stands there";
+    for (int column = 0; column < 80; ++column) PutCell(column, 3, ' ', 0x10);
+    EXPECT_TRUE(TextRowIsBlank(TextLookAt(0), 3));
+    PutCell(40, 3, ' ', 0x20);
+    EXPECT_FALSE(TextRowIsBlank(TextLookAt(0), 3));
 }
 
 TEST_F(TerminalFrameFromAdapter, GraphicsModeIsHalfBlocksAtFourToThree)

@@ -230,6 +230,21 @@ TEST(Tmux, DumbOrUnknownTermIsRefusedAndTheTerminalLeftAlone)
     }
 }
 
+// No front end chosen and a DISPLAY nobody serves (left from a session
+// that is gone): the magazine runs in the terminal, not into exit 2.
+TEST(Tmux, AStaleDisplayFallsBackToTheTerminal)
+{
+    if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+    TmuxPane tmux(RecordingSettings("env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:4093 " + std::string(VOX1_PROGRAM) +
+                                    " 2> $D/err"));
+    ASSERT_TRUE(tmux.WaitForText(kPrompt)) << tmux.Capture();
+    tmux.Keys("C-c");
+    ASSERT_TRUE(tmux.WaitForExit()) << tmux.Capture();
+    EXPECT_EQ(tmux.ExitCode(), 255);
+    EXPECT_EQ(tmux.File("err"), "");
+    EXPECT_TRUE(tmux.SettingsRestored());
+}
+
 TEST(TerminalFrontEnd, NotATerminalIsRefusedWithExitCode2)
 {
     const std::string out = Shell(std::string(VOX1_PROGRAM) + " --terminal < /dev/null 2>&1 > /dev/null; echo rc=$?");

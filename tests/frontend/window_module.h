@@ -40,6 +40,7 @@ public:
         options.width = width;
         options.height = height;
         options.presentation = static_cast<int>(how);
+        options.wake_fd = -1;
 #if defined(__SANITIZE_ADDRESS__)
         __lsan_disable();   // what the display libraries keep for the life of the process
 #endif

@@ -1,6 +1,7 @@
 // The vox1 program itself with its window: started as a process, shown on
-// SDL's offscreen driver or on an Xvfb server, ended with SIGTERM, which SDL
-// turns into a quit event and the program into Ctrl+Break (exit code 255).
+// SDL's offscreen driver or on an Xvfb server, ended with SIGTERM (exit code
+// 143, as for any end signal), closed from the desktop (0) or destroyed by
+// another program.
 // And without a display the program falls back to the terminal, which
 // refuses what is not one.
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kCtrlBreakExit = 255;
+constexpr int kSigtermExit = 128 + SIGTERM;
 
 bool Installed(const std::string& tool) { return !Shell("command -v " + tool).empty(); }
 
@@ -133,8 +134,8 @@ std::optional<Rgb> ReadPng(const fs::path& path)
 }
 
 // No X server, no Wayland: SDL draws into memory. SIGTERM while the intro
-// runs ends the program as Ctrl+Break does, without hanging.
-TEST(WindowProcess, OffscreenWithoutXEndsOnSigtermWith255)
+// runs ends the program with 143, without hanging.
+TEST(WindowProcess, OffscreenWithoutXEndsOnSigtermWith143)
 {
     TempDir dir("offscreen");
     Child vox1({VOX1_PROGRAM, "--window"}, dir.path, {"DISPLAY", "WAYLAND_DISPLAY"},
@@ -144,7 +145,7 @@ TEST(WindowProcess, OffscreenWithoutXEndsOnSigtermWith255)
     const std::optional<int> status = vox1.Wait();
     ASSERT_TRUE(status) << "still running 30 s after SIGTERM";
     ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
-    EXPECT_EQ(WEXITSTATUS(*status), kCtrlBreakExit);
+    EXPECT_EQ(WEXITSTATUS(*status), kSigtermExit);
     EXPECT_EQ(ReadFile(dir.path / "stderr"), "");
 }
 
@@ -154,7 +155,7 @@ TEST(WindowProcess, OffscreenWithoutXEndsOnSigtermWith255)
 // program, asleep waiting for a key, must still wake up for SIGTERM. The
 // screenshots go into the pictures folder the environment names, made when
 // missing, and the window's title says so for a moment.
-TEST(WindowProcess, AtThePromptOnXvfbSigtermEndsWith255)
+TEST(WindowProcess, AtThePromptOnXvfbSigtermEndsWith143)
 {
     if (!Installed("xvfb-run") || !Installed("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     TempDir dir("xvfb");
@@ -232,7 +233,7 @@ TEST(WindowProcess, AtThePromptOnXvfbSigtermEndsWith255)
     const bool ended = WaitFor([&] { return fs::exists(rcFile); });
     if (!ended) kill(pid, SIGKILL);
     ASSERT_TRUE(ended) << "still running 30 s after SIGTERM";
-    EXPECT_EQ(std::stoi(ReadFile(rcFile)), kCtrlBreakExit);
+    EXPECT_EQ(std::stoi(ReadFile(rcFile)), kSigtermExit);
     // Only the answers to F12 on standard error.
     for (const std::string& line : errLines()) {
         EXPECT_TRUE(line.rfind(kShot, 0) == 0 || line == "vox1: no screen to take a picture of yet") << line;
@@ -353,6 +354,140 @@ TEST(WindowProcess, WithoutTheWindowsModuleOrSdlTheWindowExits2WithOneLine)
         EXPECT_NE(message.find("; try --terminal"), std::string::npos) << message;
         // Headless runs need no window.
         EXPECT_EQ(Shell(program + " --headless --keys 'Enter Esc' > /dev/null 2>&1; echo $?"), "0\n");
+    }
+}
+
+// An Xvfb server of the test's own with one screen of the given size; it
+// picks a free display number itself and says which (-displayfd).
+class XServer {
+public:
+    XServer(const std::string& name, int width, int height)
+        : dir_(name + "-server"),
+          server_({"Xvfb", "-displayfd", "1", "-screen", "0", std::to_string(width) + "x" + std::to_string(height) + "x24",
+                   "-nolisten", "tcp"},
+                  dir_.path, {}, {})
+    {
+        std::string number;
+        if (WaitFor([&] { return (number = ReadFile(dir_.path / "stdout")).find('\n') != std::string::npos; })) {
+            display_ = ":" + number.substr(0, number.find('\n'));
+        }
+    }
+    const std::string& Display() const { return display_; }
+    pid_t Pid() { return server_.Pid(); }
+    std::string Run(const std::string& command) const { return Shell("DISPLAY=" + display_ + " " + command + " 2>/dev/null"); }
+
+    // The window of process `pid`, once it is there.
+    std::string WindowOf(pid_t pid) const
+    {
+        std::string id;
+        WaitFor([&] {
+            id = Run("xdotool search --pid " + std::to_string(pid));
+            id = id.substr(0, id.find('\n'));
+            return !id.empty();
+        });
+        return id;
+    }
+
+private:
+    TempDir dir_;
+    Child server_;
+    std::string display_;
+};
+
+bool HaveXvfb() { return Installed("Xvfb") && Installed("xdotool"); }
+
+// The window manager's close button sends WM_DELETE_WINDOW; a tool may
+// destroy the window instead (xdotool windowclose). Either is a normal end:
+// exit status 0, nothing on standard error.
+TEST(WindowProcess, ClosedFromTheDesktopEndsWith0)
+{
+    if (!HaveXvfb()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    // WM_DELETE_WINDOW as a window manager sends it, from an X client of the test's own.
+    const std::string deleteWindow =
+        "/usr/bin/python3 -c 'import sys, ctypes\n"
+        "x = ctypes.CDLL(\"libX11.so.6\")\n"
+        "x.XOpenDisplay.restype = ctypes.c_void_p\n"
+        "x.XInternAtom.restype = ctypes.c_ulong\n"
+        "d = ctypes.c_void_p(x.XOpenDisplay(None))\n"
+        "w = ctypes.c_ulong(int(sys.argv[1]))\n"
+        "protocols = x.XInternAtom(d, b\"WM_PROTOCOLS\", 0)\n"
+        "delete = x.XInternAtom(d, b\"WM_DELETE_WINDOW\", 0)\n"
+        "ev = (ctypes.c_long * 24)()\n"
+        "ev[0] = 33; ev[4] = w.value; ev[5] = protocols; ev[6] = 32; ev[7] = delete\n"
+        "x.XSendEvent(d, w, 0, 0, ev)\n"
+        "x.XCloseDisplay(d)' ";
+    for (const std::string how : {"delete", "windowclose"}) {
+        SCOPED_TRACE(how);
+        XServer x("close-" + how, 1024, 768);
+        ASSERT_FALSE(x.Display().empty());
+        TempDir dir("close-" + how);
+        Child vox1({VOX1_PROGRAM, "--window"}, dir.path, {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XAUTHORITY"},
+                   {{"DISPLAY", x.Display()}});
+        const std::string window = x.WindowOf(vox1.Pid());
+        ASSERT_FALSE(window.empty());
+        x.Run(how == "delete" ? deleteWindow + window : "xdotool windowclose " + window);
+        const std::optional<int> status = vox1.Wait(10);
+        ASSERT_TRUE(status) << "still running 10 s after its window was closed";
+        ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
+        EXPECT_EQ(WEXITSTATUS(*status), 0);
+        EXPECT_EQ(ReadFile(dir.path / "stderr"), "");
+    }
+}
+
+// Another program kills the window's connection (xdotool windowkill): one
+// line and 129, as when the display goes away, and at once.
+TEST(WindowProcess, AKilledConnectionEndsWith129AndOneLine)
+{
+    if (!HaveXvfb()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    XServer x("kill", 1024, 768);
+    ASSERT_FALSE(x.Display().empty());
+    TempDir dir("kill");
+    Child vox1({VOX1_PROGRAM, "--window"}, dir.path, {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XAUTHORITY"},
+               {{"DISPLAY", x.Display()}});
+    const std::string window = x.WindowOf(vox1.Pid());
+    ASSERT_FALSE(window.empty());
+    x.Run("xdotool windowkill " + window);
+    const std::optional<int> status = vox1.Wait(5);
+    ASSERT_TRUE(status) << "still running 5 s after its connection was killed";
+    ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
+    EXPECT_EQ(WEXITSTATUS(*status), 129);
+    EXPECT_EQ(ReadFile(dir.path / "stderr"), "vox1: the X display went away\n");
+}
+
+// The first size: the largest whole multiple of the picture that fits the
+// screen (Xvfb has no panels and no window frames), or the largest that
+// fits where not even one does; at 4:3 and with square pixels.
+TEST(WindowProcess, TheFirstWindowFitsTheScreen)
+{
+    if (!HaveXvfb()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    struct Case {
+        int screenWidth, screenHeight;
+        const char* option;
+        const char* geometry;
+    };
+    const Case cases[] = {
+        {640, 480, "--aspect-43", "640x480"},     {1280, 1024, "--aspect-43", "720x540"},
+        {1920, 1080, "--aspect-43", "1440x1080"}, {640, 480, "--square-pixels", "640x355"},
+        {1920, 1080, "--square-pixels", "1440x800"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::to_string(c.screenWidth) + "x" + std::to_string(c.screenHeight) + c.option;
+        SCOPED_TRACE(name);
+        XServer x("size-" + name, c.screenWidth, c.screenHeight);
+        ASSERT_FALSE(x.Display().empty());
+        TempDir dir("size-" + name);
+        Child vox1({VOX1_PROGRAM, "--window", c.option}, dir.path, {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XAUTHORITY"},
+                   {{"DISPLAY", x.Display()}});
+        const std::string window = x.WindowOf(vox1.Pid());
+        ASSERT_FALSE(window.empty());
+        const std::string geometry = x.Run("xdotool getwindowgeometry " + window);
+        EXPECT_NE(geometry.find(std::string("Geometry: ") + c.geometry + "\n"), std::string::npos) << geometry;
+        kill(vox1.Pid(), SIGTERM);
+        const std::optional<int> status = vox1.Wait(10);
+        ASSERT_TRUE(status);
+        EXPECT_EQ(WEXITSTATUS(*status), kSigtermExit);
+        // Quiet when all is well: nothing at all on standard error.
+        EXPECT_EQ(ReadFile(dir.path / "stderr"), "");
     }
 }
 

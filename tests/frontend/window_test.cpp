@@ -6,7 +6,12 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -21,6 +26,7 @@
 #include "frontend/core/render.h"
 #include "frontend/headless/headless.h"
 #include "frontend/window/screen.h"
+#include "frontend/window/size.h"
 #include "tests/frontend/window_module.h"
 #include "platform/adapter.h"
 #include "platform/machine.h"
@@ -282,6 +288,65 @@ TEST(FitPicture, WholeMultiplesByDefaultAndFourToThreeOnRequest)
     EXPECT_TRUE(eq(FitPicture(640, 300, 720, 400, false), {50, 0, 540, 300}));   // too small: shrunk to fit
     EXPECT_TRUE(eq(FitPicture(1920, 1080, 720, 400, true), {240, 0, 1440, 1080}));
     EXPECT_TRUE(eq(FitPicture(800, 1000, 320, 200, true), {0, 200, 800, 600}));
+}
+
+}  // namespace
+
+namespace {
+
+// The first size of the window for a usable area: whole multiples of the
+// picture where one fits, else the largest that fits, never larger.
+TEST(FirstWindowSize, LargestSharpSizeInsideTheArea)
+{
+    struct Case {
+        int width, height;
+        bool aspect43;
+        WindowSize expected;
+    };
+    const Case cases[] = {
+        {1920, 1080, true, {1440, 1080}}, {1920, 1053, true, {720, 540}},  {1280, 1024, true, {720, 540}},
+        {640, 480, true, {640, 480}},     {3840, 2160, true, {2880, 2160}}, {600, 200, true, {266, 199}},
+        {1920, 1080, false, {1440, 800}}, {640, 480, false, {640, 355}},    {720, 400, false, {720, 400}},
+        {0, 0, true, {1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + (c.aspect43 ? " 4:3" : " square"));
+        const WindowSize size = FirstWindowSize(c.width, c.height, c.aspect43);
+        EXPECT_EQ(size, c.expected) << size.width << "x" << size.height;
+        EXPECT_LE(size.width, std::max(1, c.width));
+        EXPECT_LE(size.height, std::max(1, c.height));
+    }
+}
+
+// Where there is no sound card, the module's speaker going on and off says
+// nothing on standard error (ALSA's library would, in nine lines).
+TEST(WindowSpeakerQuiet, NoSoundCardPrintsNothing)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const fs::path file = fs::temp_directory_path() / ("vox1-quiet-" + std::to_string(getpid()));
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    const int out = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(out, 0);
+    dup2(out, STDERR_FILENO);
+    bool opened = false;
+    {
+        TestWindow window(720, 400, WindowScreen::Presentation::Surface);
+        opened = window.Open();
+        if (opened) {
+            Module().sound(1);
+            Module().sound(0);
+        }
+    }
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    close(out);
+    std::ifstream in(file);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove(file);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(said, "");
 }
 
 }  // namespace
