@@ -72,8 +72,9 @@ std::optional<WindowConfig> ParseWindowConfig(const std::string& text, std::stri
         const size_t equals = line.find('=');
         const std::string key = line.substr(0, equals);
         const std::string value = equals == std::string::npos ? "" : line.substr(equals + 1);
-        bool understood = equals != std::string::npos;
-        if (!understood) {
+        bool understood = false;
+        if (equals == std::string::npos) {
+            understood = false;
         } else if (key == "width") {
             understood = (config.width = Number(value, 1, kMostPixels)).has_value();
         } else if (key == "height") {
@@ -89,8 +90,6 @@ std::optional<WindowConfig> ParseWindowConfig(const std::string& text, std::stri
         } else if (key == "pixels") {
             understood = value == "4:3" || value == "square";
             if (understood) config.aspect43 = value == "4:3";
-        } else {
-            understood = false;
         }
         if (!understood) {
             error = "line " + std::to_string(number) + " (" + ShownValue(line, 40) + ") is not a setting of vox1's";
