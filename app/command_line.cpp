@@ -138,11 +138,13 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     app.add_flag("--aspect-43", aspect43, "4:3 as the monitor showed it, kept sharp (the default)")
         ->group(windowGroup);
     app.add_flag("--square-pixels", squarePixels, "square pixels, scaled by whole multiples only")->group(windowGroup);
+    bool windowed = false;
     app.add_flag("--fullscreen", windowOptions.fullscreen, "start in fullscreen (Alt+Enter or F11 toggles)")
         ->group(windowGroup);
-    bool mute = false;
-    const CLI::Option* muteFlag =
-        app.add_flag("--mute", mute, "no sound from the PC's speaker (the picture copy beeps)")->group("Window and terminal");
+    app.add_flag("--windowed", windowed, "start in a window (the window is otherwise as it was left)")->group(windowGroup);
+    bool mute = false, sound = false;
+    app.add_flag("--mute", mute, "no sound from the PC's speaker (the picture copy beeps)")->group("Window and terminal");
+    app.add_flag("--sound", sound, "the PC's speaker sounds (the default)")->group("Window and terminal");
 
     const std::string headlessGroup = "Headless";
     std::vector<CLI::Option*> headlessOnly;
@@ -219,11 +221,17 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
         return Fail("choose one front end: --window, --terminal or --headless (see vox1 --help)");
     }
     if (aspect43 && squarePixels) return Fail("--aspect-43 and --square-pixels contradict each other");
-    if (headless && muteFlag->count() > 0) return Fail("--mute is for the window and the terminal, not --headless");
+    if (windowOptions.fullscreen && windowed) return Fail("--fullscreen and --windowed contradict each other");
+    if (mute && sound) return Fail("--mute and --sound contradict each other");
+    if (headless && (mute || sound)) return Fail("--mute and --sound are for the window and the terminal, not --headless");
     for (const CLI::Option* option : headlessOnly) {
         if (!headless && option->count() > 0) return Fail(option->get_name() + " needs --headless (see vox1 --help)");
     }
     windowOptions.aspect43 = !squarePixels;   // 4:3 unless square pixels are asked for
+    // What was given wins over what the window kept from its last run.
+    windowOptions.given.aspect43 = aspect43 || squarePixels;
+    windowOptions.given.fullscreen = windowOptions.fullscreen || windowed;
+    windowOptions.given.mute = mute || sound;
 
     if (headless) {
         const std::string refused = HeadlessOptionRules(headlessOptions, [&app](const char* option) { return app.count(option) > 0; });

@@ -31,6 +31,7 @@
 #include <cstddef>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,9 @@
 #include "frontend/core/realtime_host.h"
 #include "frontend/core/render.h"
 #include "frontend/core/screenshot.h"
+#include "frontend/window/config.h"
 #include "frontend/window/module.h"
+#include "frontend/window/notice.h"
 #include "platform/staged_file.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -124,6 +127,7 @@ private:
         }
         if (noticeEndsNs_ != kNever && nowNs >= noticeEndsNs_) {
             window_.notice(nullptr);
+            window_.overlay(nullptr, 0, 0);
             noticeEndsNs_ = kNever;
         }
         return false;
@@ -154,6 +158,9 @@ private:
             title = "no screenshot: " + shot.note;
         }
         window_.notice(title.c_str());
+        // Over the window as well: fullscreen hides the title.
+        const Image notice = NoticeImage(title);
+        window_.overlay(notice.pixels.data(), notice.width, notice.height);
         noticeEndsNs_ = nowNs + kNoticeNs;
     }
 
@@ -164,6 +171,26 @@ private:
     std::vector<int> rects_;
     int64_t noticeEndsNs_ = kNever;
 };
+
+// Writes down the window as it is now, for the next run.
+void KeepWindow(const Vox1WindowTable& window, const WindowOptions& chosen, const std::string& configPath)
+{
+    Vox1WindowPlacement now{};
+    window.placement(&now);
+    WindowConfig kept;
+    if (now.width > 0 && now.height > 0) {
+        kept.width = now.width;
+        kept.height = now.height;
+    }
+    if (now.placed != 0) {
+        kept.x = now.x;
+        kept.y = now.y;
+    }
+    kept.fullscreen = now.fullscreen != 0;
+    kept.aspect43 = chosen.aspect43;
+    kept.mute = chosen.mute;
+    WriteWindowConfig(configPath, kept);
+}
 
 }  // namespace
 
@@ -211,6 +238,11 @@ bool DisplayAnswers()
     return Answers(socketPath, false) || Answers(socketPath, true);
 }
 
+std::unique_ptr<Presenter> MakeWindowPresenter(const Vox1WindowTable& window)
+{
+    return std::make_unique<WindowPresenter>(window);
+}
+
 int RunInWindow(ProgramFn program, const WindowOptions& options)
 {
     if (!WindowAvailable()) return NoWindow("no display for a window (neither DISPLAY nor WAYLAND_DISPLAY is set)");
@@ -232,11 +264,21 @@ int RunInWindow(ProgramFn program, const WindowOptions& options)
     const Vox1WindowTable* window = LoadWindowModule(module, error);
     if (window == nullptr) return NoWindow(error);
 
+    // The window as it was left last time, where the command line says nothing.
+    WindowOptions chosen = options;
+    const std::string configPath = WindowConfigPath();
+    ApplyWindowConfig(ReadWindowConfig(configPath), chosen);
     Vox1WindowOpen open{};
-    open.aspect43 = options.aspect43 ? 1 : 0;
-    open.fullscreen = options.fullscreen ? 1 : 0;
-    open.mute = options.mute ? 1 : 0;
-    // SIGTERM, SIGINT, SIGHUP and SIGQUIT end the run with 128 + the signal
+    open.aspect43 = chosen.aspect43 ? 1 : 0;
+    open.fullscreen = chosen.fullscreen ? 1 : 0;
+    open.mute = chosen.mute ? 1 : 0;
+    open.width = chosen.width;
+    open.height = chosen.height;
+    open.remembered = chosen.width > 0 ? 1 : 0;
+    open.placed = chosen.placed ? 1 : 0;
+    open.x = chosen.x;
+    open.y = chosen.y;
+        // SIGTERM, SIGINT, SIGHUP and SIGQUIT end the run with 128 + the signal
     // (end_signals.h), from the moment the display is opened; the module's
     // sleep wakes for them through the pipe. A lost X connection ends the
     // process inside the module, which removes the named temporaries first.
@@ -262,6 +304,7 @@ int RunInWindow(ProgramFn program, const WindowOptions& options)
         WindowPresenter presenter(*window);
         end = RunRealTime(presenter, program);
     }
+    if (end.code != kExitDisplayGone) KeepWindow(*window, chosen, configPath);
     window->close();   // still under the end signals' last resort, should the display hang
     release();
     std::fwrite(end.message.data(), 1, end.message.size(), stdout);

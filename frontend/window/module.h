@@ -38,6 +38,17 @@ struct Vox1WindowOpen {
     // program must do on the way out that cannot wait. Async-signal-safe;
     // null for nothing.
     void (*last_words)(void);
+    // A size and place kept from the last run: the size only where it fits
+    // the display, the place (when `placed`) only where it is on one.
+    int remembered;
+    int placed, x, y;
+};
+
+// Where the window is, for the next run.
+struct Vox1WindowPlacement {
+    int width, height;   // the window's size when not fullscreen
+    int placed, x, y;    // its place then, where the desktop says (0: not known)
+    int fullscreen;
 };
 
 enum Vox1WindowEventKind {
@@ -82,6 +93,12 @@ struct Vox1WindowTable {
     int (*read_back)(uint32_t* pixels, int capacity, int* width, int* height);
     int (*on_surface)(void);
     void* (*sdl_window)(void);
+    // The window's size, place and fullscreen as they are now, before close.
+    void (*placement)(Vox1WindowPlacement* out);
+    // A notice of `width` x `height` pixels shown over the window in a
+    // corner, outside the picture where there is room; null: none. It is
+    // drawn on the window only, never into the picture handed over.
+    void (*overlay)(const uint32_t* pixels, int width, int height);
 };
 
 const Vox1WindowTable* vox1_window_table(void);

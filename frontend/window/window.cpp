@@ -25,6 +25,7 @@
 #include "frontend/window/icon.h"
 #include "frontend/window/keys.h"
 #include "frontend/window/module.h"
+#include "frontend/window/place.h"
 #include "frontend/window/screen.h"
 #include "frontend/window/size.h"
 #include "frontend/window/x11.h"
@@ -191,6 +192,7 @@ SharpAxis SharpAxisFor(int in, int out)
 
 WindowScreen::~WindowScreen()
 {
+    if (overlayTexture_ != nullptr) SDL_DestroyTexture(overlayTexture_);
     if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
@@ -202,6 +204,7 @@ bool WindowScreen::Open(const Vox1WindowOpen& options, std::string& error)
     aspect43_ = options.aspect43 != 0;
     int width = options.width, height = options.height;
     auto how = static_cast<Presentation>(options.presentation);
+    if (options.remembered != 0 && !FitsOnDisplay(width, height)) width = height = 0;   // the display changed
     // The display the window opens on is the one the desktop puts new
     // windows on, SDL's first; its usable area leaves out the panels.
     SDL_Rect usable{0, 0, 0, 0};
@@ -218,11 +221,15 @@ bool WindowScreen::Open(const Vox1WindowOpen& options, std::string& error)
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    const bool placed = options.placed != 0 && OnADisplay(options.x, options.y, width, height);
+    placement_ = {width, height, placed ? 1 : 0, placed ? options.x : 0, placed ? options.y : 0, 0};   // until it is known
+    window_ = SDL_CreateWindow(kWindowTitle, placed ? options.x : SDL_WINDOWPOS_CENTERED,
+                               placed ? options.y : SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (window_ == nullptr) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
+    NotePlacement();
     SDL_SetWindowMinimumSize(window_, 320, 200);
     // With a window manager the frame takes room too, known once the
     // window exists: the size again for the area less the frame.
@@ -330,6 +337,8 @@ void WindowScreen::DrawOnSurface(const std::vector<PixelRect>& changed, bool who
     } else {
         for (const PixelRect& r : changed) surfaceRects_.push_back(draw(r));
     }
+    const SDL_Rect notice = OverlayOnSurface(surface, target);
+    if (notice.w > 0 && !whole) surfaceRects_.push_back(notice);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     surface_ = surface;
     surfaceWidth_ = surface->w;
@@ -353,6 +362,7 @@ void WindowScreen::Redraw()
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     const SDL_Rect target = FitPicture(width, height, textureWidth_, textureHeight_, aspect43_);
     CopyToTarget(target);
+    OverlayOnRenderer(width, height, target);
     SDL_RenderPresent(renderer_);
 }
 
@@ -386,6 +396,7 @@ void WindowScreen::CopyToTarget(const SDL_Rect& target)
 void WindowScreen::ToggleFullscreen()
 {
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    NotePlacement();
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     Redraw();
 }
@@ -514,6 +525,9 @@ int Poll(Vox1WindowEvent* events, int capacity)
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 module->screen.Redraw();
             }
+            if (event.window.event == SDL_WINDOWEVENT_MOVED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                module->screen.NotePlacement();
+            }
             break;
         case SDL_KEYDOWN:
             events[count++] = {kVox1Key, static_cast<int>(event.key.keysym.scancode),
@@ -573,9 +587,12 @@ int ReadBack(uint32_t* pixels, int capacity, int* width, int* height)
 
 int OnSurface() { return module->screen.OnSurface() ? 1 : 0; }
 void* Window() { return module->screen.Window(); }
+void Placement(Vox1WindowPlacement* out) { *out = module->screen.Placement(); }
+void Overlay(const uint32_t* pixels, int width, int height) { module->screen.SetOverlay(pixels, width, height); }
 
 constexpr Vox1WindowTable kTable = {
     kWindowTableVersion, Open, Present, Poll, Sleep, Sound, Fullscreen, Notice, Close, ReadBack, OnSurface, Window,
+    Placement, Overlay,
 };
 
 }  // namespace

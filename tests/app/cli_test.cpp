@@ -94,6 +94,9 @@ TEST_F(Cli, BadUsageIsOneLineAndStatusTwo)
         "--headless --keys Esc --wav ''",
         "--headless --keys-file /dev/zero",
         "--aspect-43 --square-pixels",
+        "--fullscreen --windowed",
+        "--mute --sound",
+        "--headless --keys Esc --sound",
         // the same file twice, or a screenshot's name taken by another output
         "--headless --keys-file k --wav k",
         "--headless --keys Esc --dump x --wav x",

@@ -32,9 +32,11 @@ inline const Vox1WindowTable& Module()
 // A window of the module's, open for one test.
 class TestWindow {
 public:
-    TestWindow(int width, int height, WindowScreen::Presentation how, bool aspect43 = false, bool mute = false)
+    TestWindow(int width, int height, WindowScreen::Presentation how, bool aspect43 = false, bool mute = false,
+               bool fullscreen = false)
     {
         Vox1WindowOpen options{};
+        options.fullscreen = fullscreen ? 1 : 0;
         options.aspect43 = aspect43 ? 1 : 0;
         options.mute = mute ? 1 : 0;
         options.width = width;

@@ -48,8 +48,9 @@ struct TempDir {
 
 // A child process in its own process group, in `dir`, with standard input
 // from /dev/null and its output in dir/stdout and dir/stderr; `unset` and
-// `set` change its environment. Killed with its group if still running at
-// the end.
+// `set` change its environment. Its settings folder is dir/config unless
+// `set` names another, so no run opens as an earlier one left the window.
+// Killed with its group if still running at the end.
 class Child {
 public:
     Child(const std::vector<std::string>& argv, const fs::path& dir, const std::vector<std::string>& unset,
@@ -58,6 +59,7 @@ public:
         pid_ = fork();
         if (pid_ != 0) return;
         setpgid(0, 0);
+        setenv("XDG_CONFIG_HOME", (fs::absolute(dir) / "config").c_str(), 1);
         if (chdir(dir.c_str()) != 0) _exit(127);
         const int in = open("/dev/null", O_RDONLY);
         const int out = open("stdout", O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -316,6 +318,92 @@ TEST(WindowProcess, AnXServerThatGoesAwayEndsWith129)
     ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
     EXPECT_EQ(WEXITSTATUS(*status), 129);
     EXPECT_EQ(ReadFile(dir.path / "stderr"), "vox1: the X display went away\n");
+}
+
+// The window comes back as it was left: a damaged vox1.conf is ignored in
+// one line and written anew at the end; the window opens at the size and
+// place the file gives, is moved and resized, and the next file says so;
+// options given win over the file and are kept.
+TEST(WindowProcess, OnXvfbTheWindowComesBackAsItWasLeft)
+{
+    if (!Installed("Xvfb") || !Installed("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TempDir serverDir("keep-server");
+    TempDir dir("keep");
+    Child server({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, serverDir.path, {}, {});
+    std::string number;
+    ASSERT_TRUE(WaitFor([&] {
+        number = ReadFile(serverDir.path / "stdout");
+        return number.find('\n') != std::string::npos;
+    })) << ReadFile(serverDir.path / "stderr");
+    const std::string display = ":" + number.substr(0, number.find('\n'));
+    const std::string x = "DISPLAY=" + display + " xdotool ";
+    const fs::path config = dir.path / "config";
+    const fs::path file = config / "vox1" / "vox1.conf";
+    fs::create_directories(file.parent_path());
+
+    // One run until its window is mapped; `change` (xdotool commands, %w
+    // the window) then; its geometry as the X server has it, and the run ended
+    // with SIGTERM.
+    const auto run = [&](const std::vector<std::string>& options, const std::vector<std::string>& change) {
+        std::vector<std::string> argv{VOX1_PROGRAM, "--window"};
+        argv.insert(argv.end(), options.begin(), options.end());
+        Child vox1(argv, dir.path, {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XAUTHORITY"},
+                   {{"DISPLAY", display}, {"XDG_CONFIG_HOME", config.string()}});
+        std::string window;
+        EXPECT_TRUE(WaitFor([&] {
+            window = Shell(x + "search --onlyvisible --pid " + std::to_string(vox1.Pid()) + " 2>/dev/null");
+            window = window.substr(0, window.find('\n'));
+            return (!window.empty() && Catches(vox1.Pid(), SIGTERM)) || vox1.Wait(0);
+        }));
+        std::string geometry;
+        if (!window.empty()) {
+            for (std::string command : change) {
+                command.replace(command.find("%w"), 2, window);
+                Shell(x + command + " 2>/dev/null");
+            }
+            geometry = Shell(x + "getwindowgeometry " + window + " 2>/dev/null");
+            // The program hears of the change before it ends.
+            if (!change.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+        kill(vox1.Pid(), SIGTERM);
+        const std::optional<int> status = vox1.Wait();
+        EXPECT_TRUE(status && WIFEXITED(*status)) << "still running 30 s after SIGTERM";
+        return geometry;
+    };
+    const auto setting = [&](const std::string& line) {
+        const std::string text = ReadFile(file);
+        return text.find("\n" + line + "\n") != std::string::npos;
+    };
+
+    // Damaged: one line, a size of the window's own; the file written anew.
+    std::ofstream(file) << "width=800\nheight=six hundred\n";
+    run({"--square-pixels"}, {});
+    EXPECT_EQ(ReadFile(dir.path / "stderr"), "vox1: ignoring " + file.string() +
+                                                 ": line 2 (height=six hundred) is not a setting of vox1's; it is "
+                                                 "written anew at the end\n");
+    EXPECT_TRUE(setting("pixels=square") && setting("fullscreen=0") && setting("mute=0")) << ReadFile(file);
+    EXPECT_FALSE(setting("height=six hundred")) << ReadFile(file);
+
+    // Read at the start: the size and place it gives; moved and resized,
+    // and so written down at the end.
+    std::ofstream(file) << "width=900\nheight=650\nx=70\ny=90\nfullscreen=0\npixels=square\nmute=1\n";
+    std::string geometry = run({}, {});
+    EXPECT_NE(geometry.find("Position: 70,90"), std::string::npos) << geometry;
+    EXPECT_NE(geometry.find("Geometry: 900x650"), std::string::npos) << geometry;
+    EXPECT_EQ(ReadFile(dir.path / "stderr"), "");
+    EXPECT_TRUE(setting("width=900") && setting("height=650") && setting("x=70") && setting("y=90") &&
+                setting("pixels=square") && setting("mute=1"))
+        << ReadFile(file);
+
+    // Options win over the file and are kept; the window moved and resized
+    // while it ran is kept as it was left.
+    geometry = run({"--aspect-43", "--sound"}, {"windowmove %w 200 150", "windowsize %w 1000 700"});
+    EXPECT_NE(geometry.find("Position: 200,150"), std::string::npos) << geometry;
+    EXPECT_NE(geometry.find("Geometry: 1000x700"), std::string::npos) << geometry;
+    EXPECT_TRUE(setting("width=1000") && setting("height=700") && setting("x=200") && setting("y=150") &&
+                setting("pixels=4:3") && setting("mute=0") && setting("fullscreen=0"))
+        << ReadFile(file);
+    EXPECT_EQ(ReadFile(dir.path / "stderr"), "");
 }
 
 // The program loads SDL2 only with its window, from a module beside it or
