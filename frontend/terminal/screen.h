@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/terminal/caps.h"
 #include "frontend/terminal/charset.h"
 
 // A colour as 0x00RRGGBB, or the terminal's own default colour.
@@ -62,13 +63,28 @@ bool TerminalTooSmall(int columns, int rows);
 class TerminalPainter {
 public:
     // Cells are written in `charset`, which must outlive the painter.
+    // 24-bit or 256 colours and none of the tricks a terminal may lack.
     explicit TerminalPainter(bool trueColour, const TerminalCharset& charset = Utf8Charset())
-        : trueColour_(trueColour), charset_(&charset)
+        : TerminalPainter(PlainAbilities(trueColour), charset)
     {
+    }
+    // Colours as the terminal can show them; where it can, the terminal's
+    // tab stops at the edges of the screen (so a ticker step moves with one
+    // byte) and a first frame that begins with an erase in its most common
+    // background.
+    explicit TerminalPainter(const TerminalAbilities& abilities, const TerminalCharset& charset = Utf8Charset())
+        : abilities_(abilities), charset_(&charset)
+    {
+    }
+    static TerminalAbilities PlainAbilities(bool trueColour)
+    {
+        TerminalAbilities plain;
+        plain.colours = trueColour ? TerminalAbilities::Colours::TrueColour : TerminalAbilities::Colours::Palette256;
+        return plain;
     }
 
     // The bytes that turn what the terminal shows into `next`.
-    std::string Update(const TerminalFrame& next);
+    std::string Update(const TerminalFrame& frame);
 
     // Forget what the terminal shows: the next Update draws every cell.
     void Invalidate();
@@ -77,16 +93,31 @@ public:
     // cells that are not blanks of the default colours.
     void Cleared();
 
-    // One SGR colour parameter ("38;2;r;g;b", "48;5;n", "39"), without CSI and 'm'.
-    void AppendColour(std::string& out, bool background, uint32_t colour) const;
+    // One SGR colour parameter ("38;2;r;g;b", "48;5;n", "31", "39"), without
+    // CSI and 'm'; nothing where the terminal has no colours. With bold for
+    // the bright ones, `boldOn` is whether bold is on now (it is set on or
+    // off as the colour needs).
+    void AppendColour(std::string& out, bool background, uint32_t colour, bool boldOn = false) const;
+    // The colour the terminal shows for `colour`: itself at 24 bits, else
+    // kPaletteColour | the nearest palette index, or kDefaultColour where
+    // there are no colours.
+    uint32_t Nearest(uint32_t colour, bool background) const;
+    // The tab stops set, columns from 0.
+    const std::vector<int>& TabStops() const { return stops_; }
 
 private:
     void MoveTo(std::string& out, int column, int row, const TerminalFrame& next);
     void SetColours(std::string& out, const TerminalCell& cell);
     void PutCell(std::string& out, const TerminalCell& cell);
     bool ShiftLeft(std::string& out, const TerminalFrame& next, int row, int first, int last);
+    bool Same(const TerminalCell& a, const TerminalCell& b) const;
+    bool BoldFor(uint32_t fg) const;
+    int TabsTo(int from, int to) const;
+    void Start(std::string& out, const TerminalFrame& next);
 
-    bool trueColour_;
+    TerminalAbilities abilities_;
+    std::vector<int> stops_;
+    TerminalFrame nearest_;   // the frame being drawn, in the colours the terminal shows
     const TerminalCharset* charset_;
     TerminalFrame shown_;
     bool valid_ = false;          // shown_ matches the terminal
@@ -98,6 +129,14 @@ private:
     bool cursorKnown_ = false;
 };
 
+// A palette index as a colour of the painter's (kPaletteColour | index).
+inline constexpr uint32_t kPaletteColour = 0x01000000;
+
+// The index of the 16 colours (SGR order: black, red, green, yellow, blue,
+// magenta, cyan, white, then the bright ones) nearest to an RGB colour, of
+// the first 8 only where `eight`.
+int Nearest16(uint32_t rgb, bool eight = false);
+
 // The index of the xterm 256-colour palette nearest to an RGB colour (the
 // 6x6x6 cube from 16 and the grey ramp from 232).
 int Xterm256(uint32_t rgb);
@@ -108,4 +147,6 @@ int Xterm256(uint32_t rgb);
 // background and light grey text in the terminal's own), trailing blanks
 // dropped.
 std::string TextScreenForShell(const TerminalFrame& text, bool trueColour,
+                               const TerminalCharset& charset = Utf8Charset());
+std::string TextScreenForShell(const TerminalFrame& text, const TerminalAbilities& abilities,
                                const TerminalCharset& charset = Utf8Charset());

@@ -74,6 +74,26 @@ volatile sig_atomic_t outputDropped = 0;   // the terminal stopped reading and a
 int wakePipe[2] = {-1, -1};
 int outFd = STDOUT_FILENO;                 // the terminal, opened non-blocking where it can be
 
+// The painter sets tab stops of its own at the screen's edges; tab stops
+// belong to the terminal, not to the alternate screen, so on the way out
+// they go back to one every eight columns, across the widest the terminal
+// has been: clear them all, then a stop after each eight columns.
+constexpr int kMostTabColumns = 1024;
+char tabReset[8 + 6 * (kMostTabColumns / 8)];
+volatile size_t tabResetLength = 0;
+
+void PrepareTabReset(int columns)
+{
+    columns = std::min(columns, kMostTabColumns);
+    size_t length = 0;
+    const auto put = [&](const char* text) {
+        for (; *text != '\0'; ++text) tabReset[length++] = *text;
+    };
+    put("\x1b[3g\r");
+    for (int column = 8; column < columns; column += 8) put("\x1b[8C\x1bH");
+    if (length > tabResetLength) tabResetLength = length;
+}
+
 // The terminal on a file description of our own, non-blocking; standard
 // output itself where the terminal has no name to open.
 int OpenOutput()
@@ -121,6 +141,7 @@ void LeaveScreen()
 {
     if (!screenEntered) return;
     screenEntered = 0;
+    WriteAll(tabReset, tabResetLength);
     WriteAll(kLeaveSequence, sizeof kLeaveSequence - 1);
     // TCSADRAIN waits until the terminal has read everything, which a
     // stopped terminal never does; a signal cuts that wait short too.
@@ -135,7 +156,10 @@ void RestoreAtOnce()
 {
     if (!screenEntered) return;
     screenEntered = 0;
-    if (outFd != STDOUT_FILENO) (void)!write(outFd, kLeaveSequence, sizeof kLeaveSequence - 1);
+    if (outFd != STDOUT_FILENO) {
+        (void)!write(outFd, tabReset, tabResetLength);
+        (void)!write(outFd, kLeaveSequence, sizeof kLeaveSequence - 1);
+    }
     tcsetattr(STDIN_FILENO, TCSANOW, &savedTermios);
 }
 
@@ -231,18 +255,13 @@ void TerminalSize(int& columns, int& rows)
     }
 }
 
-bool AnnouncesTrueColour()
-{
-    const char* colourTerm = std::getenv("COLORTERM");
-    return colourTerm != nullptr && (std::strcmp(colourTerm, "truecolor") == 0 || std::strcmp(colourTerm, "24bit") == 0);
-}
-
 class TerminalPresenter final : public Presenter {
 public:
-    TerminalPresenter(bool trueColour, bool mute, const TerminalCharset& charset)
-        : painter_(trueColour, charset), decoder_(charset), mute_(mute)
+    TerminalPresenter(const TerminalAbilities& abilities, bool mute, const TerminalCharset& charset)
+        : painter_(abilities, charset), decoder_(charset), mute_(mute), tabStops_(abilities.tabStops)
     {
         TerminalSize(columns_, rows_);
+        if (tabStops_) PrepareTabReset(columns_);
     }
 
     // The last text screen shown, for the main screen after the end.
@@ -274,6 +293,7 @@ private:
         if (resizeSignal) {
             resizeSignal = 0;
             TerminalSize(columns_, rows_);
+            if (tabStops_) PrepareTabReset(columns_);
             painter_.Cleared();
             WriteAll("\x1b[0m\x1b[2J", 8);
             lost = true;
@@ -403,6 +423,7 @@ private:
     bool inputReady_ = false;   // the last poll() reported input on the terminal
     bool pipeReady_ = false;    // ... and a signal's byte in the wake pipe
     bool mute_ = false;
+    bool tabStops_ = false;
     SpeakerRinger ringer_;
 };
 
@@ -431,7 +452,8 @@ int RunInTerminal(ProgramFn program, const TerminalOptions& options)
     outputDropped = 0;
     InstallHandlers();
     previousTerminate = std::set_terminate(OnTerminate);
-    const bool trueColour = AnnouncesTrueColour();
+    const TerminalAbilities abilities = TerminalAbilitiesFromEnvironment();
+    tabResetLength = 0;
     if (!EnterScreen()) {
         RemoveHandlers();
         std::fprintf(stderr, "vox1: cannot put the terminal into raw mode: %s\n", std::strerror(errno));
@@ -441,7 +463,7 @@ int RunInTerminal(ProgramFn program, const TerminalOptions& options)
     ProgramExit end;
     TerminalFrame lastText;
     {
-        TerminalPresenter terminal(trueColour, options.mute, charset);
+        TerminalPresenter terminal(abilities, options.mute, charset);
         end = RunRealTime(terminal, program);
         lastText = terminal.LastTextScreen();
     }
@@ -459,7 +481,7 @@ int RunInTerminal(ProgramFn program, const TerminalOptions& options)
 
     // The main screen as a DOS prompt would leave it, then what the program
     // printed (the runtime-error line).
-    std::string after = "\x1b[0m\r\x1b[J" + TextScreenForShell(lastText, trueColour, charset);
+    std::string after = "\x1b[0m\r\x1b[J" + TextScreenForShell(lastText, abilities, charset);
     WriteAll(after.data(), after.size());
     if (!end.message.empty()) {
         std::string message;
