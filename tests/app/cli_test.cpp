@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/key_list.h"
 #include "platform/exit_status.h"
 
 namespace {
@@ -224,6 +226,150 @@ TEST_F(Cli, HelpManualAndReadmeListTheSameExitStatuses)
         }
     }
     EXPECT_EQ(inReadme, table);
+}
+
+// The words of a key list, split at blanks, commas, slashes, brackets,
+// quotes and stops: "Ctrl+Break (Ctrl+C)" gives Ctrl+Break and Ctrl+C.
+std::vector<std::string> KeyWords(const std::string& text)
+{
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : text + ' ') {
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '+') {
+            word += c;
+        } else if (!word.empty()) {
+            words.push_back(word);
+            word.clear();
+        }
+    }
+    return words;
+}
+
+// The keys a text names among its words: the PC's named keys, and any
+// combination with a modifier (Ctrl+Break, Alt+Enter).
+std::set<std::string> NamedKeys(const std::string& text, const std::set<std::string>& vocabulary)
+{
+    std::set<std::string> found;
+    for (const std::string& w : KeyWords(text)) {
+        const bool combination = w.find('+') != std::string::npos && std::isupper(static_cast<unsigned char>(w[0]));
+        if (vocabulary.count(w) || combination) found.insert(w);
+    }
+    return found;
+}
+
+bool HasWord(const std::string& text, const std::string& wanted)
+{
+    const std::vector<std::string> words = KeyWords(text);
+    return std::find(words.begin(), words.end(), wanted) != words.end();
+}
+
+// The keys: the help, the manual and the README name the same keys at the
+// same places, those of the program's own table.
+TEST_F(Cli, HelpManualAndReadmeListTheSameKeys)
+{
+    // Where each place of the table is in the manual and in the README.
+    const std::map<std::string, std::pair<std::string, std::string>> places = {
+        {"intro", {"At the password prompt", "password prompt"}},
+        {"menu", {"In the menu", "menu"}},
+        {"page", {"On a page", "page"}},
+        {"picture", {"On the picture page", "picture page (article 13)"}},
+        {"window", {"In the window", "window"}},
+        {"everywhere", {"Anywhere", "anywhere"}},
+    };
+    // The PC's named keys, as a key script names them, and their combinations.
+    std::set<std::string> vocabulary = {"Enter", "Esc", "Backspace", "Tab", "Space", "Up", "Down", "Left", "Right",
+                                        "Home", "End", "PgUp", "PgDn", "Ins", "Del"};
+    for (int f = 1; f <= 12; ++f) vocabulary.insert("F" + std::to_string(f));
+
+    std::map<std::string, std::set<std::string>> named, typed;
+    for (const KeyListLine& line : kKeyListLines) {
+        ASSERT_TRUE(places.count(line.place)) << line.place;
+        for (const char* key : line.keys) {
+            if (key == nullptr) break;
+            (std::string(key).size() == 1 ? typed : named)[line.place].insert(key);
+        }
+        named[line.place];
+    }
+    ASSERT_EQ(named.size(), places.size());
+
+    // --help: each place's lines under "Keys:".
+    std::map<std::string, std::string> inHelp;
+    {
+        const std::string help = Run("--help").out;
+        std::istringstream lines(help.substr(help.find("Keys:\n")));
+        std::string line, place;
+        std::getline(lines, line);
+        while (std::getline(lines, line) && !line.empty()) {
+            if (line.size() > 2 && line[2] != ' ') place = line.substr(2, line.find(' ', 2) - 2);
+            inHelp[place] += line.substr(std::min(line.size(), size_t{14})) + "\n";
+        }
+    }
+    // The manual: the tag after each .TP of each subsection of KEYS, or the
+    // whole subsection where it has none.
+    std::map<std::string, std::string> inManual;
+    {
+        const std::string man = Slurp(VOX1_SOURCE_DIR "/docs/vox1.1.in");
+        const size_t from = man.find(".SH KEYS\n");
+        ASSERT_NE(from, std::string::npos);
+        std::istringstream lines(man.substr(from, man.find(".SH ", from + 1) - from));
+        std::map<std::string, std::string> tags, prose;
+        std::string section;
+        for (std::string line, last; std::getline(lines, line); last = line) {
+            if (line.rfind(".SS ", 0) == 0) {
+                section = line.substr(4);
+                tags[section];
+            } else if (!section.empty()) {
+                if (last == ".TP") tags[section] += line + "\n";
+                prose[section] += line + "\n";
+            }
+        }
+        for (const auto& [title, tagLines] : tags) inManual[title] = tagLines.empty() ? prose[title] : tagLines;
+    }
+    // The README: the key cell of each row of its table of keys, by place.
+    std::map<std::string, std::string> inReadme;
+    {
+        const std::string readme = Slurp(VOX1_SOURCE_DIR "/README.md");
+        const size_t from = readme.find("| Where | Key | What it does |");
+        ASSERT_NE(from, std::string::npos);
+        std::istringstream lines(readme.substr(from));
+        std::string line;
+        std::getline(lines, line);
+        std::getline(lines, line);
+        while (std::getline(lines, line) && line.rfind("| ", 0) == 0) {
+            const size_t second = line.find(" | ", 2);
+            const size_t third = line.find(" | ", second + 3);
+            inReadme[line.substr(2, second - 2)] += line.substr(second + 3, third - second - 3) + "\n";
+        }
+    }
+
+    std::set<std::string> helpPlaces, manualPlaces, readmePlaces;
+    for (const auto& [p, text] : inHelp) helpPlaces.insert(p);
+    for (const auto& [p, text] : inManual) manualPlaces.insert(p);
+    for (const auto& [p, text] : inReadme) readmePlaces.insert(p);
+    std::set<std::string> wantHelp, wantManual, wantReadme;
+    for (const auto& [p, where] : places) {
+        wantHelp.insert(p);
+        wantManual.insert(where.first);
+        wantReadme.insert(where.second);
+    }
+    EXPECT_EQ(helpPlaces, wantHelp);
+    EXPECT_EQ(manualPlaces, wantManual);
+    EXPECT_EQ(readmePlaces, wantReadme);
+
+    for (const auto& [place, where] : places) {
+        SCOPED_TRACE(place);
+        const std::string& help = inHelp[place];
+        const std::string& manual = inManual[where.first];
+        const std::string& readme = inReadme[where.second];
+        EXPECT_EQ(NamedKeys(help, vocabulary), named[place]) << "--help: " << help;
+        EXPECT_EQ(NamedKeys(manual, vocabulary), named[place]) << "manual: " << manual;
+        EXPECT_EQ(NamedKeys(readme, vocabulary), named[place]) << "README: " << readme;
+        for (const std::string& key : typed[place]) {
+            EXPECT_TRUE(HasWord(help, key)) << "--help lacks " << key;
+            EXPECT_TRUE(HasWord(manual, key)) << "the manual lacks " << key;
+            EXPECT_TRUE(HasWord(readme, key)) << "the README lacks " << key;
+        }
+    }
 }
 
 // A link planted where the screenshot folder is checked, or where a picture
