@@ -16,6 +16,7 @@
 
 #include "app/key_list.h"
 #include "platform/exit_status.h"
+#include "tests/support/dump.h"
 
 namespace {
 
@@ -56,14 +57,17 @@ TEST_F(Cli, HeadlessEscapeRunWritesTheExitRecord)
     const std::string dump = Slurp(dir / "d.jsonl");
     ASSERT_FALSE(dump.empty());
     EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), 1);
-    EXPECT_NE(dump.find("\"why\":\"exit\""), std::string::npos);
-    EXPECT_NE(dump.find("\"exit_code\":0"), std::string::npos);
-    EXPECT_NE(dump.find("\"mode\":3"), std::string::npos);
-    EXPECT_NE(dump.find("\"cursor\":{\"col\":1,\"row\":2"), std::string::npos);
+    const std::vector<Json> records = DumpRecords(dump);
+    ASSERT_EQ(records.size(), 1u);
+    const Json& exit = records[0];
+    EXPECT_EQ(exit["why"], "exit");
+    EXPECT_EQ(exit["exit_code"], 0);
+    EXPECT_EQ(exit["mode"], 3);
+    EXPECT_EQ(exit["cursor"]["col"], 1);
+    EXPECT_EQ(exit["cursor"]["row"], 2);
     // DAC entry 7 is bytes 21-23: hex digits 42-47.
-    const auto dac = dump.find("\"dac\":\"");
-    ASSERT_NE(dac, std::string::npos);
-    EXPECT_EQ(dump.substr(dac + 7 + 42, 6), "2a2a2a");
+    ASSERT_TRUE(exit["dac"].is_string());
+    EXPECT_EQ(exit["dac"].get<std::string>().substr(42, 6), "2a2a2a");
     EXPECT_TRUE(std::filesystem::exists(dir / "0001.png"));
 }
 
@@ -431,7 +435,9 @@ TEST_F(Cli, AKeyFileMayStartWithAByteOrderMark)
     std::ofstream(dir / "keys.txt") << "\xEF\xBB\xBF" "Enter Esc\n";
     const Outcome o = Run("--headless --keys-file keys.txt --dump d.jsonl");
     EXPECT_EQ(o.status, 0) << o.err;
-    EXPECT_NE(Slurp(dir / "d.jsonl").find("\"why\":\"exit\""), std::string::npos);
+    const std::vector<Json> records = DumpRecords(Slurp(dir / "d.jsonl"));
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.back()["why"], "exit");
 }
 
 // The help teaches: option groups, value names, the keys, the key-script
@@ -476,11 +482,12 @@ TEST_F(Cli, LangChoosesTheEditionOfTheRunAndOfTheExport)
         SCOPED_TRACE(c.option);
         const Outcome run = Run(std::string(c.option) + " --headless --keys 'Enter snap wait:150 Esc' --dump d.jsonl");
         EXPECT_EQ(run.status, 0) << run.err;
-        const std::string dump = Slurp(dir / "d.jsonl");
-        const size_t exitRecord = dump.find("\"why\":\"exit\"");
-        ASSERT_NE(exitRecord, std::string::npos);
-        EXPECT_LT(dump.find(c.header), exitRecord);
-        EXPECT_NE(dump.find(c.outro, exitRecord), std::string::npos);
+        const std::vector<Json> records = DumpRecords(Slurp(dir / "d.jsonl"));
+        ASSERT_EQ(records.size(), 2u);
+        EXPECT_EQ(records[0]["why"], "snap");
+        EXPECT_NE(DumpScreen(records[0]).find(c.header), std::string::npos);
+        EXPECT_EQ(records[1]["why"], "exit");
+        EXPECT_NE(DumpScreen(records[1]).find(c.outro), std::string::npos);
 
         std::filesystem::remove_all(dir / "e");
         const Outcome exported = Run("--export e " + std::string(c.option));
@@ -524,8 +531,9 @@ TEST_F(Cli, HeadlessExamplesRunAsPrinted)
     // The first article's page, for telling the second one apart.
     const Outcome first = Run("--headless --keys 'Enter Enter snap' --dump first.jsonl");
     ASSERT_EQ(first.status, 124) << first.err;
-    const std::string firstPage = Slurp(dir / "first.jsonl");
-    const auto rowsOf = [](const std::string& record) { return record.substr(record.find("\"rows\"")); };
+    const std::vector<Json> firstRecords = DumpRecords(Slurp(dir / "first.jsonl"));
+    ASSERT_FALSE(firstRecords.empty());
+    const std::string firstPage = DumpScreen(firstRecords[0]);
 
     const std::pair<std::string, std::string> examples[] = {{readme, "build/release/app/vox1"}, {help, "vox1"}};
     for (const auto& [text, start] : examples) {
@@ -536,13 +544,11 @@ TEST_F(Cli, HeadlessExamplesRunAsPrinted)
         std::filesystem::remove(dir / "run.jsonl");
         const Outcome o = Run(command.substr(command.find(' ') + 1));
         EXPECT_EQ(o.status, 0) << o.err;
-        std::istringstream dump(Slurp(dir / "run.jsonl"));
-        std::vector<std::string> records;
-        for (std::string line; std::getline(dump, line);) records.push_back(line);
+        const std::vector<Json> records = DumpRecords(Slurp(dir / "run.jsonl"));
         ASSERT_EQ(records.size(), 3u);
-        EXPECT_NE(records[1].find(" STRONA: "), std::string::npos);
-        EXPECT_NE(rowsOf(records[1]), rowsOf(firstPage)) << "the Down was lost: the first article opened";
-        EXPECT_NE(records[2].find("\"why\":\"exit\""), std::string::npos);
+        EXPECT_EQ(DumpRow(records[1], 24).rfind(" STRONA: ", 0), 0u) << DumpRow(records[1], 24);
+        EXPECT_NE(DumpScreen(records[1]), firstPage) << "the Down was lost: the first article opened";
+        EXPECT_EQ(records[2]["why"], "exit");
         for (const char* png : {"0001.png", "0002.png", "0003.png"}) EXPECT_TRUE(std::filesystem::exists(dir / "shots" / png)) << png;
     }
 }
