@@ -79,14 +79,7 @@ const Vox1WindowTable* vox1_window_table(void);
 }
 
 // The modifier bits as the key table reads them.
-inline HostModifiers WindowModifiers(int bits)
-{
-    HostModifiers mods;
-    mods.shift = (bits & kVox1Shift) != 0;
-    mods.ctrl = (bits & kVox1Ctrl) != 0;
-    mods.alt = (bits & kVox1Alt) != 0;
-    mods.altGr = (bits & kVox1AltGr) != 0;
-    mods.capsLock = (bits & kVox1CapsLock) != 0;
-    mods.numLock = (bits & kVox1NumLock) != 0;
-    return mods;
-}
+// The table's bits are the key table's own, so they pass through as they are.
+static_assert(kVox1Shift == kModShift && kVox1Ctrl == kModCtrl && kVox1Alt == kModAlt && kVox1AltGr == kModAltGr &&
+              kVox1CapsLock == kModCapsLock && kVox1NumLock == kModNumLock);
+inline HostModifiers WindowModifiers(int bits) { return ModifiersFromBits(bits); }
