@@ -1,4 +1,4 @@
-// terminal_caps.h - whether the terminal named by TERM can show the PC.
+// caps.h - whether the terminal named by TERM can show the PC.
 //
 // The terminal front end asks before it touches the terminal: a terminal
 // that cannot move its cursor to a cell (TERM unset, "dumb", or a terminfo
