@@ -2,6 +2,7 @@
 #include "platform/staged_file.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -10,6 +11,35 @@
 #include <vector>
 
 namespace {
+
+// The named temporaries that exist now, for DropStagedFilesNow. A slot's
+// name is written before `used` is set and cleared after, so a signal
+// handler sees either a whole name or none. A run stages a few files at a
+// time; one that finds every slot taken stays untracked, as before.
+struct TrackedName {
+    volatile std::sig_atomic_t used = 0;
+    char path[4096] = {};
+};
+TrackedName tracked[8];
+
+void Track(const std::string& name)
+{
+    if (name.size() >= sizeof tracked[0].path) return;
+    for (TrackedName& t : tracked) {
+        if (t.used) continue;
+        name.copy(t.path, name.size());
+        t.path[name.size()] = '\0';
+        t.used = 1;
+        return;
+    }
+}
+
+void Untrack(const std::string& name)
+{
+    for (TrackedName& t : tracked) {
+        if (t.used && name == t.path) t.used = 0;
+    }
+}
 
 mode_t CreateMode()
 {
@@ -51,6 +81,7 @@ int StageFile(StagedFile& file, const std::string& prefix)
     // other failure (no such folder, no permission) is the answer.
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
     if (const int e = NamedTemp(prefix, file.tempName, file.fd)) return e;
+    Track(file.tempName);
     // mkostemp makes the file 0600; give it the mode an ordinary create would.
     ::fchmod(file.fd, CreateMode());
     return 0;
@@ -70,6 +101,7 @@ int PlaceStagedFile(StagedFile& file, const std::string& target)
             ::unlink(name.c_str());
             if (::linkat(AT_FDCWD, fdPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
                 file.tempName = name;
+                Track(name);
             } else if (errno != EEXIST) {
                 return errno;
             }
@@ -77,6 +109,7 @@ int PlaceStagedFile(StagedFile& file, const std::string& target)
         if (file.tempName.empty()) return EEXIST;
     }
     if (::rename(file.tempName.c_str(), target.c_str()) != 0) return errno;
+    Untrack(file.tempName);
     file.placed = true;
     return 0;
 }
@@ -85,8 +118,18 @@ void DiscardStagedFile(StagedFile& file)
 {
     if (file.fd >= 0) ::close(file.fd);
     file.fd = -1;
-    if (!file.placed && !file.tempName.empty()) ::unlink(file.tempName.c_str());
+    if (!file.placed && !file.tempName.empty()) {
+        ::unlink(file.tempName.c_str());
+        Untrack(file.tempName);
+    }
     file.tempName.clear();
+}
+
+void DropStagedFilesNow()
+{
+    for (TrackedName& t : tracked) {
+        if (t.used) ::unlink(t.path);
+    }
 }
 
 int WriteFully(int fd, const void* data, size_t size)

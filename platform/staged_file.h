@@ -33,6 +33,12 @@ int PlaceStagedFile(StagedFile& file, const std::string& target);
 // Closes the file without checks and removes it unless it was placed.
 void DiscardStagedFile(StagedFile& file);
 
+// Removes every named temporary not yet placed or discarded, calling only
+// unlink: safe in a signal handler that is about to _exit. Nameless files
+// need nothing, they vanish with the process. Used by the headless run when
+// a signal ends it.
+void DropStagedFilesNow();
+
 // Writes all `size` bytes to `fd`, going on after short writes and
 // interruptions. Returns 0 or the errno of the failure; a write that stores
 // nothing is ENOSPC, as a full disk is. For staged files and any other.

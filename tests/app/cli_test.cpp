@@ -11,7 +11,13 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "app/key_list.h"
@@ -428,6 +434,71 @@ TEST_F(Cli, ADumpThatCannotBeWrittenEndsWith74)
     const Outcome o = Run("--headless --keys 'Enter Esc' --dump /dev/full");
     EXPECT_EQ(o.status, 74);
     EXPECT_EQ(o.err, "vox1: cannot write the dump file '/dev/full': No space left on device\n");
+}
+
+// A terminating signal ends a headless run within a second, in the state
+// that holds it longest: its dump going into a pipe that nobody reads. The
+// status is 128+n and nothing being written is put in place: no WAV file,
+// no temporary left over, only whole screenshots taken before.
+TEST_F(Cli, AnEndSignalEndsAStalledHeadlessRunWith128PlusN)
+{
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(signal));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        const std::string fifo = (dir / "d.fifo").string();
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        // Held open and never read: the dump's writes fill the pipe and block.
+        const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::chdir(dir.c_str()) != 0) ::_exit(127);
+            const int null = ::open("/dev/null", O_RDWR);
+            ::dup2(null, 0);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            ::execl(VOX1_PROGRAM, "vox1", "--headless", "--keys",
+                    "Enter snap Down snap Down snap Down snap Down snap Down snap Down snap Down snap", "--dump",
+                    "d.fifo", "--wav", "w.wav", "--screenshots", "shots", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // Until the pipe is full: the run is blocked in the dump's write.
+        for (int i = 0; i < 100; ++i) {
+            int queued = 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (::ioctl(reader, FIONREAD, &queued) == 0 && queued >= 65536) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        int raw = 0;
+        ASSERT_EQ(::waitpid(child, &raw, WNOHANG), 0) << "the run did not stall";
+
+        const auto sent = std::chrono::steady_clock::now();
+        ::kill(child, signal);
+        pid_t done = 0;
+        while ((done = ::waitpid(child, &raw, WNOHANG)) == 0 &&
+               std::chrono::steady_clock::now() - sent < std::chrono::seconds(3)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (done == 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &raw, 0);
+        }
+        const auto took = std::chrono::steady_clock::now() - sent;
+        ::close(reader);
+        EXPECT_LT(took, std::chrono::seconds(1));
+        ASSERT_TRUE(WIFEXITED(raw)) << "ended by signal " << (WIFSIGNALED(raw) ? WTERMSIG(raw) : 0);
+        EXPECT_EQ(WEXITSTATUS(raw), ExitForSignal(signal));
+        std::set<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) left.insert(entry.path().filename());
+        EXPECT_EQ(left, (std::set<std::string>{"d.fifo", "shots"}));
+        for (const auto& entry : std::filesystem::directory_iterator(dir / "shots")) {
+            const std::string name = entry.path().filename();
+            EXPECT_TRUE(name.size() == 8 && name.ends_with(".png")) << name;
+            EXPECT_GT(std::filesystem::file_size(entry.path()), 0u) << name;
+        }
+    }
 }
 
 TEST_F(Cli, AKeyFileMayStartWithAByteOrderMark)
