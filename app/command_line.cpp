@@ -5,6 +5,7 @@
 
 #include <ostream>
 
+#include "app/key_list.h"
 #include "content/issue.h"
 #include "frontend/headless/outputs.h"
 #include "platform/exit_status.h"
@@ -34,18 +35,26 @@ CommandLine Printed(int status)
 std::string OneLine(const std::string& what) { return ShownValue(what, 160); }
 
 // The part of --help after the options: what a newcomer needs to drive the
-// magazine and to write a key script.
-constexpr char kHelpFooter[] = R"(
-Keys:
-  intro       type any password (it shows as stars), then Enter
-  menu        Up/Down choose an article, Enter opens it, Esc leaves
-  page        Down/Up turn the pages, Esc goes back to the menu
-  picture     on the page that offers it: w shows the picture (any key
-              returns), z writes it to td.bmp in the current folder
-  everywhere  Ctrl+Break (Ctrl+C in a terminal) stops the program
-  window      Alt+Enter or F11 fullscreen, F12 a screenshot into
-              ~/Pictures/vox1 (your pictures folder)
+// magazine and to write a key script, then the exit statuses and examples.
+//
+// The "Keys:" part of --help, from the table the manual and the README follow
+// too: each place, then its words, continued lines under the first.
+std::string KeyListHelp()
+{
+    std::string out = "\nKeys:\n";
+    for (const KeyListLine& line : kKeyListLines) {
+        std::string row = "  " + std::string(line.place);
+        row.resize(14, ' ');
+        for (const char* c = line.help; *c != '\0'; ++c) {
+            row += *c;
+            if (*c == '\n') row += std::string(14, ' ');
+        }
+        out += row + "\n";
+    }
+    return out;
+}
 
+constexpr char kKeyScriptHelp[] = R"(
 Key script (--keys, --keys-file): tokens separated by spaces, in order.
   Enter Esc Up Down PgUp F1 Ctrl+Home Alt+3 Ctrl+Break ...   named keys
   w  z  ż               one character;  type:TEXT  each character of TEXT
@@ -108,7 +117,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
 {
     CLI::App app{"vox1 - the disk magazine VOX, issue 1, on an emulated PC", "vox1"};
     app.set_version_flag("--version", std::string("vox1 ") + VOX1_VERSION);
-    app.footer(std::string(kHelpFooter) + ExitStatusHelp() + kHelpExamples);
+    app.footer(KeyListHelp() + kKeyScriptHelp + ExitStatusHelp() + kHelpExamples);
     app.get_formatter()->column_width(26);
 
     // The edition: data chosen once, before anything is drawn. Always the

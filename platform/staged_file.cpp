@@ -98,6 +98,7 @@ int PlaceStagedFile(StagedFile& file, const std::string& target)
             ::unlink(name.c_str());
             if (::linkat(AT_FDCWD, fdPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
                 file.tempName = name;
+                Remember(name);
             } else if (errno != EEXIST) {
                 return errno;
             }

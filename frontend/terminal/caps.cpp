@@ -1,4 +1,4 @@
-// terminal_caps.cpp - the terminfo question, on its own: <term.h> defines
+// caps.cpp - the terminfo question, on its own: <term.h> defines
 // macros named like ordinary words (columns, lines) that no other file
 // should see.
 #include "frontend/terminal/caps.h"

@@ -1,5 +1,5 @@
-// terminal_caps.h - whether the terminal named by TERM can show the PC, and
-// what it can show.
+// caps.h - whether the terminal named by TERM can show the PC, and what it
+// can show.
 //
 // The terminal front end asks before it touches the terminal: a terminal
 // that cannot move its cursor to a cell (TERM unset, "dumb", or a terminfo

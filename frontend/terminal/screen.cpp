@@ -1,4 +1,4 @@
-// terminal_screen.cpp - building terminal frames from the adapter and
+// screen.cpp - building terminal frames from the adapter and
 // painting the difference.
 #include "frontend/terminal/screen.h"
 

@@ -1,4 +1,4 @@
-// terminal_screen.h - the PC's screen as terminal cells, and the bytes that
+// screen.h - the PC's screen as terminal cells, and the bytes that
 // bring a terminal from one frame to the next.
 //
 // Each present, the terminal front end builds a TerminalFrame of the whole

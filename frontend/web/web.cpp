@@ -14,11 +14,11 @@
 #include <emscripten.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontend/core/host_keys.h"
@@ -26,10 +26,7 @@
 #include "frontend/core/reading_place.h"
 #include "frontend/core/realtime_host.h"
 #include "frontend/core/render.h"
-#include "platform/codepage.h"
 #include "platform/display.h"
-#include "platform/dosfile.h"
-#include "platform/keyboard.h"
 #include "platform/picture_block.h"
 #include "platform/speaker.h"
 

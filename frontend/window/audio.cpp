@@ -1,4 +1,4 @@
-// window_audio.cpp - the bell's square wave on SDL's audio device.
+// audio.cpp - the bell's square wave on SDL's audio device.
 #include "frontend/window/audio.h"
 
 #include <dlfcn.h>

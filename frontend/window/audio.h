@@ -1,4 +1,4 @@
-// window_audio.h - the PC's speaker through SDL's audio, for the window.
+// audio.h - the PC's speaker through SDL's audio, for the window.
 //
 // The window's host tells the speaker at every wake-up whether the PC's
 // speaker sounds; the audio device plays the bell's square wave meanwhile,

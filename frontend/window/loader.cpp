@@ -1,4 +1,4 @@
-// window_loader.cpp - opens the window's module when a window is shown, and
+// loader.cpp - opens the window's module when a window is shown, and
 // presents through it.
 //
 // The module is looked for beside the program's own executable (the build

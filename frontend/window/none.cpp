@@ -1,4 +1,4 @@
-// window_none.cpp - the window front end of a build without SDL2.
+// none.cpp - the window front end of a build without SDL2.
 #include "frontend/window/window.h"
 #include "platform/exit_status.h"
 

@@ -1,4 +1,4 @@
-// window_screen.h - the SDL window that shows the adapter's screen, in the module.
+// screen.h - the SDL window that shows the adapter's screen, in the module.
 //
 // The program renders each frame in which the screen changed, exactly as the
 // headless screenshots draw it, and hands the picture over with the

@@ -38,6 +38,13 @@ constexpr char kWindowTitle[] = "VOX";
 // Whether SDL's renderer draws on the CPU: its own software renderer, or
 // OpenGL through a software rasteriser (Mesa's llvmpipe and kin, which is
 // what a display without a GPU, such as Xvfb, offers).
+//
+// Why by name: neither SDL nor OpenGL has a capability that says "rasterised
+// on the CPU". SDL reports an OpenGL renderer as accelerated whatever draws
+// it, and GL's extensions and limits look alike on llvmpipe and on a GPU.
+// GL_RENDERER is the one string the drivers fill in, and Mesa names its
+// software rasterisers in it; an unknown name counts as a GPU, which at
+// worst costs speed (the texture path), never a wrong picture.
 bool RendersInSoftware(SDL_Renderer* renderer)
 {
     SDL_RendererInfo info{};

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/dump.h"
 #include "tests/support/run.h"
 #include "tests/support/tmux.h"
 
@@ -27,18 +28,10 @@ std::string HeadlessRow(const std::string& keys, int index)
 {
     const std::string dump = fs::temp_directory_path() / ("vox1-banner-" + std::to_string(getpid()) + ".jsonl");
     Shell(std::string(VOX1_PROGRAM) + " --headless --keys '" + keys + "' --dump " + dump);
-    const std::string text = ReadFile(dump);
+    const std::vector<Json> records = DumpRecords(ReadFile(dump));
     fs::remove(dump);
-    const size_t seq = text.rfind("{\"seq\"");
-    if (seq == std::string::npos) return {};
-    const std::string last = text.substr(seq);
-    size_t at = last.find("\"rows\":[\"");
-    if (at == std::string::npos) return {};
-    at += 8;
-    for (int n = 0; n < index; ++n) at = last.find(",\"", at + 1) + 1;
-    std::string row;
-    for (size_t i = at + 1; i < last.size() && last[i] != '"'; ++i) row += last[i] == '\\' ? last[++i] : last[i];
-    return Trimmed(row);
+    if (records.empty()) return {};
+    return Trimmed(DumpRow(records.back(), static_cast<size_t>(index)));
 }
 
 // The first row of the screen the program leaves behind.
