@@ -26,6 +26,14 @@ void SilenceAlsa()
     if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(QuietAlsa);
 }
 
+// SDL's own words for the failure, as a clause.
+std::string Reason()
+{
+    std::string why = SDL_GetError();
+    while (!why.empty() && (why.back() == '.' || why.back() == '\n' || why.back() == ' ')) why.pop_back();
+    return why.empty() ? "the sound device did not open" : why;
+}
+
 }  // namespace
 
 WindowSpeaker::~WindowSpeaker()
@@ -42,10 +50,18 @@ void WindowSpeaker::Update(bool sounding)
     sounding_.store(sounding, std::memory_order_relaxed);
 }
 
+std::string WindowSpeaker::Ready()
+{
+    if (mute_ || device_ != 0) return {};
+    if (!failed_) Open();
+    return why_;
+}
+
 bool WindowSpeaker::Open()
 {
     SilenceAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        why_ = Reason();
         failed_ = true;
         return false;
     }
@@ -59,6 +75,7 @@ bool WindowSpeaker::Open()
     SDL_AudioSpec have{};
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (device_ == 0) {
+        why_ = Reason();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         failed_ = true;
         return false;

@@ -299,6 +299,10 @@ int RunInWindow(ProgramFn program, const WindowOptions& options)
         release();
         return NoWindow(why);
     }
+    // Sound asked for on the command line and none to be had: said once.
+    if (options.given.mute && !options.mute && window->sound_check(why, sizeof why) != 0) {
+        std::fprintf(stderr, "vox1: no sound: %s\n", why);
+    }
     ProgramExit end;
     {
         WindowPresenter presenter(*window);

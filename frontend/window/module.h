@@ -17,7 +17,7 @@
 
 #include "frontend/core/host_keys.h"
 
-inline constexpr int kWindowTableVersion = 2;
+inline constexpr int kWindowTableVersion = 3;
 inline constexpr char kWindowModuleName[] = "vox1-window.so";
 inline constexpr char kWindowTableName[] = "vox1_window_table";
 
@@ -99,6 +99,10 @@ struct Vox1WindowTable {
     // corner, outside the picture where there is room; null: none. It is
     // drawn on the window only, never into the picture handed over.
     void (*overlay)(const uint32_t* pixels, int width, int height);
+    // Opens the sound device now rather than with the first sound: 0 when
+    // there is sound (or the speaker is muted); else writes why there is
+    // none into `error` (one clause).
+    int (*sound_check)(char* error, int errorSize);
 };
 
 const Vox1WindowTable* vox1_window_table(void);

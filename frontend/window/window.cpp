@@ -597,9 +597,17 @@ void* Window() { return module->screen.Window(); }
 void Placement(Vox1WindowPlacement* out) { *out = module->screen.Placement(); }
 void Overlay(const uint32_t* pixels, int width, int height) { module->screen.SetOverlay(pixels, width, height); }
 
+int SoundCheck(char* error, int errorSize)
+{
+    const std::string why = module->speaker.Ready();
+    if (why.empty()) return 0;
+    std::snprintf(error, static_cast<size_t>(errorSize), "%s", why.c_str());
+    return 1;
+}
+
 constexpr Vox1WindowTable kTable = {
     kWindowTableVersion, Open, Present, Poll, Sleep, Sound, Fullscreen, Notice, Close, ReadBack, OnSurface, Window,
-    Placement, Overlay,
+    Placement, Overlay, SoundCheck,
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -347,8 +348,9 @@ TEST(WindowProcess, OnXvfbTheWindowComesBackAsItWasLeft)
     const auto run = [&](const std::vector<std::string>& options, const std::vector<std::string>& change) {
         std::vector<std::string> argv{VOX1_PROGRAM, "--window"};
         argv.insert(argv.end(), options.begin(), options.end());
+        // SDL's silent sound device, so that --sound has its sound and says nothing.
         Child vox1(argv, dir.path, {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XAUTHORITY"},
-                   {{"DISPLAY", display}, {"XDG_CONFIG_HOME", config.string()}});
+                   {{"DISPLAY", display}, {"XDG_CONFIG_HOME", config.string()}, {"SDL_AUDIODRIVER", "dummy"}});
         std::string window;
         EXPECT_TRUE(WaitFor([&] {
             window = Shell(x + "search --onlyvisible --pid " + std::to_string(vox1.Pid()) + " 2>/dev/null");
@@ -576,6 +578,53 @@ TEST(WindowProcess, TheFirstWindowFitsTheScreen)
         EXPECT_EQ(WEXITSTATUS(*status), kSigtermExit);
         // Quiet when all is well: nothing at all on standard error.
         EXPECT_EQ(ReadFile(dir.path / "stderr"), "");
+    }
+}
+
+// Without a sound device the window says so once, in one line, only where
+// the reader asked for sound on the command line; otherwise nothing. An
+// audio driver SDL does not have fails on any machine; its silent one opens.
+TEST(WindowProcess, NoSoundIsSaidOnceOnlyWhenSoundWasAskedFor)
+{
+    if (!HaveXvfb()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    struct Case {
+        const char* option;   // null: none
+        const char* driver;
+        bool said;
+    };
+    const Case cases[] = {
+        {nullptr, "no-such-driver", false}, {"--sound", "no-such-driver", true},
+        {"--mute", "no-such-driver", false}, {"--sound", "dummy", false},
+    };
+    XServer x("sound", 1024, 768);
+    ASSERT_FALSE(x.Display().empty());
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.option != nullptr ? c.option : "none") + "-" + c.driver;
+        SCOPED_TRACE(name);
+        TempDir dir("sound" + name);
+        std::vector<std::string> argv{VOX1_PROGRAM, "--window"};
+        if (c.option != nullptr) argv.push_back(c.option);
+        Child vox1(argv, dir.path, {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XAUTHORITY"},
+                   {{"DISPLAY", x.Display()}, {"SDL_AUDIODRIVER", c.driver}});
+        const std::string window = x.WindowOf(vox1.Pid());
+        ASSERT_FALSE(window.empty());
+        ASSERT_TRUE(WaitFor([&] { return Catches(vox1.Pid(), SIGTERM); }));
+        // Long enough for the intro's first sounds, which open the device
+        // where nobody asked.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        kill(vox1.Pid(), SIGTERM);
+        const std::optional<int> status = vox1.Wait(10);
+        ASSERT_TRUE(status);
+        EXPECT_EQ(WEXITSTATUS(*status), kSigtermExit);
+        const std::string err = ReadFile(dir.path / "stderr");
+        if (!c.said) {
+            EXPECT_EQ(err, "");
+            continue;
+        }
+        EXPECT_EQ(err.rfind("vox1: no sound: ", 0), 0U) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(err.back(), '\n') << err;
+        EXPECT_GT(err.size(), std::string("vox1: no sound: \n").size()) << err;
     }
 }
 
