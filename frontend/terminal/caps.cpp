@@ -53,6 +53,9 @@ TerminalAbilities TerminalAbilitiesOf(const char* term, const char* colorTerm)
     abilities.boldBright = abilities.colours == Colours::Eight && HasString("bold");
     abilities.eraseInColour = Has("bce");
     abilities.tabStops = HasString("hts") && HasString("tbc") && HasString("ht");
+    const std::string name = term;
+    const bool linuxConsole = name == "linux" || name.rfind("linux-", 0) == 0;
+    abilities.blink = HasString("blink") && !linuxConsole;
     del_curterm(cur_term);
     return abilities;
 }

@@ -22,6 +22,7 @@ struct TerminalAbilities {
     bool boldBright = false;      // with eight colours: bold shows the bright ones
     bool eraseInColour = false;   // bce: an erase fills with the background colour in effect
     bool tabStops = false;        // tab stops can be cleared and set (tbc, hts) and a tab moves to them (ht)
+    bool blink = false;           // the terminal blinks text itself (SGR 5), as the PC does
     bool operator==(const TerminalAbilities&) const = default;
 };
 
@@ -29,7 +30,9 @@ struct TerminalAbilities {
 // (COLORTERM's value, or null): 24-bit where COLORTERM says truecolor or
 // 24bit or terminfo has RGB or Tc, else as many colours as terminfo says.
 // A terminal terminfo does not know gets 256 colours (24-bit where
-// COLORTERM says so) and none of the tricks.
+// COLORTERM says so) and none of the tricks. The Linux console has a
+// blink in its terminfo but shows it as a bright background, so it is left
+// to the program to blink there.
 TerminalAbilities TerminalAbilitiesOf(const char* term, const char* colorTerm);
 // The same for TERM and COLORTERM.
 TerminalAbilities TerminalAbilitiesFromEnvironment();

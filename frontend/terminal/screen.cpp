@@ -76,7 +76,7 @@ void BuildGraphics(TerminalFrame& frame, int columns, int rows)
     }
 }
 
-bool BuildText(TerminalFrame& frame, int64_t frameNumber, TerminalFrame* keep, int* leftOut)
+bool BuildText(TerminalFrame& frame, int64_t frameNumber, TerminalFrame* keep, int* leftOut, bool terminalBlinks)
 {
     // The terminal draws its own cursor, so only the cells' looks are taken.
     const TextLook screen = TextLookAt(frameNumber);
@@ -97,8 +97,13 @@ bool BuildText(TerminalFrame& frame, int64_t frameNumber, TerminalFrame* keep, i
             if (row == omitted) continue;
             TerminalCell& cell = frame.At(left + column, lineOf(row));
             cell.code = look.character;
-            cell.fg = look.hidden ? look.bg : look.fg;
             cell.bg = look.bg;
+            if (terminalBlinks && look.blinks) {
+                cell.fg = look.fg;
+                cell.blink = true;
+                continue;
+            }
+            cell.fg = look.hidden ? look.bg : look.fg;
             usesBlink = usesBlink || look.blinks;
         }
     }
@@ -129,7 +134,7 @@ void TerminalFrame::Resize(int columnCount, int rowCount)
 bool TerminalTooSmall(int columns, int rows) { return columns < kTextColumns || rows < kShortTextRows; }
 
 bool BuildTerminalFrame(TerminalFrame& frame, int columns, int rows, int64_t frameNumber, TerminalFrame* keepText,
-                        int* leftOutRow)
+                        int* leftOutRow, bool terminalBlinks)
 {
     frame.Resize(columns, rows);
     if (keepText != nullptr && (ShowsGraphics() || TerminalTooSmall(columns, rows))) {
@@ -146,7 +151,7 @@ bool BuildTerminalFrame(TerminalFrame& frame, int columns, int rows, int64_t fra
         BuildRequest(frame, columns, rows);
         return false;
     }
-    return BuildText(frame, frameNumber, keepText, leftOutRow);
+    return BuildText(frame, frameNumber, keepText, leftOutRow, terminalBlinks);
 }
 
 int Nearest16(uint32_t rgb, bool eight)
@@ -280,19 +285,28 @@ bool TerminalPainter::Same(const TerminalCell& a, const TerminalCell& b) const
 
 void TerminalPainter::SetColours(std::string& out, const TerminalCell& cell)
 {
-    if (abilities_.colours == TerminalAbilities::Colours::None) return;
+    const bool blink = cell.blink && abilities_.blink;
+    const bool blinkChanges = blink != blink_;
+    if (abilities_.colours == TerminalAbilities::Colours::None) {
+        if (blinkChanges) out += blink ? "\x1b[5m" : "\x1b[25m";
+        blink_ = blink;
+        return;
+    }
     const bool fgChanges = !coloursKnown_ || cell.fg != fg_;
     const bool bgChanges = !coloursKnown_ || cell.bg != bg_;
-    if (!fgChanges && !bgChanges) return;
+    if (!fgChanges && !bgChanges && !blinkChanges) return;
     out += "\x1b[";
     // After ESC [ 0 m (which comes before colours are known) bold is off.
     const bool boldOn = coloursKnown_ && BoldFor(fg_);
+    if (blinkChanges) out += blink ? "5" : "25";
+    if (blinkChanges && (fgChanges || bgChanges)) out += ';';
     if (fgChanges) AppendColour(out, false, cell.fg, boldOn);
     if (fgChanges && bgChanges) out += ';';
     if (bgChanges) AppendColour(out, true, cell.bg);
     out += 'm';
     fg_ = cell.fg;
     bg_ = cell.bg;
+    blink_ = blink;
     coloursKnown_ = true;
 }
 
@@ -334,7 +348,7 @@ void TerminalPainter::MoveTo(std::string& out, int column, int row, const Termin
         bool sameColours = coloursKnown_;
         for (int i = column_; i < column && sameColours; ++i) {
             const TerminalCell& cell = next.At(i, row);
-            sameColours = cell.fg == fg_ && cell.bg == bg_ && cell == shown_.At(i, row);
+            sameColours = cell.fg == fg_ && cell.bg == bg_ && cell.blink == blink_ && cell == shown_.At(i, row);
             rewriteBytes += charset_->Bytes(cell.code).size();
         }
         if (sameColours && rewriteBytes <= moveBytes) {
@@ -404,6 +418,7 @@ void TerminalPainter::Start(std::string& out, const TerminalFrame& next)
     shown_.cells.assign(next.cells.size(), blank_ ? TerminalCell{} : kUnknownCell);
     out += "\x1b[0m";
     coloursKnown_ = false;
+    blink_ = false;
     valid_ = true;
     stops_.clear();
     if (abilities_.tabStops && next.columns >= kTextColumns) {
@@ -438,6 +453,7 @@ void TerminalPainter::Start(std::string& out, const TerminalFrame& next)
             shown_.cells.assign(next.cells.size(), TerminalCell{' ', kDefaultColour, background});
             fg_ = kDefaultColour;
             bg_ = background;
+            blink_ = false;
             coloursKnown_ = true;
         }
     }
@@ -456,7 +472,7 @@ std::string TerminalPainter::Update(const TerminalFrame& frame)
     for (size_t i = 0; i < frame.cells.size(); ++i) {
         const TerminalCell& cell = frame.cells[i];
         TerminalCell& near = nearest_.cells[i];
-        near = {cell.code, Nearest(cell.fg, false), Nearest(cell.bg, true)};
+        near = {cell.code, Nearest(cell.fg, false), Nearest(cell.bg, true), cell.blink && abilities_.blink};
         // Without colours, text in its own background (hidden, or blinking
         // off) is not there at all.
         if (colourless && Nearest16(cell.fg) == Nearest16(cell.bg)) near.code = ' ';

@@ -6,7 +6,8 @@
 // TerminalPainter, which remembers what the terminal shows and writes only
 // the cells that differ. Colours are resolved through the attribute palette
 // and the DAC before the comparison, so a DAC change recolours exactly the
-// cells that use that entry, and blinking is a plain change of colours.
+// cells that use that entry, and blinking is a plain change of colours
+// unless the terminal blinks the cells itself.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,7 @@ struct TerminalCell {
     uint8_t code = ' ';    // a byte of the program's encoding, shown through the code page
     uint32_t fg = kDefaultColour;
     uint32_t bg = kDefaultColour;
+    bool blink = false;    // the terminal blinks it (only where it can)
     bool operator==(const TerminalCell&) const = default;
 };
 
@@ -53,8 +55,11 @@ struct TerminalFrame {
 // as an 80x25 frame in the looks of the first blink phase, for the main
 // screen after the end; otherwise it is left as it was. `leftOutRow` (if
 // given) carries the row a 24-row terminal left out from frame to frame.
+// Where `terminalBlinks`, blinking text is left to the terminal: the cells
+// are marked to blink and shown in their colours in every phase, so they do
+// not make the picture depend on the blink phase.
 bool BuildTerminalFrame(TerminalFrame& frame, int columns, int rows, int64_t frameNumber,
-                        TerminalFrame* keepText = nullptr, int* leftOutRow = nullptr);
+                        TerminalFrame* keepText = nullptr, int* leftOutRow = nullptr, bool terminalBlinks = false);
 
 // Whether a terminal of `columns` x `rows` is too small for the text screen
 // and shows the request to enlarge it instead.
@@ -124,6 +129,7 @@ private:
     bool blank_ = true;           // the terminal was cleared; the first Update starts from blanks
     int column_ = -1, row_ = -1;  // where the terminal's cursor is; -1: not known
     uint32_t fg_ = 0, bg_ = 0;    // the colours in effect
+    bool blink_ = false;          // and whether text blinks
     bool coloursKnown_ = false;
     TerminalCursor cursorShown_;
     bool cursorKnown_ = false;

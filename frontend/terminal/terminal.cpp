@@ -258,7 +258,8 @@ void TerminalSize(int& columns, int& rows)
 class TerminalPresenter final : public Presenter {
 public:
     TerminalPresenter(const TerminalAbilities& abilities, bool mute, const TerminalCharset& charset)
-        : painter_(abilities, charset), decoder_(charset), mute_(mute), tabStops_(abilities.tabStops)
+        : painter_(abilities, charset), decoder_(charset), mute_(mute), tabStops_(abilities.tabStops),
+          blinks_(abilities.blink)
     {
         TerminalSize(columns_, rows_);
         if (tabStops_) PrepareTabReset(columns_);
@@ -389,7 +390,7 @@ private:
 
     bool Present(int64_t frame) override
     {
-        const bool usesBlink = BuildTerminalFrame(frame_, columns_, rows_, frame, &lastText_, &leftOutRow_);
+        const bool usesBlink = BuildTerminalFrame(frame_, columns_, rows_, frame, &lastText_, &leftOutRow_, blinks_);
         const std::string bytes = painter_.Update(frame_);
         WriteAll(bytes.data(), bytes.size());
         // A terminal too small for the text screen shows a request instead.
@@ -424,6 +425,7 @@ private:
     bool pipeReady_ = false;    // ... and a signal's byte in the wake pipe
     bool mute_ = false;
     bool tabStops_ = false;
+    bool blinks_ = false;   // the terminal blinks text itself
     SpeakerRinger ringer_;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,12 +26,14 @@ struct TestTerminal {
     struct Cell {
         std::string text = " ";
         uint32_t fg = kDefaultColour, bg = kDefaultColour;
+        bool blink = false;   // written with SGR 5 in effect
     };
     int columns, rows;
     std::vector<Cell> cells;
     int column = 0, row = 0;
     uint32_t fg = kDefaultColour, bg = kDefaultColour;
     bool bold = false;
+    bool blink = false;
     bool cursorVisible = true;
     std::vector<bool> stops;   // a tab stop at each eighth column, as a terminal starts
 
@@ -50,8 +53,10 @@ struct TestTerminal {
     {
         for (size_t i = 0; i < p.size(); ++i) {
             const int v = p[i];
-            if (v == 0) fg = bg = kDefaultColour, bold = false;
+            if (v == 0) fg = bg = kDefaultColour, bold = false, blink = false;
             else if (v == 1) bold = true;
+            else if (v == 5) blink = true;
+            else if (v == 25) blink = false;
             else if (v == 22) bold = false;
             else if (v >= 30 && v <= 37) fg = 0x03000000u | static_cast<uint32_t>(v - 30);   // marked: bold brightens it
             else if (v >= 90 && v <= 97) fg = 0x01000000u | static_cast<uint32_t>(v - 90 + 8);
@@ -155,7 +160,7 @@ struct TestTerminal {
             } else {
                 const size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
                 ASSERT_LT(column, columns) << "wrote past the last column";
-                At(column, row) = Cell{bytes.substr(i, length), Ink(), bg};
+                At(column, row) = Cell{bytes.substr(i, length), Ink(), bg, blink};
                 if (column < columns - 1) ++column;   // autowrap off: stays on the last column
                 i += length;
             }
@@ -438,6 +443,30 @@ TEST_F(TerminalFrameFromAdapter, BlinkingCellLosesItsForegroundHalfTheTime)
     EXPECT_EQ(frame.At(2, 2).fg, 0x0000AAu);
     BuildTerminalFrame(frame, 80, 25, 32);
     EXPECT_EQ(frame.At(2, 2).fg, 0xFFFFFFu);
+}
+
+// Where the terminal blinks text itself the cell keeps its colours in every
+// phase and is marked to blink, and the picture no longer changes with the
+// phase; a cell that does not blink is not marked.
+TEST_F(TerminalFrameFromAdapter, ATerminalThatBlinksGetsBlinkingCellsInTheirColours)
+{
+    PutCell(2, 2, 'Z', 0x9F);   // blinking white on blue
+    PutCell(3, 2, 'Y', 0x1F);   // white on blue, steady
+    for (const int64_t frameNumber : {0, 16, 32, 48}) {
+        SCOPED_TRACE(frameNumber);
+        TerminalFrame frame;
+        EXPECT_FALSE(BuildTerminalFrame(frame, 80, 25, frameNumber, nullptr, nullptr, true));
+        EXPECT_EQ(frame.At(2, 2).fg, 0xFFFFFFu);
+        EXPECT_EQ(frame.At(2, 2).bg, 0x0000AAu);
+        EXPECT_TRUE(frame.At(2, 2).blink);
+        EXPECT_FALSE(frame.At(3, 2).blink);
+        EXPECT_EQ(frame.At(3, 2).fg, 0xFFFFFFu);
+        // Without the terminal's blink: as before, and nothing marked.
+        TerminalFrame own;
+        EXPECT_TRUE(BuildTerminalFrame(own, 80, 25, frameNumber));
+        EXPECT_FALSE(own.At(2, 2).blink);
+        EXPECT_EQ(own.At(2, 2).fg, (frameNumber / 16) % 2 == 0 ? 0xFFFFFFu : 0x0000AAu);
+    }
 }
 
 TEST_F(TerminalFrameFromAdapter, SmallTerminalGetsOneLineRequest)
@@ -777,6 +806,83 @@ TEST(TerminalPainter, BlankFirstFrameIsAnEraseWhereTheTerminalHasBce)
         terminal.Play(more);
         ExpectShowsNearest(terminal, next, painter);
         EXPECT_LE(more.size(), 20u) << testing::PrintToString(more);
+    }
+}
+
+// Blinking text in each terminal: SGR 5 where terminfo has blink (also
+// without colours), once for a run of blinking cells and undone after it,
+// and then nothing more to write while it blinks; where the terminal shows
+// blink otherwise (the Linux console: a bright background) or has none, the
+// program's own blink, which the painter never marks.
+TEST_F(TerminalFrameFromAdapter, BlinkingTextUsesTheTerminalsBlinkWhereItHasOne)
+{
+    struct Case {
+        const char* term;
+        bool blink;
+        const char* on;    // in the first frame's bytes where the terminal blinks
+        const char* off;
+    };
+    const Case cases[] = {
+        {"xterm-256color", true, "\x1b[5;38;5;231;48;5;19mAB", "\x1b[25mC"},
+        {"screen-256color", true, "\x1b[5;38;5;231;48;5;19mAB", "\x1b[25mC"},
+        {"vt100", true, "\x1b[5mAB", "\x1b[25mC"},
+        {"linux", false, nullptr, nullptr},
+        {"no-such-terminal", false, nullptr, nullptr},
+    };
+    PutCell(10, 5, 'A', 0x9F);   // blinking white on blue
+    PutCell(11, 5, 'B', 0x9F);
+    PutCell(12, 5, 'C', 0x1F);   // the same, steady
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.term);
+        const TerminalAbilities abilities = TerminalAbilitiesOf(c.term, nullptr);
+        EXPECT_EQ(abilities.blink, c.blink);
+        TerminalPainter painter(abilities);
+        painter.Cleared();
+        TestTerminal terminal(80, 25);
+        TerminalFrame frame;
+        std::string all;
+        for (const int64_t frameNumber : {0, 16, 32}) {
+            const bool phases = BuildTerminalFrame(frame, 80, 25, frameNumber, nullptr, nullptr, abilities.blink);
+            EXPECT_EQ(phases, !c.blink);
+            const std::string bytes = painter.Update(frame);
+            terminal.Play(bytes);
+            ExpectShowsNearest(terminal, frame, painter);
+            EXPECT_EQ(terminal.At(10, 5).blink, c.blink);
+            EXPECT_EQ(terminal.At(11, 5).blink, c.blink);
+            EXPECT_FALSE(terminal.At(12, 5).blink);
+            EXPECT_FALSE(terminal.At(13, 5).blink);
+            if (frameNumber == 0 && c.on != nullptr) {
+                EXPECT_NE(bytes.find(c.on), std::string::npos) << testing::PrintToString(bytes);
+                EXPECT_NE(bytes.find(c.off), std::string::npos) << testing::PrintToString(bytes);
+                // Blink on once for the run, off once after it.
+                EXPECT_EQ(Count(bytes, "\x1b[5"), 1) << testing::PrintToString(bytes);
+                EXPECT_EQ(Count(bytes, "\x1b[25"), 1) << testing::PrintToString(bytes);
+            }
+            // The terminal blinks on its own: the later phases cost nothing.
+            if (frameNumber > 0 && c.blink) {
+                EXPECT_EQ(bytes, "");
+            } else if (frameNumber > 0) {
+                EXPECT_NE(bytes.find('A'), std::string::npos);
+            }
+            all += bytes;
+        }
+        if (!c.blink) {
+            // Not one SGR that blinks.
+            for (size_t at = all.find("\x1b["); at != std::string::npos; at = all.find("\x1b[", at + 1)) {
+                const size_t end = all.find_first_not_of("0123456789;", at + 2);
+                if (end == std::string::npos || all[end] != 'm') continue;
+                std::istringstream params(all.substr(at + 2, end - at - 2));
+                std::vector<std::string> list;
+                for (std::string p; std::getline(params, p, ';');) list.push_back(p);
+                for (size_t k = 0; k < list.size(); ++k) {
+                    if (list[k] == "38" || list[k] == "48") {
+                        k += 2;
+                    } else {
+                        EXPECT_NE(list[k], "5") << testing::PrintToString(all);
+                    }
+                }
+            }
+        }
     }
 }
 
