@@ -28,6 +28,24 @@ int WaitOrKill(pid_t pid, int seconds)
     return -1;
 }
 
+// The terminal front end on the pty `slave`, in a new session without a
+// controlling terminal: the pty's hang-up sends it no signal. The child's
+// pid, or -1.
+pid_t StartOnPty(int master, int slave)
+{
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    setsid();
+    dup2(slave, 0);
+    dup2(slave, 1);
+    dup2(slave, 2);
+    close(master);
+    close(slave);
+    setenv("TERM", "xterm-256color", 1);
+    execl(VOX1_PROGRAM, VOX1_PROGRAM, "--terminal", static_cast<char*>(nullptr));
+    _exit(127);
+}
+
 TEST(TerminalHangUp, ClosedTerminalWithoutSighupEndsTheProgramAs129)
 {
     // The ways a terminal goes away: its other end closed while the program
@@ -40,21 +58,8 @@ TEST(TerminalHangUp, ClosedTerminalWithoutSighupEndsTheProgramAs129)
         SCOPED_TRACE(c.when);
         int master = -1, slave = -1;
         ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-        const pid_t pid = fork();
+        const pid_t pid = StartOnPty(master, slave);
         ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            // A new session without a controlling terminal: the pty's hang-up
-            // sends this process no signal.
-            setsid();
-            dup2(slave, 0);
-            dup2(slave, 1);
-            dup2(slave, 2);
-            close(master);
-            close(slave);
-            setenv("TERM", "xterm-256color", 1);
-            execl(VOX1_PROGRAM, VOX1_PROGRAM, "--terminal", static_cast<char*>(nullptr));
-            _exit(127);
-        }
         close(slave);
         // Read what it draws, so it is not held up by a full pty.
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(c.msBeforeClose + 300);
@@ -86,19 +91,8 @@ TEST(TerminalStalled, EachEndSignalEndsTheProgramPromptlyAndRestoresTheSettings)
         ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
         termios before{};
         ASSERT_EQ(tcgetattr(slave, &before), 0);
-        const pid_t pid = fork();
+        const pid_t pid = StartOnPty(master, slave);
         ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            setsid();
-            dup2(slave, 0);
-            dup2(slave, 1);
-            dup2(slave, 2);
-            close(master);
-            close(slave);
-            setenv("TERM", "xterm-256color", 1);
-            execl(VOX1_PROGRAM, VOX1_PROGRAM, "--terminal", static_cast<char*>(nullptr));
-            _exit(127);
-        }
         // Nothing is read: give the program time to fill the pty and block.
         std::this_thread::sleep_for(std::chrono::milliseconds(2500));
         int status = 0;

@@ -486,10 +486,12 @@ private:
 
 bool HaveXvfb() { return Installed("Xvfb") && Installed("xdotool"); }
 
-// The window manager's close button sends WM_DELETE_WINDOW; a tool may
-// destroy the window instead (xdotool windowclose). Either is a normal end:
-// exit status 0, nothing on standard error.
-TEST(WindowProcess, ClosedFromTheDesktopEndsWith0)
+// What other programs do to the window, and how it ends. A window manager
+// closes it by sending WM_DELETE_WINDOW (the close button, Alt+F4), or
+// another program destroys it (xdotool windowclose): either is a normal end,
+// exit status 0, nothing on standard error. A killed connection (xdotool
+// windowkill) is the display going away: one line and 129, and at once.
+TEST(WindowProcess, WhatOtherProgramsDoToTheWindowEndsItSo)
 {
     if (!HaveXvfb()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     // WM_DELETE_WINDOW as a window manager sends it, from an X client of the test's own.
@@ -506,42 +508,34 @@ TEST(WindowProcess, ClosedFromTheDesktopEndsWith0)
         "ev[0] = 33; ev[4] = w.value; ev[5] = protocols; ev[6] = 32; ev[7] = delete\n"
         "x.XSendEvent(d, w, 0, 0, ev)\n"
         "x.XCloseDisplay(d)' ";
-    for (const std::string how : {"delete", "windowclose"}) {
-        SCOPED_TRACE(how);
-        XServer x("close-" + how, 1024, 768);
+    struct Case {
+        const char* name;
+        std::string command;   // followed by the window's id
+        int seconds;           // the time it may take to end
+        int status;
+        const char* stderrText;
+    };
+    const Case cases[] = {
+        {"delete", deleteWindow, 10, 0, ""},
+        {"windowclose", "xdotool windowclose ", 10, 0, ""},
+        {"windowkill", "xdotool windowkill ", 5, 129, "vox1: the X display went away\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        XServer x(std::string("other-") + c.name, 1024, 768);
         ASSERT_FALSE(x.Display().empty());
-        TempDir dir("close-" + how);
+        TempDir dir(std::string("other-") + c.name);
         Child vox1({VOX1_PROGRAM, "--window"}, dir.path, {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XAUTHORITY"},
                    {{"DISPLAY", x.Display()}});
         const std::string window = x.WindowOf(vox1.Pid());
         ASSERT_FALSE(window.empty());
-        x.Run(how == "delete" ? deleteWindow + window : "xdotool windowclose " + window);
-        const std::optional<int> status = vox1.Wait(10);
-        ASSERT_TRUE(status) << "still running 10 s after its window was closed";
+        x.Run(c.command + window);
+        const std::optional<int> status = vox1.Wait(c.seconds);
+        ASSERT_TRUE(status) << "still running " << c.seconds << " s after " << c.name;
         ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
-        EXPECT_EQ(WEXITSTATUS(*status), 0);
-        EXPECT_EQ(ReadFile(dir.path / "stderr"), "");
+        EXPECT_EQ(WEXITSTATUS(*status), c.status);
+        EXPECT_EQ(ReadFile(dir.path / "stderr"), c.stderrText);
     }
-}
-
-// Another program kills the window's connection (xdotool windowkill): one
-// line and 129, as when the display goes away, and at once.
-TEST(WindowProcess, AKilledConnectionEndsWith129AndOneLine)
-{
-    if (!HaveXvfb()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    XServer x("kill", 1024, 768);
-    ASSERT_FALSE(x.Display().empty());
-    TempDir dir("kill");
-    Child vox1({VOX1_PROGRAM, "--window"}, dir.path, {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XAUTHORITY"},
-               {{"DISPLAY", x.Display()}});
-    const std::string window = x.WindowOf(vox1.Pid());
-    ASSERT_FALSE(window.empty());
-    x.Run("xdotool windowkill " + window);
-    const std::optional<int> status = vox1.Wait(5);
-    ASSERT_TRUE(status) << "still running 5 s after its connection was killed";
-    ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
-    EXPECT_EQ(WEXITSTATUS(*status), 129);
-    EXPECT_EQ(ReadFile(dir.path / "stderr"), "vox1: the X display went away\n");
 }
 
 // The first size: the largest whole multiple of the picture that fits the
