@@ -5,6 +5,7 @@
 
 #include <ostream>
 
+#include "app/key_list.h"
 #include "content/issue.h"
 #include "frontend/headless/outputs.h"
 #include "platform/exit_status.h"
@@ -34,18 +35,26 @@ CommandLine Printed(int status)
 std::string OneLine(const std::string& what) { return ShownValue(what, 160); }
 
 // The part of --help after the options: what a newcomer needs to drive the
-// magazine and to write a key script.
-constexpr char kHelpFooter[] = R"(
-Keys:
-  intro       type any password (it shows as stars), then Enter
-  menu        Up/Down choose an article, Enter opens it, Esc leaves
-  page        Down/Up turn the pages, Esc goes back to the menu
-  picture     on the page that offers it: w shows the picture (any key
-              returns), z writes it to td.bmp in the current folder
-  everywhere  Ctrl+Break (Ctrl+C in a terminal) stops the program
-  window      Alt+Enter or F11 fullscreen, F12 a screenshot into
-              ~/Pictures/vox1 (your pictures folder)
+// magazine and to write a key script, then the exit statuses and examples.
+//
+// The "Keys:" part of --help, from the table the manual and the README follow
+// too: each place, then its words, continued lines under the first.
+std::string KeyListHelp()
+{
+    std::string out = "\nKeys:\n";
+    for (const KeyListLine& line : kKeyListLines) {
+        std::string row = "  " + std::string(line.place);
+        row.resize(14, ' ');
+        for (const char* c = line.help; *c != '\0'; ++c) {
+            row += *c;
+            if (*c == '\n') row += std::string(14, ' ');
+        }
+        out += row + "\n";
+    }
+    return out;
+}
 
+constexpr char kKeyScriptHelp[] = R"(
 Key script (--keys, --keys-file): tokens separated by spaces, in order.
   Enter Esc Up Down PgUp F1 Ctrl+Home Alt+3 Ctrl+Break ...   named keys
   w  z  ż               one character;  type:TEXT  each character of TEXT
@@ -108,7 +117,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
 {
     CLI::App app{"vox1 - the disk magazine VOX, issue 1, on an emulated PC", "vox1"};
     app.set_version_flag("--version", std::string("vox1 ") + VOX1_VERSION);
-    app.footer(std::string(kHelpFooter) + ExitStatusHelp() + kHelpExamples);
+    app.footer(KeyListHelp() + kKeyScriptHelp + ExitStatusHelp() + kHelpExamples);
     app.get_formatter()->column_width(26);
 
     // The edition: data chosen once, before anything is drawn. Always the
@@ -138,11 +147,13 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     app.add_flag("--aspect-43", aspect43, "4:3 as the monitor showed it, kept sharp (the default)")
         ->group(windowGroup);
     app.add_flag("--square-pixels", squarePixels, "square pixels, scaled by whole multiples only")->group(windowGroup);
+    bool windowed = false;
     app.add_flag("--fullscreen", windowOptions.fullscreen, "start in fullscreen (Alt+Enter or F11 toggles)")
         ->group(windowGroup);
-    bool mute = false;
-    const CLI::Option* muteFlag =
-        app.add_flag("--mute", mute, "no sound from the PC's speaker (the picture copy beeps)")->group("Window and terminal");
+    app.add_flag("--windowed", windowed, "start in a window (the window is otherwise as it was left)")->group(windowGroup);
+    bool mute = false, sound = false;
+    app.add_flag("--mute", mute, "no sound from the PC's speaker (the picture copy beeps)")->group("Window and terminal");
+    app.add_flag("--sound", sound, "the PC's speaker sounds (the default)")->group("Window and terminal");
 
     const std::string headlessGroup = "Headless";
     std::vector<CLI::Option*> headlessOnly;
@@ -219,11 +230,17 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
         return Fail("choose one front end: --window, --terminal or --headless (see vox1 --help)");
     }
     if (aspect43 && squarePixels) return Fail("--aspect-43 and --square-pixels contradict each other");
-    if (headless && muteFlag->count() > 0) return Fail("--mute is for the window and the terminal, not --headless");
+    if (windowOptions.fullscreen && windowed) return Fail("--fullscreen and --windowed contradict each other");
+    if (mute && sound) return Fail("--mute and --sound contradict each other");
+    if (headless && (mute || sound)) return Fail("--mute and --sound are for the window and the terminal, not --headless");
     for (const CLI::Option* option : headlessOnly) {
         if (!headless && option->count() > 0) return Fail(option->get_name() + " needs --headless (see vox1 --help)");
     }
     windowOptions.aspect43 = !squarePixels;   // 4:3 unless square pixels are asked for
+    // What was given wins over what the window kept from its last run.
+    windowOptions.given.aspect43 = aspect43 || squarePixels;
+    windowOptions.given.fullscreen = windowOptions.fullscreen || windowed;
+    windowOptions.given.mute = mute || sound;
 
     if (headless) {
         const std::string refused = HeadlessOptionRules(headlessOptions, [&app](const char* option) { return app.count(option) > 0; });

@@ -1,8 +1,9 @@
 // command_line.h - the command line of vox1, read into what to run.
 //
 //   vox1                    the window where there is a display, else the terminal
-//   vox1 --window [--aspect-43 (the default) | --square-pixels] [--fullscreen] [--mute]
-//   vox1 --terminal [--mute]
+//   vox1 --window [--aspect-43 (the default) | --square-pixels] [--fullscreen | --windowed] [--mute | --sound]
+//                           (those not given: as the window was left last time)
+//   vox1 --terminal [--mute | --sound]
 //   vox1 --headless --keys SCRIPT [--dump FILE] [--screenshots DIR] [--snap-at MS,...] [--wav FILE]
 //   vox1 --export DIR       the issue as text, web pages and a PNG; nothing runs
 //   vox1 --check            whether the picture at the end of vox1 is whole; nothing runs

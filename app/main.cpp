@@ -44,7 +44,9 @@ int Main(int argc, char** argv)
     }
     case CommandLine::Headless: return RunHeadlessProgram(line.headless, RunMagazine);
     case CommandLine::Either:
-        if (WindowAvailable()) return RunInWindow(RunMagazine, line.window);
+        // A display that does not answer (a DISPLAY left from a session
+        // that is gone) is no display.
+        if (WindowAvailable() && DisplayAnswers()) return RunInWindow(RunMagazine, line.window);
         return RunInTerminal(RunMagazine, line.terminal);
     case CommandLine::Window: return RunInWindow(RunMagazine, line.window);
     case CommandLine::Terminal: return RunInTerminal(RunMagazine, line.terminal);

@@ -11,6 +11,7 @@
 #include <span>
 #include <string_view>
 
+#include "content/layout.h"
 #include "platform/codepage.h"   // kNationalCodes
 
 // ---- The article catalogue ------------------------------------------------
@@ -36,7 +37,7 @@ struct Page {
 struct Article {
     std::string_view title;          // 8-54 characters, leading blank
     std::string_view author;         // the menu's author cell
-    std::array<std::string_view, 7> summary;   // 7 lines of 18
+    std::array<std::string_view, layout::kSummaryLines> summary;   // 7 lines of 18
     std::string_view credit;         // end of every status line, 3-6 characters
     uint8_t hintColumn;              // where the status line's key hint starts
     std::span<const Page> pages;     // 1-9, in reading order

@@ -10,7 +10,11 @@
 
 namespace {
 
-constexpr int kHeadingRow = 2;
+using layout::kHeadingRow;
+using layout::kTextAreaFirstColumn;
+using layout::kTextAreaFirstRow;
+using layout::kTextAreaLastColumn;
+using layout::kTextAreaLastRow;
 
 std::string Trimmed(std::string text)
 {

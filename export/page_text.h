@@ -14,12 +14,7 @@
 #include <vector>
 
 #include "content/issue.h"
-
-// The text area between the side borders.
-inline constexpr int kTextAreaFirstRow = 5;
-inline constexpr int kTextAreaLastRow = 21;
-inline constexpr int kTextAreaFirstColumn = 2;
-inline constexpr int kTextAreaLastColumn = 78;
+#include "content/layout.h"
 
 struct ScreenChar {
     uint8_t code;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "content/issue.h"
+#include "content/layout.h"
 #include "effects/font.h"
 #include "effects/textfx.h"
 #include "effects/video_mode.h"
@@ -15,15 +16,7 @@
 
 namespace {
 
-constexpr int kEntries = 15;
-constexpr int kFirstEntryRow = 8;       // entry k on row 7 + k
-constexpr int kEntryColumn = 3;
-constexpr size_t kBarWidth = 55;        // columns 3-57
-constexpr int kAuthorColumn = 66;
-constexpr int kAuthorRow = 8;
-constexpr int kSummaryColumn = 62;
-constexpr int kSummaryRow = 10;         // summary line i on row 9 + i
-constexpr size_t kSummaryWidth = 18;
+using namespace layout;
 
 // The highlighted entry, 1-15.
 int selected = 1;
@@ -52,17 +45,15 @@ void PutAt(int column, int row, uint8_t character)
 }
 
 // Entry k's previous and next neighbours; entries 15 and 1 are next to each other.
-int Previous(int k) { return k == 1 ? kEntries : k - 1; }
-int Next(int k) { return k == kEntries ? 1 : k + 1; }
-
-int EntryRow(int k) { return kFirstEntryRow + k - 1; }
+int Previous(int k) { return k == 1 ? kMenuEntries : k - 1; }
+int Next(int k) { return k == kMenuEntries ? 1 : k + 1; }
 
 // A title as the bar and its neighbours show it: filled out with blanks to
 // the bar's width.
 std::string BarText(int k)
 {
     std::string text(CatalogueArticle(k).title);
-    text.resize(kBarWidth, ' ');
+    text.resize(static_cast<size_t>(kBarWidth), ' ');
     return text;
 }
 
@@ -117,7 +108,7 @@ void DrawWelcomeLine()
 void DrawEntryLines()
 {
     SetAttribute(0x0F);
-    for (int k = 1; k <= kEntries; ++k) {
+    for (int k = 1; k <= kMenuEntries; ++k) {
         MoveCursor(kEntryColumn, EntryRow(k));
         PutText(CatalogueArticle(k).title);
     }
@@ -133,12 +124,12 @@ void DrawAuthorAndSummary(int k)
     PutText(article.author);
 
     SetAttribute(0x08);
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < kSummaryLines; ++i) {
         MoveCursor(kSummaryColumn, kSummaryRow + i);
-        PutRun(' ', kSummaryWidth);
+        PutRun(' ', static_cast<size_t>(kSummaryWidth));
     }
     SetAttribute(0x07);
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < kSummaryLines; ++i) {
         MoveCursor(kSummaryColumn, kSummaryRow + i);
         PutText(article.summary[static_cast<size_t>(i)]);
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/host.h"
 #include "platform/staged_file.h"
 
 namespace {
@@ -255,13 +256,21 @@ void DosPlace(DosFile& file, const std::string& to)
     if (file.writing) Flush(file, kPlaceRename);
     StagedFile staged{file.fd, file.name, false};
     const int e = PlaceStagedFile(staged, to);
-    if (e == 0) return;
+    if (e == 0) {
+        CurrentHost().FilePlaced(to);
+        return;
+    }
     // An unnamed file may have got a temporary name on the way.
     if (file.name.empty() && !staged.tempName.empty()) ::unlink(staged.tempName.c_str());
+    ForgetStagedTemporary(staged.tempName);
     Fail(e, kPlaceRename);
 }
 
-void DosEraseQuietly(const std::string& name) { ::unlink(name.c_str()); }
+void DosEraseQuietly(const std::string& name)
+{
+    ::unlink(name.c_str());
+    ForgetStagedTemporary(name);
+}
 
 void DosCloseQuietly(DosFile& file)
 {

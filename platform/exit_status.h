@@ -17,7 +17,9 @@ inline constexpr int kExitNoPicture = 66;
 inline constexpr int kExitOutputFailed = 74;
 // Headless: the key script ran out while the program waited for a key.
 inline constexpr int kScriptEndStatus = 124;
-// Ctrl+Break, or the window was closed.
+// The window closed from the desktop: a normal end, as leaving the menu is.
+inline constexpr int kExitWindowClosed = 0;
+// Ctrl+Break (Ctrl+C in a terminal).
 inline constexpr int kExitBreak = 255;
 // Ended by signal n.
 inline constexpr int ExitForSignal(int signal) { return 128 + signal; }
@@ -30,7 +32,7 @@ struct ExitStatusLine {
     const char* meaning;
 };
 inline constexpr ExitStatusLine kExitStatusLines[] = {
-    {"0", "left from the menu with Esc"},
+    {"0", "left from the menu with Esc, or the window was closed"},
     {"2", "a bad command line, a front end that cannot start here, an output folder or file that cannot be used, "
           "or not enough memory"},
     {"66", "--export, --check: the executable holds no intact picture"},
@@ -38,7 +40,7 @@ inline constexpr ExitStatusLine kExitStatusLines[] = {
     {"2 3 5 100 101", "the magazine's runtime error after a failed file operation (file or path not found, "
                       "access denied, read, write)"},
     {"124", "headless: the key script ended"},
-    {"255", "Ctrl+Break, or the window was closed"},
-    {"128+n", "ended by signal n (129 a hang-up, 143 SIGTERM); 129 also when the terminal or the X display goes "
+    {"255", "Ctrl+Break"},
+    {"128+n", "ended by signal n (129 a hang-up, 130 SIGINT, 143 SIGTERM); 129 also when the terminal or the X display goes "
               "away or fails"},
 };

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class Host {
 public:
@@ -40,6 +41,11 @@ public:
     // waiting (the picture extraction copies 65,078 bytes this way), so frames
     // still show and Ctrl+Break still arrives.
     virtual void DuringOutput() {}
+
+    // Called by the file layer once a file the program wrote has taken its
+    // name, complete (the picture's copy, td.bmp): the browser offers it as
+    // a download. `name` is the path as the program gave it.
+    virtual void FilePlaced(const std::string& name) { (void)name; }
 };
 
 // The host every platform wait goes to. A null host (the default) runs a

@@ -2,7 +2,9 @@
 #include "platform/staged_file.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,6 +25,31 @@ std::string FolderOf(const std::string& path)
     const size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The named temporaries that exist now, for RemoveStagedTemporaries, which
+// may run in a signal handler: fixed buffers, a slot in use while its first
+// byte is not 0.
+constexpr size_t kTempSlots = 8;
+char tempSlots[kTempSlots][4096];
+volatile sig_atomic_t tempSlotUsed[kTempSlots];
+
+void Remember(const std::string& name)
+{
+    if (name.size() >= sizeof tempSlots[0]) return;
+    for (size_t i = 0; i < kTempSlots; ++i) {
+        if (tempSlotUsed[i]) continue;
+        std::memcpy(tempSlots[i], name.c_str(), name.size() + 1);
+        tempSlotUsed[i] = 1;
+        return;
+    }
+}
+
+void Forget(const std::string& name)
+{
+    for (size_t i = 0; i < kTempSlots; ++i) {
+        if (tempSlotUsed[i] && name == tempSlots[i]) tempSlotUsed[i] = 0;
+    }
 }
 
 // A new file with a unique name "<prefix>XXXXXX".
@@ -51,6 +78,7 @@ int StageFile(StagedFile& file, const std::string& prefix)
     // other failure (no such folder, no permission) is the answer.
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
     if (const int e = NamedTemp(prefix, file.tempName, file.fd)) return e;
+    Remember(file.tempName);
     // mkostemp makes the file 0600; give it the mode an ordinary create would.
     ::fchmod(file.fd, CreateMode());
     return 0;
@@ -70,6 +98,7 @@ int PlaceStagedFile(StagedFile& file, const std::string& target)
             ::unlink(name.c_str());
             if (::linkat(AT_FDCWD, fdPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
                 file.tempName = name;
+                Remember(name);
             } else if (errno != EEXIST) {
                 return errno;
             }
@@ -77,6 +106,7 @@ int PlaceStagedFile(StagedFile& file, const std::string& target)
         if (file.tempName.empty()) return EEXIST;
     }
     if (::rename(file.tempName.c_str(), target.c_str()) != 0) return errno;
+    Forget(file.tempName);
     file.placed = true;
     return 0;
 }
@@ -86,7 +116,19 @@ void DiscardStagedFile(StagedFile& file)
     if (file.fd >= 0) ::close(file.fd);
     file.fd = -1;
     if (!file.placed && !file.tempName.empty()) ::unlink(file.tempName.c_str());
+    Forget(file.tempName);
     file.tempName.clear();
+}
+
+void ForgetStagedTemporary(const std::string& name) { Forget(name); }
+
+void RemoveStagedTemporaries()
+{
+    for (size_t i = 0; i < kTempSlots; ++i) {
+        if (!tempSlotUsed[i]) continue;
+        ::unlink(tempSlots[i]);
+        tempSlotUsed[i] = 0;
+    }
 }
 
 int WriteFully(int fd, const void* data, size_t size)

@@ -33,6 +33,13 @@ int PlaceStagedFile(StagedFile& file, const std::string& target);
 // Closes the file without checks and removes it unless it was placed.
 void DiscardStagedFile(StagedFile& file);
 
+// Removes every named temporary made and not yet placed or discarded.
+// Async-signal-safe: for the ways out that skip all clean-up (a signal's
+// last resort, the X display's loss), which end the process next.
+void RemoveStagedTemporaries();
+// For a named temporary removed by other means (its name already unlinked).
+void ForgetStagedTemporary(const std::string& name);
+
 // Writes all `size` bytes to `fd`, going on after short writes and
 // interruptions. Returns 0 or the errno of the failure; a write that stores
 // nothing is ENOSPC, as a full disk is. For staged files and any other.

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "content/layout.h"
 #include "effects/font.h"
 #include "effects/textfx.h"
 #include "effects/video_mode.h"
@@ -12,12 +13,7 @@
 
 namespace {
 
-constexpr int kLeftBorder = 1;
-constexpr int kRightBorder = 79;
-constexpr int kTopFrameRow = 4;
-constexpr int kBottomFrameRow = 22;
-constexpr int kStatusRow = 25;
-constexpr size_t kStatusWidth = 79;     // column 80 of row 25 is never written: that would scroll
+using namespace layout;
 
 constexpr uint8_t kLightGrey = 7;
 constexpr uint8_t kDarkGrey = 8;
@@ -38,8 +34,8 @@ void DrawSideBorder(int column)
 
 void DrawSideBorders()
 {
-    DrawSideBorder(kLeftBorder);
-    DrawSideBorder(kRightBorder);
+    DrawSideBorder(kLeftBorderColumn);
+    DrawSideBorder(kRightBorderColumn);
 }
 
 void PutRun(uint8_t colour, uint8_t character, size_t count)
@@ -51,7 +47,7 @@ void PutRun(uint8_t colour, uint8_t character, size_t count)
 // White corners, light grey outer stretches of 10, a dark grey middle of 57.
 void FrameLine(int row, uint8_t left, uint8_t right)
 {
-    MoveCursor(1, row);
+    MoveCursor(kLeftBorderColumn, row);
     PutRun(kWhite, left, 1);
     PutRun(kLightGrey, kBoxHorizontal, 10);
     PutRun(kDarkGrey, kBoxHorizontal, 57);
@@ -73,7 +69,7 @@ void DrawOverScreen(const Article& article, int n)
     SetBackground(0);
     DrawFrameLines();
 
-    MoveCursor(page.headingColumn, 2);
+    MoveCursor(page.headingColumn, kHeadingRow);
     SetForeground(kWhite);
     PutText(page.heading);
 
@@ -117,7 +113,7 @@ std::string StatusText(int n, int m, int hintColumn, std::string_view credit)
     std::string line = std::string(edition.pageLabel) + std::to_string(n) + "/" + std::to_string(m);
     line.resize(static_cast<size_t>(hintColumn - 1), ' ');
     line += edition.keyHint;
-    const std::string creditPart = "TEXT: " + std::string(credit);
-    line.resize(kStatusWidth - creditPart.size(), ' ');
+    const std::string creditPart = std::string(kCreditLabel) + std::string(credit);
+    line.resize(static_cast<size_t>(kStatusWidth) - creditPart.size(), ' ');
     return line + creditPart;
 }

@@ -29,6 +29,22 @@ struct HostModifiers {
     bool capsLock = false, numLock = false;
 };
 
+// The modifiers packed as bits, as the window's module and the browser page
+// hand them over: one layout for both, which the page is given at start.
+inline constexpr int kModShift = 1, kModCtrl = 2, kModAlt = 4, kModAltGr = 8, kModCapsLock = 16, kModNumLock = 32;
+
+inline HostModifiers ModifiersFromBits(int bits)
+{
+    HostModifiers mods;
+    mods.shift = (bits & kModShift) != 0;
+    mods.ctrl = (bits & kModCtrl) != 0;
+    mods.alt = (bits & kModAlt) != 0;
+    mods.altGr = (bits & kModAltGr) != 0;
+    mods.capsLock = (bits & kModCapsLock) != 0;
+    mods.numLock = (bits & kModNumLock) != 0;
+    return mods;
+}
+
 // Usages of the keys this table knows (a few the front ends test by name).
 namespace usage {
 inline constexpr int kA = 0x04, kZ = 0x1D, kC = 0x06;

@@ -31,6 +31,7 @@ public:
     void KeyLook() override;
     void KeyIdle() override;
     void DuringOutput() override;
+    void FilePlaced(const std::string& name) override { host_.FilePlaced(name); }
 
     bool Live() const { return live_; }
 

@@ -1,9 +1,13 @@
-// png.cpp - the screen written as a PNG file (screenshots).
+// png.cpp - the screen as a PNG file (screenshots), in memory or on disk.
 #include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "frontend/core/render.h"
 
-bool WritePng(const std::string& path, const Image& image, std::string& error)
+bool PngBytes(const Image& image, std::vector<uint8_t>& out, std::string& error)
 {
     std::vector<uint8_t> rgb(image.pixels.size() * 3);
     for (size_t i = 0; i < image.pixels.size(); ++i) {
@@ -17,9 +21,34 @@ bool WritePng(const std::string& path, const Image& image, std::string& error)
     png.width = static_cast<png_uint_32>(image.width);
     png.height = static_cast<png_uint_32>(image.height);
     png.format = PNG_FORMAT_RGB;
-    if (png_image_write_to_file(&png, path.c_str(), 0, rgb.data(), image.width * 3, nullptr) == 0) {
-        error = "cannot write the picture '" + path + "': " + png.message;
-        png_image_free(&png);
+    // The first call only measures, the second writes.
+    png_alloc_size_t size = 0;
+    if (png_image_write_to_memory(&png, nullptr, &size, 0, rgb.data(), image.width * 3, nullptr) != 0) {
+        out.resize(size);
+        if (png_image_write_to_memory(&png, out.data(), &size, 0, rgb.data(), image.width * 3, nullptr) != 0) {
+            out.resize(size);
+            return true;
+        }
+    }
+    error = png.message;
+    png_image_free(&png);
+    return false;
+}
+
+bool WritePng(const std::string& path, const Image& image, std::string& error)
+{
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    if (!PngBytes(image, bytes, reason)) {
+        error = "cannot write the picture '" + path + "': " + reason;
+        return false;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    bool written = file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const int e = errno;
+    if (file != nullptr && std::fclose(file) != 0) written = false;
+    if (!written) {
+        error = "cannot write the picture '" + path + "': " + std::strerror(e != 0 ? e : EIO);
         return false;
     }
     return true;

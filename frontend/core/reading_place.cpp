@@ -8,13 +8,15 @@
 #include <charconv>
 
 #include "content/issue.h"
+#include "content/layout.h"
 #include "platform/codepage.h"
 #include "platform/display.h"
 
 namespace {
 
-constexpr int kHeadingRow = 1;   // rows from 0, as CellAt counts them
-constexpr int kStatusRow = 24;
+// Rows from 0, as CellAt counts them.
+constexpr int kHeadingRow = layout::kHeadingRow - 1;
+constexpr int kStatusRow = layout::kStatusRow - 1;
 
 std::string RowBytes(int row)
 {

@@ -62,6 +62,9 @@ public:
     // After a look in the middle of long output: the browser paints and
     // delivers input only between the program's turns.
     virtual void Yield() {}
+
+    // A file the program wrote has taken its name (see Host::FilePlaced).
+    virtual void FilePlaced(const std::string& name) { (void)name; }
 };
 
 class RealTimeHost final : public Host {
@@ -89,6 +92,8 @@ public:
 
     // Called for every byte of a long copy: looks at the clock only now and then.
     void DuringOutput() override;
+
+    void FilePlaced(const std::string& name) override { presenter_.FilePlaced(name); }
 
     // After the run: unless it was stopped (Ctrl+Break, a signal), the
     // program's last waits pass on the real clock, so the last screen stays

@@ -46,7 +46,8 @@ inline constexpr int64_t kMaxWavMs = kMaxWavSamples * 1000 / kWavRate;
 
 // Writes what the speaker played from power-on to `endNs` as a 16-bit mono
 // WAV file: the square wave wherever a span of `spans` sounds, silence
-// (zero samples) elsewhere. The file is written under a temporary name
-// beside `path` and renamed into place, so a failure leaves no half file and
-// an earlier file whole. False with the reason in `error`.
+// (zero samples) elsewhere. The file is staged (platform/staged_file.h):
+// written under no name, or a temporary one beside `path`, and put in place
+// complete, so a failure leaves no half file and an earlier file whole.
+// False with the reason in `error`.
 bool WriteSpeakerWav(const std::string& path, int64_t endNs, const std::vector<SpeakerSpan>& spans, std::string& error);

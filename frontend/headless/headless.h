@@ -59,5 +59,7 @@ HeadlessResult RunHeadless(const HeadlessOptions& options, ProgramFn program);
 
 // RunHeadless for the vox1 program: what the program printed goes to
 // standard output and standard error, a refusal or failed output as one
-// line "vox1: ..." on standard error; gives the exit status.
+// line "vox1: ..." on standard error; gives the exit status. SIGHUP, SIGINT,
+// SIGQUIT and SIGTERM end the run at once, in any state, with 128+n and
+// none of the outputs still being written put in place.
 int RunHeadlessProgram(const HeadlessOptions& options, ProgramFn program);

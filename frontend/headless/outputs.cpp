@@ -2,7 +2,6 @@
 #include "frontend/headless/outputs.h"
 
 #include <fcntl.h>
-#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -111,34 +110,6 @@ std::string SameFiles(const HeadlessOptions& options)
         }
     }
     return {};
-}
-
-// The PNG of `image` in memory.
-bool PngBytes(const Image& image, std::vector<uint8_t>& out, std::string& error)
-{
-    std::vector<uint8_t> rgb(image.pixels.size() * 3);
-    for (size_t i = 0; i < image.pixels.size(); ++i) {
-        const uint32_t p = image.pixels[i];
-        rgb[i * 3] = static_cast<uint8_t>(p >> 16);
-        rgb[i * 3 + 1] = static_cast<uint8_t>(p >> 8);
-        rgb[i * 3 + 2] = static_cast<uint8_t>(p);
-    }
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(image.width);
-    png.height = static_cast<png_uint_32>(image.height);
-    png.format = PNG_FORMAT_RGB;
-    png_alloc_size_t size = 0;
-    if (png_image_write_to_memory(&png, nullptr, &size, 0, rgb.data(), image.width * 3, nullptr) != 0) {
-        out.resize(size);
-        if (png_image_write_to_memory(&png, out.data(), &size, 0, rgb.data(), image.width * 3, nullptr) != 0) {
-            out.resize(size);
-            return true;
-        }
-    }
-    error = png.message;
-    png_image_free(&png);
-    return false;
 }
 
 }  // namespace

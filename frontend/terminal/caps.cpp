@@ -1,4 +1,4 @@
-// terminal_caps.cpp - the terminfo question, on its own: <term.h> defines
+// caps.cpp - the terminfo question, on its own: <term.h> defines
 // macros named like ordinary words (columns, lines) that no other file
 // should see.
 #include "frontend/terminal/caps.h"
@@ -23,3 +23,41 @@ std::string TerminalCannotAddressCursor()
     del_curterm(cur_term);
     return addressable ? std::string() : "TERM=" + term + " cannot move the cursor";
 }
+
+namespace {
+
+bool Has(const char* name) { return tigetflag(const_cast<char*>(name)) > 0; }
+
+bool HasString(const char* name)
+{
+    const char* value = tigetstr(const_cast<char*>(name));
+    return value != nullptr && value != reinterpret_cast<char*>(-1) && *value != '\0';
+}
+
+}  // namespace
+
+TerminalAbilities TerminalAbilitiesOf(const char* term, const char* colorTerm)
+{
+    const bool announced = colorTerm != nullptr && (std::strcmp(colorTerm, "truecolor") == 0 || std::strcmp(colorTerm, "24bit") == 0);
+    TerminalAbilities abilities;
+    abilities.colours = announced ? TerminalAbilities::Colours::TrueColour : TerminalAbilities::Colours::Palette256;
+    int status = 0;
+    if (term == nullptr || *term == '\0' || setupterm(term, STDOUT_FILENO, &status) != OK) return abilities;
+    const int colours = tigetnum(const_cast<char*>("colors"));
+    using Colours = TerminalAbilities::Colours;
+    if (announced || Has("RGB") || Has("Tc")) abilities.colours = Colours::TrueColour;
+    else if (colours >= 256) abilities.colours = Colours::Palette256;
+    else if (colours >= 16) abilities.colours = Colours::Sixteen;
+    else if (colours >= 8) abilities.colours = Colours::Eight;
+    else abilities.colours = Colours::None;
+    abilities.boldBright = abilities.colours == Colours::Eight && HasString("bold");
+    abilities.eraseInColour = Has("bce");
+    abilities.tabStops = HasString("hts") && HasString("tbc") && HasString("ht");
+    const std::string name = term;
+    const bool linuxConsole = name == "linux" || name.rfind("linux-", 0) == 0;
+    abilities.blink = HasString("blink") && !linuxConsole;
+    del_curterm(cur_term);
+    return abilities;
+}
+
+TerminalAbilities TerminalAbilitiesFromEnvironment() { return TerminalAbilitiesOf(std::getenv("TERM"), std::getenv("COLORTERM")); }

@@ -1,4 +1,4 @@
-// terminal_charset.cpp - screen codes in the terminal's character set.
+// charset.cpp - screen codes in the terminal's character set.
 #include "frontend/terminal/charset.h"
 
 #include <iconv.h>

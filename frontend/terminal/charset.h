@@ -1,4 +1,4 @@
-// terminal_charset.h - the terminal's own character set, for what the
+// charset.h - the terminal's own character set, for what the
 // terminal front end writes and reads.
 //
 // A UTF-8 terminal gets each screen code as its Unicode character. Any other

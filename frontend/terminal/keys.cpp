@@ -1,4 +1,4 @@
-// terminal_keys.cpp - terminal key sequences to PC keys.
+// keys.cpp - terminal key sequences to PC keys.
 //
 // What terminals send, by family:
 //   control bytes        Enter 0Dh, Tab 09h, Backspace 7Fh (Ctrl+Backspace 08h),

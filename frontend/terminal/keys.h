@@ -1,4 +1,4 @@
-// terminal_keys.h - the bytes a terminal sends for keys, decoded into the
+// keys.h - the bytes a terminal sends for keys, decoded into the
 // (character, scan code) pairs of a PC keyboard.
 //
 // The terminal front end feeds every byte it reads from standard input into

@@ -1,4 +1,4 @@
-// terminal_screen.cpp - building terminal frames from the adapter and
+// screen.cpp - building terminal frames from the adapter and
 // painting the difference.
 #include "frontend/terminal/screen.h"
 
@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 
+#include "frontend/terminal/rows.h"
 #include "platform/display.h"
 
 namespace {
@@ -25,7 +26,7 @@ void BuildRequest(TerminalFrame& frame, int columns, int rows)
 {
     char text[160];
     std::snprintf(text, sizeof text, "Please enlarge the terminal to at least %dx%d (it is %dx%d now).", kTextColumns,
-                  kTextRows, columns, rows);
+                  kShortTextRows, columns, rows);
     const std::string words = text;
     int column = 0, row = 0;
     for (size_t start = 0; start < words.size() && row < rows;) {
@@ -75,28 +76,42 @@ void BuildGraphics(TerminalFrame& frame, int columns, int rows)
     }
 }
 
-bool BuildText(TerminalFrame& frame, int64_t frameNumber, TerminalFrame* keep)
+bool BuildText(TerminalFrame& frame, int64_t frameNumber, TerminalFrame* keep, int* leftOut, bool terminalBlinks)
 {
     // The terminal draws its own cursor, so only the cells' looks are taken.
     const TextLook screen = TextLookAt(frameNumber);
-    // In a larger terminal the screen sits in the middle, as on a monitor.
-    const int left = (frame.columns - kTextColumns) / 2, top = (frame.rows - kTextRows) / 2;
+    // A terminal one row short shows all rows but one; in a larger terminal
+    // the screen sits in the middle, as on a monitor.
+    int omitted = -1;
+    if (frame.rows < kTextRows) {
+        omitted = RowToLeaveOut(screen, leftOut != nullptr ? *leftOut : -1);
+        if (leftOut != nullptr) *leftOut = omitted;
+    }
+    const int left = (frame.columns - kTextColumns) / 2, top = omitted >= 0 ? 0 : (frame.rows - kTextRows) / 2;
+    const auto lineOf = [&](int row) { return top + row - (omitted >= 0 && row > omitted ? 1 : 0); };
     bool usesBlink = false;
     for (int row = 0; row < kTextRows; ++row) {
         for (int column = 0; column < kTextColumns; ++column) {
             const CellLook look = LookOfCell(screen, column, row);
-            TerminalCell& cell = frame.At(left + column, top + row);
-            cell.code = look.character;
-            cell.fg = look.hidden ? look.bg : look.fg;
-            cell.bg = look.bg;
-            usesBlink = usesBlink || look.blinks;
             if (keep != nullptr) keep->At(column, row) = {look.character, look.fg, look.bg};
+            if (row == omitted) continue;
+            TerminalCell& cell = frame.At(left + column, lineOf(row));
+            cell.code = look.character;
+            cell.bg = look.bg;
+            if (terminalBlinks && look.blinks) {
+                cell.fg = look.fg;
+                cell.blink = true;
+                continue;
+            }
+            cell.fg = look.hidden ? look.bg : look.fg;
+            usesBlink = usesBlink || look.blinks;
         }
     }
     const CursorView& cursor = screen.cursor;
-    frame.cursor.visible = cursor.visible;
+    // A cursor on the row left out is not shown rather than shown elsewhere.
+    frame.cursor.visible = cursor.visible && cursor.row != omitted;
     frame.cursor.column = left + cursor.column;
-    frame.cursor.row = top + cursor.row;
+    frame.cursor.row = lineOf(cursor.row);
     frame.cursor.block = cursor.lastLine - cursor.firstLine >= 7;
     if (keep != nullptr) {
         keep->cursor = frame.cursor;
@@ -116,10 +131,13 @@ void TerminalFrame::Resize(int columnCount, int rowCount)
     cursor = {};
 }
 
-bool BuildTerminalFrame(TerminalFrame& frame, int columns, int rows, int64_t frameNumber, TerminalFrame* keepText)
+bool TerminalTooSmall(int columns, int rows) { return columns < kTextColumns || rows < kShortTextRows; }
+
+bool BuildTerminalFrame(TerminalFrame& frame, int columns, int rows, int64_t frameNumber, TerminalFrame* keepText,
+                        int* leftOutRow, bool terminalBlinks)
 {
     frame.Resize(columns, rows);
-    if (keepText != nullptr && (ShowsGraphics() || columns < kTextColumns || rows < kTextRows)) {
+    if (keepText != nullptr && (ShowsGraphics() || TerminalTooSmall(columns, rows))) {
         keepText = nullptr;   // nothing of the text screen in this frame
     }
     if (keepText != nullptr && (keepText->columns != kTextColumns || keepText->rows != kTextRows)) {
@@ -129,11 +147,33 @@ bool BuildTerminalFrame(TerminalFrame& frame, int columns, int rows, int64_t fra
         BuildGraphics(frame, columns, rows);
         return false;
     }
-    if (columns < kTextColumns || rows < kTextRows) {
+    if (TerminalTooSmall(columns, rows)) {
         BuildRequest(frame, columns, rows);
         return false;
     }
-    return BuildText(frame, frameNumber, keepText);
+    return BuildText(frame, frameNumber, keepText, leftOutRow, terminalBlinks);
+}
+
+int Nearest16(uint32_t rgb, bool eight)
+{
+    // The PC's own sixteen, in the order of the SGR colours.
+    static constexpr uint32_t kColours[16] = {0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA,
+                                              0x00AAAA, 0xAAAAAA, 0x555555, 0xFF5555, 0x55FF55, 0xFFFF55,
+                                              0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF};
+    const auto channel = [](uint32_t c, int shift) { return static_cast<int>(c >> shift & 0xFF); };
+    int best = 0, bestDistance = 1 << 30;
+    for (int i = 0; i < (eight ? 8 : 16); ++i) {
+        int distance = 0;
+        for (int shift = 0; shift <= 16; shift += 8) {
+            const int d = channel(rgb, shift) - channel(kColours[i], shift);
+            distance += d * d;
+        }
+        if (distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
 }
 
 int Xterm256(uint32_t rgb)
@@ -174,38 +214,99 @@ void TerminalPainter::Cleared()
     blank_ = true;
 }
 
-void TerminalPainter::AppendColour(std::string& out, bool background, uint32_t colour) const
+uint32_t TerminalPainter::Nearest(uint32_t colour, bool background) const
 {
+    using Colours = TerminalAbilities::Colours;
+    if (colour == kDefaultColour || (colour & 0xFF000000) == kPaletteColour) return colour;
+    switch (abilities_.colours) {
+    case Colours::None: return kDefaultColour;
+    case Colours::Eight: return kPaletteColour | static_cast<uint32_t>(Nearest16(colour, background || !abilities_.boldBright));
+    case Colours::Sixteen: return kPaletteColour | static_cast<uint32_t>(Nearest16(colour));
+    case Colours::Palette256: return kPaletteColour | static_cast<uint32_t>(Xterm256(colour));
+    case Colours::TrueColour: break;
+    }
+    return colour;
+}
+
+void TerminalPainter::AppendColour(std::string& out, bool background, uint32_t colour, bool boldOn) const
+{
+    using Colours = TerminalAbilities::Colours;
+    if (abilities_.colours == Colours::None) return;
+    colour = Nearest(colour, background);
+    const bool eight = abilities_.colours == Colours::Eight;
     if (colour == kDefaultColour) {
+        if (!background && boldOn) out += "22;";
         out += background ? "49" : "39";
         return;
     }
-    out += background ? "48;" : "38;";
-    if (trueColour_) {
-        out += "2;";
-        AppendNumber(out, static_cast<int>(colour >> 16 & 0xFF));
-        out += ';';
-        AppendNumber(out, static_cast<int>(colour >> 8 & 0xFF));
-        out += ';';
-        AppendNumber(out, static_cast<int>(colour & 0xFF));
-    } else {
-        out += "5;";
-        AppendNumber(out, Xterm256(colour));
+    if (abilities_.colours != Colours::TrueColour) {
+        const int index = static_cast<int>(colour & 0xFF);
+        if (abilities_.colours == Colours::Palette256) {
+            out += background ? "48;5;" : "38;5;";
+            AppendNumber(out, index);
+        } else if (eight && !background) {
+            // Bright text is bold text on terminals of eight colours.
+            if (index >= 8 && !boldOn) out += "1;";
+            if (index < 8 && boldOn) out += "22;";
+            AppendNumber(out, 30 + index % 8);
+        } else {
+            AppendNumber(out, (background ? 40 : 30) + (index >= 8 ? 60 + index - 8 : index));
+        }
+        return;
     }
+    out += background ? "48;2;" : "38;2;";
+    AppendNumber(out, static_cast<int>(colour >> 16 & 0xFF));
+    out += ';';
+    AppendNumber(out, static_cast<int>(colour >> 8 & 0xFF));
+    out += ';';
+    AppendNumber(out, static_cast<int>(colour & 0xFF));
+}
+
+bool TerminalPainter::BoldFor(uint32_t fg) const
+{
+    return abilities_.colours == TerminalAbilities::Colours::Eight && abilities_.boldBright &&
+           (fg & 0xFF000000) == kPaletteColour && (fg & 0xFF) >= 8;
+}
+
+int TerminalPainter::TabsTo(int from, int to) const
+{
+    // How many tabs from column `from` land on `to`, a tab stop; 0 where
+    // tabs cannot get there.
+    if (std::find(stops_.begin(), stops_.end(), to) == stops_.end() || from >= to) return 0;
+    return static_cast<int>(std::count_if(stops_.begin(), stops_.end(), [&](int stop) { return stop > from && stop <= to; }));
+}
+
+bool TerminalPainter::Same(const TerminalCell& a, const TerminalCell& b) const
+{
+    // After an erase in the background colour a blank is a blank whatever
+    // colour its text would have.
+    return a == b || (abilities_.eraseInColour && a.code == ' ' && b.code == ' ' && a.bg == b.bg);
 }
 
 void TerminalPainter::SetColours(std::string& out, const TerminalCell& cell)
 {
+    const bool blink = cell.blink && abilities_.blink;
+    const bool blinkChanges = blink != blink_;
+    if (abilities_.colours == TerminalAbilities::Colours::None) {
+        if (blinkChanges) out += blink ? "\x1b[5m" : "\x1b[25m";
+        blink_ = blink;
+        return;
+    }
     const bool fgChanges = !coloursKnown_ || cell.fg != fg_;
     const bool bgChanges = !coloursKnown_ || cell.bg != bg_;
-    if (!fgChanges && !bgChanges) return;
+    if (!fgChanges && !bgChanges && !blinkChanges) return;
     out += "\x1b[";
-    if (fgChanges) AppendColour(out, false, cell.fg);
+    // After ESC [ 0 m (which comes before colours are known) bold is off.
+    const bool boldOn = coloursKnown_ && BoldFor(fg_);
+    if (blinkChanges) out += blink ? "5" : "25";
+    if (blinkChanges && (fgChanges || bgChanges)) out += ';';
+    if (fgChanges) AppendColour(out, false, cell.fg, boldOn);
     if (fgChanges && bgChanges) out += ';';
     if (bgChanges) AppendColour(out, true, cell.bg);
     out += 'm';
     fg_ = cell.fg;
     bg_ = cell.bg;
+    blink_ = blink;
     coloursKnown_ = true;
 }
 
@@ -221,6 +322,23 @@ void TerminalPainter::PutCell(std::string& out, const TerminalCell& cell)
 void TerminalPainter::MoveTo(std::string& out, int column, int row, const TerminalFrame& next)
 {
     if (row_ == row && column_ == column) return;
+    if (row_ == row && !stops_.empty()) {
+        // The tab stops at the screen's edges: one tab from the cell before,
+        // or a carriage return and one or two tabs from anywhere on the row.
+        const int ahead = column_ >= 0 ? TabsTo(column_, column) : 0;
+        const int fromStart = TabsTo(0, column);
+        if (ahead == 1 && column - column_ > 1) {
+            out += '\t';
+            column_ = column;
+            return;
+        }
+        if (fromStart >= 1 && fromStart <= 2 && (column_ < 0 || column < column_)) {
+            out += '\r';
+            out.append(static_cast<size_t>(fromStart), '\t');
+            column_ = column;
+            return;
+        }
+    }
     if (row_ == row && column_ >= 0 && column > column_) {
         // Writing the cells in between again is often shorter than a move,
         // when they are already in the colours in effect.
@@ -230,7 +348,7 @@ void TerminalPainter::MoveTo(std::string& out, int column, int row, const Termin
         bool sameColours = coloursKnown_;
         for (int i = column_; i < column && sameColours; ++i) {
             const TerminalCell& cell = next.At(i, row);
-            sameColours = cell.fg == fg_ && cell.bg == bg_ && cell == shown_.At(i, row);
+            sameColours = cell.fg == fg_ && cell.bg == bg_ && cell.blink == blink_ && cell == shown_.At(i, row);
             rewriteBytes += charset_->Bytes(cell.code).size();
         }
         if (sameColours && rewriteBytes <= moveBytes) {
@@ -273,7 +391,7 @@ bool TerminalPainter::ShiftLeft(std::string& out, const TerminalFrame& next, int
     // line along, insert one at the end of the span to push back what lay
     // right of it, and only the cell that came in remains to be written.
     for (int i = first; i < last; ++i) {
-        if (!(next.At(i, row) == shown_.At(i + 1, row))) return false;
+        if (!Same(next.At(i, row), shown_.At(i + 1, row))) return false;
     }
     const int columns = shown_.columns;
     MoveTo(out, first, row, next);
@@ -289,30 +407,89 @@ bool TerminalPainter::ShiftLeft(std::string& out, const TerminalFrame& next, int
     return true;
 }
 
-std::string TerminalPainter::Update(const TerminalFrame& next)
+// Where the terminal starts from: its colours reset, the tab stops at the
+// screen's edges, and an erase in the most common background of blanks
+// where that paints them all at once; else blanks in the terminal's own
+// colours after a clear, or nothing known.
+void TerminalPainter::Start(std::string& out, const TerminalFrame& next)
 {
-    std::string out;
-    if (!valid_ || shown_.columns != next.columns || shown_.rows != next.rows) {
-        shown_.columns = next.columns;
-        shown_.rows = next.rows;
-        // A terminal just cleared in its own colours shows blanks in them;
-        // otherwise nothing is known of what it shows.
-        shown_.cells.assign(next.cells.size(), blank_ ? TerminalCell{} : kUnknownCell);
-        out += "\x1b[0m";
-        coloursKnown_ = false;
-        valid_ = true;
-        blank_ = false;
+    shown_.columns = next.columns;
+    shown_.rows = next.rows;
+    shown_.cells.assign(next.cells.size(), blank_ ? TerminalCell{} : kUnknownCell);
+    out += "\x1b[0m";
+    coloursKnown_ = false;
+    blink_ = false;
+    valid_ = true;
+    stops_.clear();
+    if (abilities_.tabStops && next.columns >= kTextColumns) {
+        // The first and the last column of the screen, centred as it is.
+        const int left = (next.columns - kTextColumns) / 2;
+        out += "\x1b[3g";
+        for (const int stop : {left, left + kTextColumns - 1}) {
+            if (stop == 0) continue;   // a carriage return gets there
+            MoveTo(out, stop, 0, next);
+            out += "\x1bH";
+            stops_.push_back(stop);
+        }
     }
+    if (abilities_.eraseInColour && abilities_.colours != TerminalAbilities::Colours::None) {
+        uint32_t background = kDefaultColour;
+        size_t most = 0;
+        std::vector<std::pair<uint32_t, size_t>> counts;
+        for (const TerminalCell& cell : next.cells) {
+            if (cell.code != ' ') continue;
+            auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == cell.bg; });
+            if (it == counts.end()) it = counts.insert(counts.end(), {cell.bg, 0});
+            if (++it->second > most) {
+                most = it->second;
+                background = cell.bg;
+            }
+        }
+        constexpr size_t kWorthErasing = 32;
+        if (most >= kWorthErasing && !(blank_ && background == kDefaultColour)) {
+            out += "\x1b[";
+            AppendColour(out, true, background);
+            out += "m\x1b[2J";
+            shown_.cells.assign(next.cells.size(), TerminalCell{' ', kDefaultColour, background});
+            fg_ = kDefaultColour;
+            bg_ = background;
+            blink_ = false;
+            coloursKnown_ = true;
+        }
+    }
+    blank_ = false;
+}
+
+std::string TerminalPainter::Update(const TerminalFrame& frame)
+{
+    // The frame in the colours the terminal shows, so that a change it
+    // cannot show (a step of a fade between two of its colours) costs nothing.
+    nearest_.columns = frame.columns;
+    nearest_.rows = frame.rows;
+    nearest_.cursor = frame.cursor;
+    nearest_.cells.resize(frame.cells.size());
+    const bool colourless = abilities_.colours == TerminalAbilities::Colours::None;
+    for (size_t i = 0; i < frame.cells.size(); ++i) {
+        const TerminalCell& cell = frame.cells[i];
+        TerminalCell& near = nearest_.cells[i];
+        near = {cell.code, Nearest(cell.fg, false), Nearest(cell.bg, true), cell.blink && abilities_.blink};
+        // Without colours, text in its own background (hidden, or blinking
+        // off) is not there at all.
+        if (colourless && Nearest16(cell.fg) == Nearest16(cell.bg)) near.code = ' ';
+    }
+    const TerminalFrame& next = nearest_;
+    std::string out;
+    if (!valid_ || shown_.columns != next.columns || shown_.rows != next.rows) Start(out, next);
     for (int row = 0; row < next.rows; ++row) {
         int first = 0, last = next.columns - 1;
-        while (first <= last && next.At(first, row) == shown_.At(first, row)) ++first;
-        while (last >= first && next.At(last, row) == shown_.At(last, row)) --last;
+        while (first <= last && Same(next.At(first, row), shown_.At(first, row))) ++first;
+        while (last >= first && Same(next.At(last, row), shown_.At(last, row))) --last;
         if (first > last) continue;
         constexpr int kWorthShifting = 4;
         if (last - first >= kWorthShifting) ShiftLeft(out, next, row, first, last);
         for (int column = first; column <= last; ++column) {
             const TerminalCell& cell = next.At(column, row);
-            if (cell == shown_.At(column, row)) continue;
+            if (Same(cell, shown_.At(column, row))) continue;
             MoveTo(out, column, row, next);
             SetColours(out, cell);
             PutCell(out, cell);
@@ -337,6 +514,11 @@ std::string TerminalPainter::Update(const TerminalFrame& next)
 
 std::string TextScreenForShell(const TerminalFrame& text, bool trueColour, const TerminalCharset& charset)
 {
+    return TextScreenForShell(text, TerminalPainter::PlainAbilities(trueColour), charset);
+}
+
+std::string TextScreenForShell(const TerminalFrame& text, const TerminalAbilities& abilities, const TerminalCharset& charset)
+{
     const auto blank = [](const TerminalCell& cell) {
         return (cell.code == ' ' || cell.code == 0x00 || cell.code == 0xFF) && cell.bg == kBlack;
     };
@@ -348,27 +530,32 @@ std::string TextScreenForShell(const TerminalFrame& text, bool trueColour, const
     int lastRow = text.rows - 1;
     while (lastRow >= 0 && rowEnd(lastRow) == 0) --lastRow;
 
-    TerminalPainter colours(trueColour);
+    const TerminalPainter colours(abilities);
+    const bool colourless = abilities.colours == TerminalAbilities::Colours::None;
     std::string out;
     for (int row = 0; row <= lastRow; ++row) {
         uint32_t fg = 0xFE000000, bg = 0xFE000000;
+        bool bold = false;
         const int end = rowEnd(row);
         for (int column = 0; column < end; ++column) {
             TerminalCell cell = text.At(column, row);
             if (cell.fg == kLightGrey) cell.fg = kDefaultColour;
             if (cell.bg == kBlack) cell.bg = kDefaultColour;
-            if (cell.fg != fg || cell.bg != bg) {
+            if (!colourless && (cell.fg != fg || cell.bg != bg)) {
                 out += "\x1b[";
-                colours.AppendColour(out, false, cell.fg);
+                colours.AppendColour(out, false, cell.fg, bold);
                 out += ';';
                 colours.AppendColour(out, true, cell.bg);
                 out += 'm';
                 fg = cell.fg;
                 bg = cell.bg;
+                const uint32_t near = colours.Nearest(fg, false);
+                bold = abilities.colours == TerminalAbilities::Colours::Eight && abilities.boldBright &&
+                       (near & 0xFF000000) == kPaletteColour && (near & 0xFF) >= 8;
             }
             out += charset.Bytes(cell.code);
         }
-        if (end > 0) out += "\x1b[0m";
+        if (end > 0 && !colourless) out += "\x1b[0m";
         out += "\r\n";
     }
     return out;

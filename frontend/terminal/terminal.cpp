@@ -3,9 +3,9 @@
 // Raw mode and the alternate screen are entered in one place (EnterScreen)
 // and left in one place (LeaveScreen), whichever way the program ends: the
 // regular exit and the runtime-error stop come back as a ProgramExit, Ctrl+C
-// is the PC's Ctrl+Break, SIGTERM, SIGHUP and SIGQUIT end the program at its
-// next wait with exit code 128 + the signal, a crash restores the terminal
-// from its signal handler before dying. SIGTSTP (Ctrl+Z) leaves the screen,
+// is the PC's Ctrl+Break, SIGTERM, SIGINT, SIGHUP and SIGQUIT end the program
+// at its next look with exit code 128 + the signal (end_signals.h), a crash
+// restores the terminal from its signal handler before dying. SIGTSTP (Ctrl+Z) leaves the screen,
 // stops, and draws everything again on SIGCONT; SIGWINCH redraws at the new
 // size.
 //
@@ -15,12 +15,20 @@
 //
 // Signal handlers only set flags and wake the poll() through a pipe; the
 // host acts on them at its next wait.
+//
+// A terminal that stops reading (a stopped tmux client, a flow-controlled
+// serial line) must not hold the program: output goes through a
+// non-blocking open of the terminal of our own, so the shell's descriptor
+// keeps its flags, and once an end signal is there nothing waits for the
+// terminal any more: the rest of the output is dropped and the settings
+// come back with TCSANOW, which does not wait for the output to drain.
 #include "frontend/terminal/terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -32,6 +40,7 @@
 #include <exception>
 #include <vector>
 
+#include "frontend/core/end_signals.h"
 #include "frontend/core/realtime_host.h"
 #include "frontend/core/speaker_sound.h"
 #include "frontend/terminal/caps.h"
@@ -57,23 +66,66 @@ constexpr char kLeaveSequence[] = "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l";
 // State the signal handlers may touch.
 termios savedTermios;
 volatile sig_atomic_t screenEntered = 0;
-volatile sig_atomic_t endSignal = 0;       // SIGTERM, SIGHUP or SIGQUIT
-volatile sig_atomic_t breakSignal = 0;     // SIGINT sent from outside
 volatile sig_atomic_t suspendSignal = 0;
 volatile sig_atomic_t continueSignal = 0;
 volatile sig_atomic_t resizeSignal = 0;
 volatile sig_atomic_t hungUp = 0;          // end of input, POLLHUP or a failed write
+volatile sig_atomic_t outputDropped = 0;   // the terminal stopped reading and an end signal came
 int wakePipe[2] = {-1, -1};
+int outFd = STDOUT_FILENO;                 // the terminal, opened non-blocking where it can be
 
-void WriteAll(int fd, const char* data, size_t size)
+// The painter sets tab stops of its own at the screen's edges; tab stops
+// belong to the terminal, not to the alternate screen, so on the way out
+// they go back to one every eight columns, across the widest the terminal
+// has been: clear them all, then a stop after each eight columns.
+constexpr int kMostTabColumns = 1024;
+char tabReset[8 + 6 * (kMostTabColumns / 8)];
+volatile size_t tabResetLength = 0;
+
+void PrepareTabReset(int columns)
 {
-    while (size > 0) {
-        const ssize_t n = write(fd, data, size);
+    columns = std::min(columns, kMostTabColumns);
+    size_t length = 0;
+    const auto put = [&](const char* text) {
+        for (; *text != '\0'; ++text) tabReset[length++] = *text;
+    };
+    put("\x1b[3g\r");
+    for (int column = 8; column < columns; column += 8) put("\x1b[8C\x1bH");
+    if (length > tabResetLength) tabResetLength = length;
+}
+
+// The terminal on a file description of our own, non-blocking; standard
+// output itself where the terminal has no name to open.
+int OpenOutput()
+{
+    const char* name = ttyname(STDOUT_FILENO);
+    if (name == nullptr) return STDOUT_FILENO;
+    const int fd = open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    struct stat ours{}, theirs{};
+    if (fd >= 0 && fstat(fd, &ours) == 0 && fstat(STDOUT_FILENO, &theirs) == 0 && ours.st_rdev == theirs.st_rdev) return fd;
+    if (fd >= 0) close(fd);
+    return STDOUT_FILENO;
+}
+
+// Async-signal-safe. Waits for a slow terminal, but not once an end signal
+// is there: then what the terminal will not take now is dropped.
+void WriteAll(const char* data, size_t size)
+{
+    while (size > 0 && !outputDropped) {
+        const ssize_t n = write(outFd, data, size);
         if (n < 0) {
-            if (errno == EINTR) continue;
-            if (errno == EAGAIN) {
-                pollfd p{fd, POLLOUT, 0};
-                poll(&p, 1, 100);
+            if (errno == EINTR || errno == EAGAIN) {
+                if (EndSignal() != 0) {
+                    outputDropped = 1;
+                    return;
+                }
+                if (errno == EINTR) continue;
+                pollfd p[2] = {{outFd, POLLOUT, 0}, {wakePipe[0], POLLIN, 0}};
+                if (poll(p, wakePipe[0] >= 0 ? 2 : 1, 100) > 0 && (p[1].revents & POLLIN) != 0) {
+                    // Woken by a signal: its flag is what counts, the byte can go.
+                    char buffer[64];
+                    while (read(wakePipe[0], buffer, sizeof buffer) > 0) {}
+                }
                 continue;
             }
             hungUp = 1;   // the terminal is gone (EIO after a hang-up): nothing to restore on it
@@ -84,13 +136,31 @@ void WriteAll(int fd, const char* data, size_t size)
     }
 }
 
-// Async-signal-safe: only write() and tcsetattr().
+// Async-signal-safe: only write(), poll() and tcsetattr().
 void LeaveScreen()
 {
     if (!screenEntered) return;
     screenEntered = 0;
-    WriteAll(STDOUT_FILENO, kLeaveSequence, sizeof kLeaveSequence - 1);
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &savedTermios);
+    WriteAll(tabReset, tabResetLength);
+    WriteAll(kLeaveSequence, sizeof kLeaveSequence - 1);
+    // TCSADRAIN waits until the terminal has read everything, which a
+    // stopped terminal never does; a signal cuts that wait short too.
+    if (outputDropped || EndSignal() != 0 || tcsetattr(STDIN_FILENO, TCSADRAIN, &savedTermios) != 0) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &savedTermios);
+    }
+}
+
+// An end signal's last resort (end_signals.h): the settings back at once,
+// and the leave sequence if the terminal takes it now.
+void RestoreAtOnce()
+{
+    if (!screenEntered) return;
+    screenEntered = 0;
+    if (outFd != STDOUT_FILENO) {
+        (void)!write(outFd, tabReset, tabResetLength);
+        (void)!write(outFd, kLeaveSequence, sizeof kLeaveSequence - 1);
+    }
+    tcsetattr(STDIN_FILENO, TCSANOW, &savedTermios);
 }
 
 bool EnterScreen()
@@ -106,7 +176,7 @@ bool EnterScreen()
     raw.c_cc[VTIME] = 0;
     if (tcsetattr(STDIN_FILENO, TCSADRAIN, &raw) != 0) return false;
     screenEntered = 1;
-    WriteAll(STDOUT_FILENO, kEnterSequence, sizeof kEnterSequence - 1);
+    WriteAll(kEnterSequence, sizeof kEnterSequence - 1);
     return true;
 }
 
@@ -121,10 +191,6 @@ void Wake()
 void OnSignal(int sig)
 {
     switch (sig) {
-    case SIGTERM:
-    case SIGHUP:
-    case SIGQUIT: endSignal = sig; break;
-    case SIGINT: breakSignal = 1; break;
     case SIGTSTP: suspendSignal = 1; break;
     case SIGCONT: continueSignal = 1; break;
     case SIGWINCH: resizeSignal = 1; break;
@@ -141,7 +207,7 @@ void OnFatalSignal(int sig)
     raise(sig);
 }
 
-constexpr int kHandledSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGTSTP, SIGCONT, SIGWINCH};
+constexpr int kHandledSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 void InstallHandler(int sig, void (*handler)(int))
@@ -155,6 +221,7 @@ void InstallHandler(int sig, void (*handler)(int))
 
 void InstallHandlers()
 {
+    CatchEndSignals(wakePipe[1], RestoreAtOnce);
     for (int sig : kHandledSignals) InstallHandler(sig, OnSignal);
     for (int sig : kFatalSignals) InstallHandler(sig, OnFatalSignal);
     signal(SIGPIPE, SIG_IGN);
@@ -162,6 +229,7 @@ void InstallHandlers()
 
 void RemoveHandlers()
 {
+    ReleaseEndSignals();
     for (int sig : kHandledSignals) signal(sig, SIG_DFL);
     for (int sig : kFatalSignals) signal(sig, SIG_DFL);
 }
@@ -187,18 +255,14 @@ void TerminalSize(int& columns, int& rows)
     }
 }
 
-bool AnnouncesTrueColour()
-{
-    const char* colourTerm = std::getenv("COLORTERM");
-    return colourTerm != nullptr && (std::strcmp(colourTerm, "truecolor") == 0 || std::strcmp(colourTerm, "24bit") == 0);
-}
-
 class TerminalPresenter final : public Presenter {
 public:
-    TerminalPresenter(bool trueColour, bool mute, const TerminalCharset& charset)
-        : painter_(trueColour, charset), decoder_(charset), mute_(mute)
+    TerminalPresenter(const TerminalAbilities& abilities, bool mute, const TerminalCharset& charset)
+        : painter_(abilities, charset), decoder_(charset), mute_(mute), tabStops_(abilities.tabStops),
+          blinks_(abilities.blink)
     {
         TerminalSize(columns_, rows_);
+        if (tabStops_) PrepareTabReset(columns_);
     }
 
     // The last text screen shown, for the main screen after the end.
@@ -212,13 +276,9 @@ private:
     // Handles signals and reads keys.
     bool Poll(int64_t nowNs, std::vector<HostKey>& keys) override
     {
-        if (endSignal) throw ProgramExit{ExitForSignal(endSignal)};
+        if (EndSignal() != 0) throw ProgramExit{ExitForSignal(EndSignal())};
         if (hungUp) throw ProgramExit{kExitHangUp};
         bool lost = false;
-        if (breakSignal) {
-            breakSignal = 0;
-            keys.push_back({HostKey::Break, {}});
-        }
         if (suspendSignal) {
             Suspend();
             lost = true;
@@ -234,8 +294,9 @@ private:
         if (resizeSignal) {
             resizeSignal = 0;
             TerminalSize(columns_, rows_);
+            if (tabStops_) PrepareTabReset(columns_);
             painter_.Cleared();
-            WriteAll(STDOUT_FILENO, "\x1b[0m\x1b[2J", 8);
+            WriteAll("\x1b[0m\x1b[2J", 8);
             lost = true;
         }
         LookForInput();
@@ -248,7 +309,7 @@ private:
     // The terminal's bell stands in for the PC's speaker.
     void Speaker(bool on, int64_t nowNs) override
     {
-        if (on && ringer_.RingNow(SpeakerSpans().size(), nowNs) && !mute_) WriteAll(STDOUT_FILENO, "\a", 1);
+        if (on && ringer_.RingNow(SpeakerSpans().size(), nowNs) && !mute_) WriteAll("\a", 1);
     }
 
     void Suspend()
@@ -316,20 +377,24 @@ private:
         }
         inputReady_ = false;
         if (decoder_.Pending() && nowNs - escapeSinceNs_ >= kLoneEscapeNs) decoder_.Timeout(keys_);
+        // While the request to enlarge the terminal stands in place of the
+        // text screen, a key would act on a screen nobody sees: only
+        // Ctrl+Break gets through.
+        const bool unseen = !ShowsGraphics() && TerminalTooSmall(columns_, rows_);
         for (const TerminalKey& key : keys_) {
             if (key.kind == TerminalKey::Break) keys.push_back({HostKey::Break, {}});
-            else keys.push_back({HostKey::Key, key.code});
+            else if (!unseen) keys.push_back({HostKey::Key, key.code});
         }
         keys_.clear();
     }
 
     bool Present(int64_t frame) override
     {
-        const bool usesBlink = BuildTerminalFrame(frame_, columns_, rows_, frame, &lastText_);
+        const bool usesBlink = BuildTerminalFrame(frame_, columns_, rows_, frame, &lastText_, &leftOutRow_, blinks_);
         const std::string bytes = painter_.Update(frame_);
-        WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
+        WriteAll(bytes.data(), bytes.size());
         // A terminal too small for the text screen shows a request instead.
-        if (!ShowsGraphics() && (columns_ < kTextColumns || rows_ < kTextRows)) {
+        if (!ShowsGraphics() && TerminalTooSmall(columns_, rows_)) {
             BuildTerminalFrame(lastText_, kTextColumns, kTextRows, 0);
         }
         return usesBlink;
@@ -353,11 +418,14 @@ private:
     TerminalFrame frame_;
     TerminalFrame lastText_;
     int columns_ = kTextColumns, rows_ = kTextRows;
+    int leftOutRow_ = -1;   // the row a 24-row terminal leaves out
     int64_t escapeSinceNs_ = 0;
     bool polled_ = false;       // poll() has told what is there since the last service
     bool inputReady_ = false;   // the last poll() reported input on the terminal
     bool pipeReady_ = false;    // ... and a signal's byte in the wake pipe
     bool mute_ = false;
+    bool tabStops_ = false;
+    bool blinks_ = false;   // the terminal blinks text itself
     SpeakerRinger ringer_;
 };
 
@@ -382,9 +450,12 @@ int RunInTerminal(ProgramFn program, const TerminalOptions& options)
         std::fprintf(stderr, "vox1: cannot set up the terminal: %s\n", std::strerror(errno));
         return kExitNotATerminal;
     }
+    outFd = OpenOutput();
+    outputDropped = 0;
     InstallHandlers();
     previousTerminate = std::set_terminate(OnTerminate);
-    const bool trueColour = AnnouncesTrueColour();
+    const TerminalAbilities abilities = TerminalAbilitiesFromEnvironment();
+    tabResetLength = 0;
     if (!EnterScreen()) {
         RemoveHandlers();
         std::fprintf(stderr, "vox1: cannot put the terminal into raw mode: %s\n", std::strerror(errno));
@@ -394,7 +465,7 @@ int RunInTerminal(ProgramFn program, const TerminalOptions& options)
     ProgramExit end;
     TerminalFrame lastText;
     {
-        TerminalPresenter terminal(trueColour, options.mute, charset);
+        TerminalPresenter terminal(abilities, options.mute, charset);
         end = RunRealTime(terminal, program);
         lastText = terminal.LastTextScreen();
     }
@@ -405,8 +476,6 @@ int RunInTerminal(ProgramFn program, const TerminalOptions& options)
     close(wakePipe[0]);
     close(wakePipe[1]);
     wakePipe[0] = wakePipe[1] = -1;
-    endSignal = 0;
-    breakSignal = 0;
     suspendSignal = 0;
     continueSignal = 0;
     resizeSignal = 0;
@@ -414,16 +483,19 @@ int RunInTerminal(ProgramFn program, const TerminalOptions& options)
 
     // The main screen as a DOS prompt would leave it, then what the program
     // printed (the runtime-error line).
-    std::string after = "\x1b[0m\r\x1b[J" + TextScreenForShell(lastText, trueColour, charset);
-    WriteAll(STDOUT_FILENO, after.data(), after.size());
+    std::string after = "\x1b[0m\r\x1b[J" + TextScreenForShell(lastText, abilities, charset);
+    WriteAll(after.data(), after.size());
     if (!end.message.empty()) {
         std::string message;
         for (char c : end.message) {
             if (c == '\n') message += '\r';
             message += c;
         }
-        WriteAll(STDOUT_FILENO, message.data(), message.size());
+        WriteAll(message.data(), message.size());
     }
+    if (outFd != STDOUT_FILENO) close(outFd);
+    outFd = STDOUT_FILENO;
+    outputDropped = 0;
     if (!end.errorText.empty()) std::fputs(end.errorText.c_str(), stderr);
     return end.code;
 }

@@ -7,9 +7,8 @@
 // between the menu and the pages, speaker() as the PC's speaker goes on and
 // off, end() when the program stops. The page never calls into the module;
 // it only queues keys (from the keyboard, the touch key bar, swipes and the
-// phone's own keyboard), wakes a sleeping wait, and watches the file system
-// for the rename that puts a finished td.bmp in place, which it offers as a
-// download.
+// phone's own keyboard) and wakes a sleeping wait; placed() tells it when a
+// finished td.bmp is in place, which it offers as a download.
 //
 // canvas#screen holds the PC's own pixels (720x400 or 320x200); what the
 // reader sees is canvas#view, drawn from it as large as the room allows:
@@ -196,6 +195,12 @@ const VoxPage = (() => {
                                 'MetaLeft', 'MetaRight', 'OSLeft', 'OSRight', 'CapsLock', 'NumLock',
                                 'ScrollLock', 'ContextMenu', '']);
 
+  // What the program tells the page at start: the bits of a queued key's
+  // modifiers and the speaker's pitch. Keys queue their modifiers by name
+  // until the program takes them.
+  let bits = {};
+  let bellHz = 0;
+
   // One key for the PC, from whatever the reader pressed or tapped.
   function queueKey(code, typed, mods) {
     if (ended) return;
@@ -215,9 +220,8 @@ const VoxPage = (() => {
     event.preventDefault();
     const chars = [...event.key];
     const typed = chars.length === 1 ? chars[0].codePointAt(0) : 0;
-    const mods = (event.shiftKey ? 1 : 0) | (ctrl ? 2 : 0) | (alt ? 4 : 0) | (altGr ? 8 : 0) |
-                 (event.getModifierState('CapsLock') ? 16 : 0) | (event.getModifierState('NumLock') ? 32 : 0) |
-                 (event.repeat ? 64 : 0);
+    const mods = { shift: event.shiftKey, ctrl, alt, altGr, capsLock: event.getModifierState('CapsLock'),
+                   numLock: event.getModifierState('NumLock'), repeat: event.repeat };
     queueKey(event.code, typed, mods);
   }
 
@@ -236,7 +240,7 @@ const VoxPage = (() => {
       let code = '';
       if (/^[0-9]$/.test(character)) code = 'Digit' + character;
       else if (character === ' ') code = 'Space';
-      queueKey(code, typed, 0);
+      queueKey(code, typed, null);
     }
     typing.value = '';
   }
@@ -247,13 +251,13 @@ const VoxPage = (() => {
     for (const button of keybar.querySelectorAll('button[data-code]')) {
       button.addEventListener('click', () => {
         const typed = button.dataset.typed ? button.dataset.typed.codePointAt(0) : 0;
-        queueKey(button.dataset.code, typed, 0);
+        queueKey(button.dataset.code, typed, null);
       });
     }
     document.getElementById('type').addEventListener('click', () => typing.focus({ preventScroll: true }));
     typing.addEventListener('input', typedIntoInput);
     typing.addEventListener('beforeinput', (event) => {
-      if (event.inputType === 'deleteContentBackward' && typing.value === '') queueKey('Backspace', 0, 0);
+      if (event.inputType === 'deleteContentBackward' && typing.value === '') queueKey('Backspace', 0, null);
     });
 
     let start = null;
@@ -267,7 +271,7 @@ const VoxPage = (() => {
       const dx = touch.clientX - start.x, dy = touch.clientY - start.y;
       start = null;
       if (Math.abs(dy) < 30 || Math.abs(dy) < 1.5 * Math.abs(dx)) return;
-      queueKey(dy < 0 ? 'ArrowDown' : 'ArrowUp', 0, 0);
+      queueKey(dy < 0 ? 'ArrowDown' : 'ArrowUp', 0, null);
     }, { passive: true });
   }
 
@@ -284,7 +288,7 @@ const VoxPage = (() => {
         gain.connect(context.destination);
         const tone = context.createOscillator();
         tone.type = 'square';
-        tone.frequency.value = 800;   // until speaker() says
+        tone.frequency.value = bellHz;
         tone.connect(gain);
         tone.start();
         audio = { context, gain, tone };
@@ -372,18 +376,6 @@ const VoxPage = (() => {
       preRun: [() => {
         const fs = window.Module.FS;
         fs.writeFile('/vox1.exe', window.Module.wasmBinary);
-        // The extraction writes a temporary file and renames it to td.bmp
-        // once complete: only then is there something to offer.
-        const rename = fs.rename;
-        fs.rename = (from, to) => {
-          rename(from, to);
-          if (String(to).split('/').pop() !== 'td.bmp') return;
-          try {
-            offer(fs.readFile(to), 'td.bmp');
-          } catch (error) {
-            console.warn('td.bmp could not be offered: ' + error);
-          }
-        };
       }],
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
@@ -435,8 +427,13 @@ const VoxPage = (() => {
         requestAnimationFrame(paint);
       }
     },
+    // The next key, its modifiers packed in the program's own bits.
     nextKey() {
-      return keys.shift() || null;
+      const key = keys.shift();
+      if (!key) return null;
+      let packed = 0;
+      for (const name in bits) if (key.mods && key.mods[name]) packed |= bits[name];
+      return { code: key.code, typed: key.typed, mods: packed };
     },
     sleep(ms) {
       return new Promise((resolve) => {
@@ -482,6 +479,21 @@ const VoxPage = (() => {
       // The last screen stays: paint what is pending first.
       paint();
       showEnd(code, runtimeLine, reason);
+    },
+    // A file the program wrote is complete under its name (td.bmp, once the
+    // picture's copy is done): offered as a download.
+    placed(name) {
+      try {
+        offer(window.Module.FS.readFile(name), String(name).split('/').pop());
+      } catch (error) {
+        console.warn(name + ' could not be offered: ' + error);
+      }
+    },
+    // The program's own key bits and the speaker's pitch, given once at start.
+    constants(keyBits, hz) {
+      bits = keyBits;
+      bellHz = hz;
+      if (audio) audio.tone.frequency.value = hz;
     },
     speaker(on, hz) {
       speakerOn = on;

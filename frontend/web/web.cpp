@@ -14,11 +14,11 @@
 #include <emscripten.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontend/core/host_keys.h"
@@ -26,10 +26,7 @@
 #include "frontend/core/reading_place.h"
 #include "frontend/core/realtime_host.h"
 #include "frontend/core/render.h"
-#include "platform/codepage.h"
 #include "platform/display.h"
-#include "platform/dosfile.h"
-#include "platform/keyboard.h"
 #include "platform/picture_block.h"
 #include "platform/speaker.h"
 
@@ -62,14 +59,23 @@ EM_JS(void, PageScreenshot, (), { VoxPage.screenshot(); });
 EM_JS(void, PagePlace, (const char* fragment, const char* title), {
     VoxPage.place(UTF8ToString(fragment), UTF8ToString(title));
 });
+// The bits a queued key's modifiers go in, and the speaker's pitch, so the
+// page writes none of them again.
+EM_JS(void, PageConstants, (int shift, int ctrl, int alt, int altGr, int capsLock, int numLock, int repeat, int bellHz), {
+    VoxPage.constants({shift, ctrl, alt, altGr, capsLock, numLock, repeat}, bellHz);
+});
+// A file the program wrote is complete under its name: the page offers it.
+EM_JS(void, PageFilePlaced, (const char* name), { VoxPage.placed(UTF8ToString(name)); });
 // The address fragment the page was opened with, without its '#'.
 EM_JS(void, PageFragment, (char* out, int size), { stringToUTF8(VoxPage.fragment(), out, size); });
 // clang-format on
 
 namespace {
 
-// The modifier bits of a queued key, as page.js packs them.
-enum : int { kShift = 1, kCtrl = 2, kAlt = 4, kAltGr = 8, kCapsLock = 16, kNumLock = 32, kRepeat = 64 };
+// A queued key's bits: the modifiers as the key table packs them, and one
+// for a key held down (page.js is told them all at start).
+constexpr int kRepeat = 64;
+static_assert((kRepeat & (kModShift | kModCtrl | kModAlt | kModAltGr | kModCapsLock | kModNumLock)) == 0);
 
 class WebPresenter final : public Presenter {
 public:
@@ -90,13 +96,7 @@ private:
     {
         std::array<char, 32> code{};
         for (int packed; (packed = PageNextKey(code.data(), static_cast<int>(code.size()))) >= 0;) {
-            HostModifiers mods;
-            mods.shift = (packed & kShift) != 0;
-            mods.ctrl = (packed & kCtrl) != 0;
-            mods.alt = (packed & kAlt) != 0;
-            mods.altGr = (packed & kAltGr) != 0;
-            mods.capsLock = (packed & kCapsLock) != 0;
-            mods.numLock = (packed & kNumLock) != 0;
+            const HostModifiers mods = ModifiersFromBits(packed);
             const bool repeat = (packed & kRepeat) != 0;
             const HostKey key = BrowserKeyFor(code.data(), static_cast<char32_t>(packed >> 8), mods);
             const bool own = key.kind == HostKey::Fullscreen || key.kind == HostKey::Screenshot;
@@ -108,6 +108,7 @@ private:
 
     void Speaker(bool on, int64_t /*nowNs*/) override { PageSpeaker(on, kBellHz); }
     void ToggleFullscreen() override { PageToggleFullscreen(); }
+    void FilePlaced(const std::string& name) override { PageFilePlaced(name.c_str()); }
     void Screenshot(int64_t /*nowNs*/) override { PageScreenshot(); }
 
     bool Present(int64_t frame) override
@@ -202,6 +203,7 @@ int RunInBrowser(ProgramFn program)
     // with mkstemp and then given "the mode an ordinary create would" could
     // not be read back; give it the mask a login shell has.
     ::umask(022);
+    PageConstants(kModShift, kModCtrl, kModAlt, kModAltGr, kModCapsLock, kModNumLock, kRepeat, kBellHz);
     CheckExecutable();
     WebPresenter page;
     const ProgramExit end = RunRealTime(page, program, true, RunFromAddress);

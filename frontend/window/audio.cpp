@@ -1,5 +1,7 @@
-// window_audio.cpp - the bell's square wave on SDL's audio device.
+// audio.cpp - the bell's square wave on SDL's audio device.
 #include "frontend/window/audio.h"
+
+#include <dlfcn.h>
 
 #include <algorithm>
 
@@ -9,6 +11,28 @@ namespace {
 
 constexpr float kAmplitude = 6000.0F;
 constexpr float kRampSeconds = 0.004F;   // from silence to full and back
+
+// ALSA's library reports every step of a failed open on standard error
+// itself (nine lines where there is no sound card), whatever SDL makes of
+// it; SDL loads it at run time, so it is loaded first here and told to keep
+// quiet. Without a card the window is simply silent.
+extern "C" void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsa()
+{
+    using SetHandler = int (*)(void (*)(const char*, int, const char*, int, const char*, ...));
+    static void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);   // kept for SDL's use
+    if (alsa == nullptr) return;
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(QuietAlsa);
+}
+
+// SDL's own words for the failure, as a clause.
+std::string Reason()
+{
+    std::string why = SDL_GetError();
+    while (!why.empty() && (why.back() == '.' || why.back() == '\n' || why.back() == ' ')) why.pop_back();
+    return why.empty() ? "the sound device did not open" : why;
+}
 
 }  // namespace
 
@@ -26,9 +50,18 @@ void WindowSpeaker::Update(bool sounding)
     sounding_.store(sounding, std::memory_order_relaxed);
 }
 
+std::string WindowSpeaker::Ready()
+{
+    if (mute_ || device_ != 0) return {};
+    if (!failed_) Open();
+    return why_;
+}
+
 bool WindowSpeaker::Open()
 {
+    SilenceAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        why_ = Reason();
         failed_ = true;
         return false;
     }
@@ -42,6 +75,7 @@ bool WindowSpeaker::Open()
     SDL_AudioSpec have{};
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (device_ == 0) {
+        why_ = Reason();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         failed_ = true;
         return false;

@@ -1,4 +1,4 @@
-// window_icon.cpp - the program's icon on its window.
+// icon.cpp - the program's icon on its window.
 //
 // The build draws the icon from the picture (tools/icongen) at 64x64
 // pixels, the size window systems ask of an application's icon, and compiles

@@ -1,4 +1,4 @@
-// window_icon.h - the program's icon on its window.
+// icon.h - the program's icon on its window.
 #pragma once
 
 struct SDL_Window;

@@ -1,4 +1,4 @@
-// window_keys.h - SDL key presses to the keys of a PC.
+// keys.h - SDL key presses to the keys of a PC.
 //
 // The window reads SDL_KEYDOWN events (scan codes, so the keys' places on
 // the keyboard count, with text input off); the module hands each one over

@@ -1,11 +1,12 @@
-// window_loader.cpp - opens the window's module when a window is shown, and
+// loader.cpp - opens the window's module when a window is shown, and
 // presents through it.
 //
 // The module is looked for beside the program's own executable (the build
 // tree) and then in the program's library folder, found from the
 // executable's folder as it is installed (VOX1_WINDOW_MODULE_DIR, relative
 // to it). Nothing from the environment or the current folder decides which
-// file is loaded.
+// file is loaded: where the executable's folder cannot be told, there is no
+// window.
 //
 // The program's side of the window is a presenter like the terminal's: it
 // renders the frames the real-time host asks for and hands the picture's
@@ -15,22 +16,33 @@
 #include "platform/exit_status.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/auxv.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstddef>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "frontend/core/end_signals.h"
 #include "frontend/core/realtime_host.h"
 #include "frontend/core/render.h"
 #include "frontend/core/screenshot.h"
+#include "frontend/window/config.h"
 #include "frontend/window/module.h"
+#include "frontend/window/notice.h"
+#include "platform/staged_file.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -47,13 +59,22 @@ bool Set(const char* name)
     return value != nullptr && *value != '\0';
 }
 
-// The folder of the running executable, with its final slash.
+// The folder of the running executable, with its final slash; empty when
+// it cannot be told. /proc names the file itself; without /proc (a
+// container, a chroot) the name the kernel was asked to run (AT_EXECFN),
+// made absolute: the program has not changed its folder since. Never a
+// bare name, which dlopen would look for along LD_LIBRARY_PATH.
 std::string ProgramFolder()
 {
-    char path[4096];
+    char path[PATH_MAX];
+    std::string exe;
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return {};
-    const std::string exe(path, static_cast<size_t>(length));
+    if (length > 0) {
+        exe.assign(path, static_cast<size_t>(length));
+    } else if (const auto* name = reinterpret_cast<const char*>(getauxval(AT_EXECFN)); name != nullptr && *name != '\0') {
+        if (realpath(name, path) != nullptr) exe = path;
+    }
+    if (exe.empty() || exe[0] != '/') return {};
     return exe.substr(0, exe.rfind('/') + 1);
 }
 
@@ -88,12 +109,15 @@ private:
 
     bool Poll(int64_t nowNs, std::vector<HostKey>& keys) override
     {
+        if (EndSignal() != 0) throw ProgramExit{ExitForSignal(EndSignal())};
         Vox1WindowEvent events[16];
         for (int n; (n = window_.poll(events, 16)) > 0;) {
             for (int i = 0; i < n; ++i) {
                 const Vox1WindowEvent& e = events[i];
                 if (e.kind == kVox1DisplayGone) throw ProgramExit{kExitDisplayGone};
-                if (e.kind == kVox1Close) keys.push_back({HostKey::Break, {}});
+                // Closed from the desktop: the run ends there, as leaving
+                // the menu does, without the outro.
+                if (e.kind == kVox1Close) throw ProgramExit{kExitWindowClosed};
                 if (e.kind != kVox1Key) continue;
                 const HostKey key = HostKeyFor(e.usage, WindowModifiers(e.mods));
                 const bool own = key.kind == HostKey::Fullscreen || key.kind == HostKey::Screenshot;
@@ -103,6 +127,7 @@ private:
         }
         if (noticeEndsNs_ != kNever && nowNs >= noticeEndsNs_) {
             window_.notice(nullptr);
+            window_.overlay(nullptr, 0, 0);
             noticeEndsNs_ = kNever;
         }
         return false;
@@ -133,6 +158,9 @@ private:
             title = "no screenshot: " + shot.note;
         }
         window_.notice(title.c_str());
+        // Over the window as well: fullscreen hides the title.
+        const Image notice = NoticeImage(title);
+        window_.overlay(notice.pixels.data(), notice.width, notice.height);
         noticeEndsNs_ = nowNs + kNoticeNs;
     }
 
@@ -144,15 +172,83 @@ private:
     int64_t noticeEndsNs_ = kNever;
 };
 
+// Writes down the window as it is now, for the next run.
+void KeepWindow(const Vox1WindowTable& window, const WindowOptions& chosen, const std::string& configPath)
+{
+    Vox1WindowPlacement now{};
+    window.placement(&now);
+    WindowConfig kept;
+    if (now.width > 0 && now.height > 0) {
+        kept.width = now.width;
+        kept.height = now.height;
+    }
+    if (now.placed != 0) {
+        kept.x = now.x;
+        kept.y = now.y;
+    }
+    kept.fullscreen = now.fullscreen != 0;
+    kept.aspect43 = chosen.aspect43;
+    kept.mute = chosen.mute;
+    WriteWindowConfig(configPath, kept);
+}
+
 }  // namespace
 
 bool WindowAvailable() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("SDL_VIDEODRIVER"); }
+
+namespace {
+
+// Whether a local socket answers: `path`, or with `abstract` the same name
+// in the abstract namespace, where X servers listen as well.
+bool Answers(const std::string& path, bool abstract)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const size_t offset = abstract ? 1 : 0;
+    if (path.size() + offset >= sizeof address.sun_path) return false;
+    std::memcpy(address.sun_path + offset, path.data(), path.size());
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size() + (abstract ? 0 : 1));
+    const bool connected = connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0;
+    close(fd);
+    return connected;
+}
+
+}  // namespace
+
+bool DisplayAnswers()
+{
+    if (Set("SDL_VIDEODRIVER")) return true;   // asked for by name: SDL's to say
+    if (Set("WAYLAND_DISPLAY")) {
+        const std::string name = std::getenv("WAYLAND_DISPLAY");
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        const std::string path = name[0] == '/' ? name : std::string(runtime != nullptr ? runtime : "") + "/" + name;
+        if (Answers(path, false)) return true;
+    }
+    if (!Set("DISPLAY")) return false;
+    // A local display, ":N" or ":N.S" or "unix:N": its socket. Any other
+    // (over the network, a launchd path) is SDL's to find out.
+    std::string display = std::getenv("DISPLAY");
+    if (display.rfind("unix:", 0) == 0) display.erase(0, 4);
+    if (display.empty() || display[0] != ':') return true;
+    const std::string number = display.substr(1, display.find('.') == std::string::npos ? std::string::npos : display.find('.') - 1);
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return true;
+    const std::string socketPath = "/tmp/.X11-unix/X" + number;
+    return Answers(socketPath, false) || Answers(socketPath, true);
+}
+
+std::unique_ptr<Presenter> MakeWindowPresenter(const Vox1WindowTable& window)
+{
+    return std::make_unique<WindowPresenter>(window);
+}
 
 int RunInWindow(ProgramFn program, const WindowOptions& options)
 {
     if (!WindowAvailable()) return NoWindow("no display for a window (neither DISPLAY nor WAYLAND_DISPLAY is set)");
 
     const std::string folder = ProgramFolder();
+    if (folder.empty()) return NoWindow("cannot tell which folder the program is in, so not where its window's module is");
     const std::string beside = folder + kWindowModuleName;
     const std::string installed = folder + VOX1_WINDOW_MODULE_DIR "/" + kWindowModuleName;
     const std::string module = IsFile(beside) ? beside : installed;
@@ -168,18 +264,53 @@ int RunInWindow(ProgramFn program, const WindowOptions& options)
     const Vox1WindowTable* window = LoadWindowModule(module, error);
     if (window == nullptr) return NoWindow(error);
 
+    // The window as it was left last time, where the command line says nothing.
+    WindowOptions chosen = options;
+    const std::string configPath = WindowConfigPath();
+    ApplyWindowConfig(ReadWindowConfig(configPath), chosen);
     Vox1WindowOpen open{};
-    open.aspect43 = options.aspect43 ? 1 : 0;
-    open.fullscreen = options.fullscreen ? 1 : 0;
-    open.mute = options.mute ? 1 : 0;
+    open.aspect43 = chosen.aspect43 ? 1 : 0;
+    open.fullscreen = chosen.fullscreen ? 1 : 0;
+    open.mute = chosen.mute ? 1 : 0;
+    open.width = chosen.width;
+    open.height = chosen.height;
+    open.remembered = chosen.width > 0 ? 1 : 0;
+    open.placed = chosen.placed ? 1 : 0;
+    open.x = chosen.x;
+    open.y = chosen.y;
+        // SIGTERM, SIGINT, SIGHUP and SIGQUIT end the run with 128 + the signal
+    // (end_signals.h), from the moment the display is opened; the module's
+    // sleep wakes for them through the pipe. A lost X connection ends the
+    // process inside the module, which removes the named temporaries first.
+    int wake[2] = {-1, -1};
+    if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) wake[0] = wake[1] = -1;
+    CatchEndSignals(wake[1], nullptr);
+    const auto release = [&wake] {
+        ReleaseEndSignals();
+        for (int& fd : wake) {
+            if (fd >= 0) close(fd);
+            fd = -1;
+        }
+    };
+    open.wake_fd = wake[0];
+    open.last_words = RemoveStagedTemporaries;
     char why[512] = "";
-    if (window->open(&open, why, sizeof why) != 0) return NoWindow(why);
+    if (window->open(&open, why, sizeof why) != 0) {
+        release();
+        return NoWindow(why);
+    }
+    // Sound asked for on the command line and none to be had: said once.
+    if (options.given.mute && !options.mute && window->sound_check(why, sizeof why) != 0) {
+        std::fprintf(stderr, "vox1: no sound: %s\n", why);
+    }
     ProgramExit end;
     {
         WindowPresenter presenter(*window);
         end = RunRealTime(presenter, program);
     }
-    window->close();
+    if (end.code != kExitDisplayGone) KeepWindow(*window, chosen, configPath);
+    window->close();   // still under the end signals' last resort, should the display hang
+    release();
     std::fwrite(end.message.data(), 1, end.message.size(), stdout);
     if (!end.errorText.empty()) std::fputs(end.errorText.c_str(), stderr);
     return end.code;

@@ -17,7 +17,7 @@
 
 #include "frontend/core/host_keys.h"
 
-inline constexpr int kWindowTableVersion = 1;
+inline constexpr int kWindowTableVersion = 3;
 inline constexpr char kWindowModuleName[] = "vox1-window.so";
 inline constexpr char kWindowTableName[] = "vox1_window_table";
 
@@ -29,11 +29,31 @@ struct Vox1WindowOpen {
     int mute;           // no sound from the PC's speaker
     int width, height;  // 0: a size picked from the display
     int presentation;   // 0 automatic, 1 SDL's renderer, 2 the window's surface (tests)
+    // A descriptor of the program's that sleep waits on as well (its end
+    // signals' pipe): sleep returns when it is readable and leaves it so.
+    // Negative: none.
+    int wake_fd;
+    // Called, from wherever the module is, right before the module ends the
+    // process itself (the X connection is lost, Xlib cannot go on): what the
+    // program must do on the way out that cannot wait. Async-signal-safe;
+    // null for nothing.
+    void (*last_words)(void);
+    // A size and place kept from the last run: the size only where it fits
+    // the display, the place (when `placed`) only where it is on one.
+    int remembered;
+    int placed, x, y;
+};
+
+// Where the window is, for the next run.
+struct Vox1WindowPlacement {
+    int width, height;   // the window's size when not fullscreen
+    int placed, x, y;    // its place then, where the desktop says (0: not known)
+    int fullscreen;
 };
 
 enum Vox1WindowEventKind {
     kVox1Key = 1,          // a key went down: usage, mods, repeat
-    kVox1Close = 2,        // the window was closed: the PC's Ctrl+Break
+    kVox1Close = 2,        // the window was closed from the desktop: a normal end, 0
     kVox1DisplayGone = 3,  // the X server reported an error: the run ends with 129
 };
 
@@ -73,20 +93,23 @@ struct Vox1WindowTable {
     int (*read_back)(uint32_t* pixels, int capacity, int* width, int* height);
     int (*on_surface)(void);
     void* (*sdl_window)(void);
+    // The window's size, place and fullscreen as they are now, before close.
+    void (*placement)(Vox1WindowPlacement* out);
+    // A notice of `width` x `height` pixels shown over the window in a
+    // corner, outside the picture where there is room; null: none. It is
+    // drawn on the window only, never into the picture handed over.
+    void (*overlay)(const uint32_t* pixels, int width, int height);
+    // Opens the sound device now rather than with the first sound: 0 when
+    // there is sound (or the speaker is muted); else writes why there is
+    // none into `error` (one clause).
+    int (*sound_check)(char* error, int errorSize);
 };
 
 const Vox1WindowTable* vox1_window_table(void);
 }
 
 // The modifier bits as the key table reads them.
-inline HostModifiers WindowModifiers(int bits)
-{
-    HostModifiers mods;
-    mods.shift = (bits & kVox1Shift) != 0;
-    mods.ctrl = (bits & kVox1Ctrl) != 0;
-    mods.alt = (bits & kVox1Alt) != 0;
-    mods.altGr = (bits & kVox1AltGr) != 0;
-    mods.capsLock = (bits & kVox1CapsLock) != 0;
-    mods.numLock = (bits & kVox1NumLock) != 0;
-    return mods;
-}
+// The table's bits are the key table's own, so they pass through as they are.
+static_assert(kVox1Shift == kModShift && kVox1Ctrl == kModCtrl && kVox1Alt == kModAlt && kVox1AltGr == kModAltGr &&
+              kVox1CapsLock == kModCapsLock && kVox1NumLock == kModNumLock);
+inline HostModifiers WindowModifiers(int bits) { return ModifiersFromBits(bits); }

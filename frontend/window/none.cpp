@@ -1,10 +1,12 @@
-// window_none.cpp - the window front end of a build without SDL2.
+// none.cpp - the window front end of a build without SDL2.
 #include "frontend/window/window.h"
 #include "platform/exit_status.h"
 
 #include <cstdio>
 
 bool WindowAvailable() { return false; }
+
+bool DisplayAnswers() { return false; }
 
 int RunInWindow(ProgramFn, const WindowOptions&)
 {

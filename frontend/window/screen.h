@@ -1,4 +1,4 @@
-// window_screen.h - the SDL window that shows the adapter's screen, in the module.
+// screen.h - the SDL window that shows the adapter's screen, in the module.
 //
 // The program renders each frame in which the screen changed, exactly as the
 // headless screenshots draw it, and hands the picture over with the
@@ -61,6 +61,26 @@ inline SDL_Rect FitPicture(int outWidth, int outHeight, int picWidth, int picHei
     return {(outWidth - width) / 2, (outHeight - height) / 2, width, height};
 }
 
+// Where a notice of width x height (already scaled) goes in an output of
+// outWidth x outHeight whose picture lies at `picture`: in a corner, a
+// margin in, in the black strip below, above, left or right of the picture
+// where one holds it, else over the picture's lower left corner.
+inline SDL_Rect NoticePlace(int outWidth, int outHeight, const SDL_Rect& picture, int width, int height, int margin)
+{
+    const int below = outHeight - picture.y - picture.h, right = outWidth - picture.x - picture.w;
+    const bool wide = width + 2 * margin <= outWidth, tall = height + 2 * margin <= outHeight;
+    const int left = margin, bottom = outHeight - margin - height;
+    if (wide && below >= height + 2 * margin) return {left, bottom, width, height};
+    if (wide && picture.y >= height + 2 * margin) return {left, margin, width, height};
+    if (tall && picture.x >= width + 2 * margin) return {left, bottom, width, height};
+    if (tall && right >= width + 2 * margin) return {outWidth - margin - width, bottom, width, height};
+    return {std::max(0, left), std::max(0, bottom), width, height};
+}
+
+// The notice's scale in an output `outHeight` pixels high: its 16-pixel
+// letters stay readable at any size the window has.
+inline int NoticeScale(int outHeight) { return std::clamp(outHeight / 540, 1, 4); }
+
 class WindowScreen {
 public:
     // How frames reach the display: Automatic picks the window surface when
@@ -91,13 +111,30 @@ public:
     // The window's pixels as shown, 0x00RRGGBB.
     bool ReadBack(Image& out);
 
+    // A notice over the window in a corner (none when `pixels` is null),
+    // drawn with every frame until it is taken away; the picture is not
+    // touched.
+    void SetOverlay(const uint32_t* pixels, int width, int height);
+    // Notes the window's size and place while it is not fullscreen, for
+    // Placement at the end: after it opens, moves or changes size, and
+    // before it goes fullscreen.
+    void NotePlacement();
+    Vox1WindowPlacement Placement() const;
+
     bool OnSurface() const { return onSurface_; }
+    // The window was destroyed from outside: nothing of it is freed
+    // through SDL any more, which would only send requests on a dead id.
+    void Abandon() { window_ = nullptr, renderer_ = nullptr, texture_ = prescaled_ = nullptr; }
     SDL_Window* Window() const { return window_; }
 
 private:
     void UploadToTexture(const std::vector<PixelRect>& changed);
     void DrawOnSurface(const std::vector<PixelRect>& changed, bool whole);
     void CopyToTarget(const SDL_Rect& target);
+    // The notice onto the renderer's frame, or onto the surface (giving the
+    // rectangle drawn, empty when there is no notice).
+    void OverlayOnRenderer(int outWidth, int outHeight, const SDL_Rect& target);
+    SDL_Rect OverlayOnSurface(SDL_Surface* surface, const SDL_Rect& target);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -116,5 +153,8 @@ private:
     SDL_Rect surfaceTarget_{};
     std::vector<SDL_Rect> surfaceRects_;
     Image picture_;   // what the program handed over last
+    Image overlay_;   // the notice; no pixels when there is none
+    SDL_Texture* overlayTexture_ = nullptr;
+    Vox1WindowPlacement placement_{};
     bool aspect43_ = false;
 };

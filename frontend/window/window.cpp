@@ -3,18 +3,17 @@
 //
 // The program sleeps in the table's sleep, which waits on the X connection
 // itself, and pumps SDL's events only when the connection has something:
-// an idle window reads nothing from the display. Closing the window is
-// Ctrl+Break: the console ends the program with exit code 255 at its next
-// key read or output. An error the X server reports ends the program at the
-// next look with 129 (x11.h).
+// an idle window reads nothing from the display; it also wakes for the
+// program's own descriptor (its end signals' pipe). Closing the window (the
+// window manager's close button or shortcut, or the window destroyed by
+// another program) is an event the program ends with 0. An error the X
+// server reports ends the program at the next look with 129 (x11.h).
 #include <SDL.h>
-#include <fcntl.h>
 #include <poll.h>
 
 #include <cerrno>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,7 +25,9 @@
 #include "frontend/window/icon.h"
 #include "frontend/window/keys.h"
 #include "frontend/window/module.h"
+#include "frontend/window/place.h"
 #include "frontend/window/screen.h"
+#include "frontend/window/size.h"
 #include "frontend/window/x11.h"
 #include "platform/display.h"
 
@@ -37,6 +38,13 @@ constexpr char kWindowTitle[] = "VOX";
 // Whether SDL's renderer draws on the CPU: its own software renderer, or
 // OpenGL through a software rasteriser (Mesa's llvmpipe and kin, which is
 // what a display without a GPU, such as Xvfb, offers).
+//
+// Why by name: neither SDL nor OpenGL has a capability that says "rasterised
+// on the CPU". SDL reports an OpenGL renderer as accelerated whatever draws
+// it, and GL's extensions and limits look alike on llvmpipe and on a GPU.
+// GL_RENDERER is the one string the drivers fill in, and Mesa names its
+// software rasterisers in it; an unknown name counts as a GPU, which at
+// worst costs speed (the texture path), never a wrong picture.
 bool RendersInSoftware(SDL_Renderer* renderer)
 {
     SDL_RendererInfo info{};
@@ -216,6 +224,7 @@ SharpAxis SharpAxisFor(int in, int out)
 
 WindowScreen::~WindowScreen()
 {
+    if (overlayTexture_ != nullptr) SDL_DestroyTexture(overlayTexture_);
     if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
@@ -227,16 +236,16 @@ bool WindowScreen::Open(const Vox1WindowOpen& options, std::string& error)
     aspect43_ = options.aspect43 != 0;
     int width = options.width, height = options.height;
     auto how = static_cast<Presentation>(options.presentation);
-    const int pictureWidth = kTextColumns * 9, pictureHeight = aspect43_ ? pictureWidth * 3 / 4 : kTextRows * 16;
-    if (width <= 0 || height <= 0) {
-        // The largest whole multiple that leaves a fifth of the display free.
-        int scale = 1;
-        SDL_Rect usable{};
-        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-            while (pictureWidth * (scale + 1) * 5 <= usable.w * 4 && pictureHeight * (scale + 1) * 5 <= usable.h * 4) ++scale;
-        }
-        width = pictureWidth * scale;
-        height = pictureHeight * scale;
+    if (options.remembered != 0 && !FitsOnDisplay(width, height)) width = height = 0;   // the display changed
+    // The display the window opens on is the one the desktop puts new
+    // windows on, SDL's first; its usable area leaves out the panels.
+    SDL_Rect usable{0, 0, 0, 0};
+    const bool knowsArea = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
+    const bool chooseSize = width <= 0 || height <= 0;
+    if (chooseSize) {
+        const WindowSize size = knowsArea ? FirstWindowSize(usable.w, usable.h, aspect43_) : FirstWindowSize(720, 540, aspect43_);
+        width = size.width;
+        height = size.height;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");   // nearest neighbour
     // The window's surface, if used, is the display's own buffer (shared
@@ -244,12 +253,27 @@ bool WindowScreen::Open(const Vox1WindowOpen& options, std::string& error)
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    const bool placed = options.placed != 0 && OnADisplay(options.x, options.y, width, height);
+    placement_ = {width, height, placed ? 1 : 0, placed ? options.x : 0, placed ? options.y : 0, 0};   // until it is known
+    window_ = SDL_CreateWindow(kWindowTitle, placed ? options.x : SDL_WINDOWPOS_CENTERED,
+                               placed ? options.y : SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (window_ == nullptr) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
+    NotePlacement();
     SDL_SetWindowMinimumSize(window_, 320, 200);
+    // With a window manager the frame takes room too, known once the
+    // window exists: the size again for the area less the frame.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (chooseSize && knowsArea && options.fullscreen == 0 &&
+        SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 && (top | left | bottom | right) != 0) {
+        const WindowSize size = FirstWindowSize(usable.w - left - right, usable.h - top - bottom, aspect43_);
+        if (size.width != width || size.height != height) {
+            SDL_SetWindowSize(window_, size.width, size.height);
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+    }
     SetWindowIcon(window_);
     SDL_StopTextInput();   // keys come as scan codes only
 
@@ -355,6 +379,8 @@ void WindowScreen::DrawOnSurface(const std::vector<PixelRect>& changed, bool who
     } else {
         for (const PixelRect& r : changed) surfaceRects_.push_back(draw(r));
     }
+    const SDL_Rect notice = OverlayOnSurface(surface, target);
+    if (notice.w > 0 && !whole) surfaceRects_.push_back(notice);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     surface_ = surface;
     surfaceWidth_ = surface->w;
@@ -378,6 +404,7 @@ void WindowScreen::Redraw()
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     const SDL_Rect target = FitPicture(width, height, textureWidth_, textureHeight_, aspect43_);
     CopyToTarget(target);
+    OverlayOnRenderer(width, height, target);
     SDL_RenderPresent(renderer_);
 }
 
@@ -411,6 +438,7 @@ void WindowScreen::CopyToTarget(const SDL_Rect& target)
 void WindowScreen::ToggleFullscreen()
 {
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    NotePlacement();
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     Redraw();
 }
@@ -454,47 +482,12 @@ bool InvisibleDriver(const char* name)
     return name != nullptr && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
 }
 
-// SIGTERM and SIGINT close the window, as SDL's own handlers would; ours
-// also wake the wait on the X connection, through a pipe.
-int quitPipe[2] = {-1, -1};
-volatile sig_atomic_t quitSignal = 0;
-struct sigaction previousTerm {}, previousInt {};
-
-void OnQuitSignal(int)
-{
-    const int saved = errno;
-    quitSignal = 1;
-    const char byte = 0;
-    (void)!write(quitPipe[1], &byte, 1);
-    errno = saved;
-}
-
-void CatchQuitSignals()
-{
-    if (pipe2(quitPipe, O_NONBLOCK | O_CLOEXEC) != 0) quitPipe[0] = quitPipe[1] = -1;
-    struct sigaction action {};
-    action.sa_handler = OnQuitSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGTERM, &action, &previousTerm);
-    sigaction(SIGINT, &action, &previousInt);
-}
-
-void ReleaseQuitSignals()
-{
-    sigaction(SIGTERM, &previousTerm, nullptr);
-    sigaction(SIGINT, &previousInt, nullptr);
-    for (int& fd : quitPipe) {
-        if (fd >= 0) close(fd);
-        fd = -1;
-    }
-    quitSignal = 0;
-}
-
 // The table's side of the module: one window at a time.
 struct Module {
     WindowScreen screen;
     WindowSpeaker speaker;
     int displayFd = -1;   // the X connection, waited on in sleep
+    int wakeFd = -1;      // the program's own, waited on in sleep too
     std::vector<PixelRect> changed;
     explicit Module(bool mute) : speaker(mute) {}
 };
@@ -508,6 +501,7 @@ int Open(const Vox1WindowOpen* options, char* error, int errorSize)
     };
     // Only X11 when only an X display is named: no noise from a Wayland probe.
     if (!Set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    // The end signals are the program's, not a quit event of SDL's.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The window takes keys as scan codes and composes no text, but the
     // input method Xlib opens for SDL first parses the locale's whole
@@ -524,7 +518,7 @@ int Open(const Vox1WindowOpen* options, char* error, int errorSize)
     // From the moment the display is open, so a server that goes away while
     // the window opens ends the program the same way; again once it is open,
     // over whatever SDL set meanwhile.
-    InstallDisplayErrorHandlers();
+    InstallDisplayErrorHandlers(options->last_words);
     module = new Module(options->mute != 0);
     std::string why;
     if (!module->screen.Open(*options, why)) {
@@ -533,9 +527,10 @@ int Open(const Vox1WindowOpen* options, char* error, int errorSize)
         SDL_Quit();
         return fail(why);
     }
-    InstallDisplayErrorHandlers();
+    InstallDisplayErrorHandlers(options->last_words);
     module->displayFd = DisplayConnection(module->screen.Window());
-    CatchQuitSignals();
+    module->wakeFd = options->wake_fd;
+    WatchForDestruction(module->screen.Window());
     return 0;
 }
 
@@ -569,20 +564,18 @@ int Poll(Vox1WindowEvent* events, int capacity)
     }
     PumpIfPending();
     int count = 0;
-    if (quitSignal) {
-        quitSignal = 0;
-        char buffer[16];
-        while (read(quitPipe[0], buffer, sizeof buffer) > 0) {}
-        events[count++] = {kVox1Close, 0, 0, 0};
-    }
     SDL_Event event;
     while (count < capacity && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         switch (event.type) {
         case SDL_QUIT: events[count++] = {kVox1Close, 0, 0, 0}; break;
+        case SDL_SYSWMEVENT: NoteDestruction(event); break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) events[count++] = {kVox1Close, 0, 0, 0};
             if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 module->screen.Redraw();
+            }
+            if (event.window.event == SDL_WINDOWEVENT_MOVED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                module->screen.NotePlacement();
             }
             break;
         case SDL_KEYDOWN:
@@ -592,17 +585,26 @@ int Poll(Vox1WindowEvent* events, int capacity)
         default: break;
         }
     }
+    // Destroyed from outside, whether its DestroyNotify came or a request
+    // on it failed: as closed, and the last thing the program hears.
+    if (WindowDestroyed()) {
+        events[0] = {kVox1Close, 0, 0, 0};
+        return 1;
+    }
     return count;
 }
 
-// Waits on the X connection (and the signals' pipe); SDL reads the
+// Waits on the X connection and the program's descriptor; SDL reads the
 // connection only at the next poll, and only when it has something.
 void Sleep(int ms)
 {
-    if (quitSignal || SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
+    if (WindowDestroyed() || SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
     if (module->displayFd >= 0 && DisplayQueued()) return;
-    pollfd fds[2] = {{quitPipe[0], POLLIN, 0}, {module->displayFd, POLLIN, 0}};
-    poll(fds, module->displayFd >= 0 ? 2 : 1, ms);
+    pollfd fds[2];
+    int count = 0;
+    if (module->wakeFd >= 0) fds[count++] = {module->wakeFd, POLLIN, 0};
+    if (module->displayFd >= 0) fds[count++] = {module->displayFd, POLLIN, 0};
+    poll(fds, static_cast<nfds_t>(count), ms);
 }
 
 void Sound(int on) { module->speaker.Update(on != 0); }
@@ -611,10 +613,14 @@ void Notice(const char* text) { module->screen.ShowNotice(text == nullptr ? "" :
 
 void Close()
 {
-    ReleaseQuitSignals();
+    // A window destroyed from outside is not freed through SDL, which would
+    // only send requests on a dead id; SDL's shutdown would too. The X
+    // server frees what is left with the connection, when the process ends.
+    const bool destroyed = WindowDestroyed();
+    if (destroyed) module->screen.Abandon();
     delete module;
     module = nullptr;
-    SDL_Quit();
+    if (!destroyed) SDL_Quit();
     ForgetDisplayFailure();
 }
 
@@ -630,9 +636,20 @@ int ReadBack(uint32_t* pixels, int capacity, int* width, int* height)
 
 int OnSurface() { return module->screen.OnSurface() ? 1 : 0; }
 void* Window() { return module->screen.Window(); }
+void Placement(Vox1WindowPlacement* out) { *out = module->screen.Placement(); }
+void Overlay(const uint32_t* pixels, int width, int height) { module->screen.SetOverlay(pixels, width, height); }
+
+int SoundCheck(char* error, int errorSize)
+{
+    const std::string why = module->speaker.Ready();
+    if (why.empty()) return 0;
+    std::snprintf(error, static_cast<size_t>(errorSize), "%s", why.c_str());
+    return 1;
+}
 
 constexpr Vox1WindowTable kTable = {
     kWindowTableVersion, Open, Present, Poll, Sleep, Sound, Fullscreen, Notice, Close, ReadBack, OnSurface, Window,
+    Placement, Overlay, SoundCheck,
 };
 
 }  // namespace

@@ -20,9 +20,19 @@ constexpr int kExitDisplayGone = kExitHangUp;
 bool failed = false;
 Display* display = nullptr;
 int (*eventsQueued)(Display*, int) = nullptr;
+bool windowGone = false;       // destroyed from outside: what SDL still asks of it fails, and does not matter
+unsigned long ourWindow = 0;   // its X id
+void (*lastWords)() = nullptr;
 
 int OnXError(Display*, XErrorEvent* event)
 {
+    if (windowGone) return 0;
+    // A request on our window that no longer exists: it was destroyed from
+    // outside, before its DestroyNotify was read.
+    if (ourWindow != 0 && event->resourceid == ourWindow && (event->error_code == BadWindow || event->error_code == BadDrawable)) {
+        windowGone = true;
+        return 0;
+    }
     if (!failed) {
         // Straight to the descriptor: the module takes nothing from the
         // program, not even the C library's stderr it holds a copy of.
@@ -37,13 +47,17 @@ int OnXError(Display*, XErrorEvent* event)
 {
     static constexpr char kMessage[] = "vox1: the X display went away\n";
     (void)!write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+    // No clean-up runs after this: the program's last words (a half-written
+    // temporary removed) come now.
+    if (lastWords != nullptr) lastWords();
     _exit(kExitDisplayGone);
 }
 
 }  // namespace
 
-void InstallDisplayErrorHandlers()
+void InstallDisplayErrorHandlers(void (*beforeExit)())
 {
+    lastWords = beforeExit;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
     void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
@@ -61,6 +75,8 @@ void ForgetDisplayFailure()
 {
     failed = false;
     display = nullptr;
+    windowGone = false;
+    ourWindow = 0;
 }
 
 int DisplayConnection(SDL_Window* window)
@@ -80,3 +96,24 @@ int DisplayConnection(SDL_Window* window)
 }
 
 bool DisplayQueued() { return display != nullptr && eventsQueued(display, QueuedAlready) > 0; }
+
+void WatchForDestruction(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    ourWindow = info.info.x11.window;
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+void NoteDestruction(const SDL_Event& event)
+{
+    if (ourWindow == 0 || event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr ||
+        event.syswm.msg->subsystem != SDL_SYSWM_X11) {
+        return;
+    }
+    const XEvent& x = event.syswm.msg->msg.x11.event;
+    if (x.type == DestroyNotify && x.xdestroywindow.window == ourWindow) windowGone = true;
+}
+
+bool WindowDestroyed() { return windowGone; }

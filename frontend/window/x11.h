@@ -6,14 +6,16 @@
 // 129 as a hang-up does. A lost connection cannot go back into Xlib at all
 // (Xlib ends the process once that handler returns): the handler says so in
 // one line and ends the process with 129 at once. Nothing is left half done
-// by that: the picture copy has no name until it is complete.
+// by that: the picture copy has no name until it is complete, and where the
+// file system cannot make a nameless file, the program's last words (given
+// here, async-signal-safe) remove its named temporary first.
 #pragma once
 
 #include <SDL.h>
 
 // Called once the window is open (SDL installs its own while it opens one);
 // does nothing when SDL is not on X.
-void InstallDisplayErrorHandlers();
+void InstallDisplayErrorHandlers(void (*beforeExit)());
 // Whether the X server has reported an error since; the host then ends.
 bool DisplayFailed();
 // After the window is closed, for a later run in the same process.
@@ -23,3 +25,12 @@ void ForgetDisplayFailure();
 int DisplayConnection(SDL_Window* window);
 // Whether Xlib holds events it has read but SDL has not taken yet.
 bool DisplayQueued();
+
+// A window destroyed by another program (xdotool windowclose, a desktop
+// tool) is closed as by its close button. SDL does not report that: the X
+// events come through as SDL_SYSWMEVENT (on X only) for NoteDestruction,
+// and a request on the destroyed window, which may fail before the event
+// is read, tells the error handler the same, quietly.
+void WatchForDestruction(SDL_Window* window);
+void NoteDestruction(const SDL_Event& event);
+bool WindowDestroyed();

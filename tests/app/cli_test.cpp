@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,10 +11,18 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
+#include "app/key_list.h"
 #include "platform/exit_status.h"
+#include "tests/support/dump.h"
 
 namespace {
 
@@ -54,14 +63,17 @@ TEST_F(Cli, HeadlessEscapeRunWritesTheExitRecord)
     const std::string dump = Slurp(dir / "d.jsonl");
     ASSERT_FALSE(dump.empty());
     EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), 1);
-    EXPECT_NE(dump.find("\"why\":\"exit\""), std::string::npos);
-    EXPECT_NE(dump.find("\"exit_code\":0"), std::string::npos);
-    EXPECT_NE(dump.find("\"mode\":3"), std::string::npos);
-    EXPECT_NE(dump.find("\"cursor\":{\"col\":1,\"row\":2"), std::string::npos);
+    const std::vector<Json> records = DumpRecords(dump);
+    ASSERT_EQ(records.size(), 1u);
+    const Json& exit = records[0];
+    EXPECT_EQ(exit["why"], "exit");
+    EXPECT_EQ(exit["exit_code"], 0);
+    EXPECT_EQ(exit["mode"], 3);
+    EXPECT_EQ(exit["cursor"]["col"], 1);
+    EXPECT_EQ(exit["cursor"]["row"], 2);
     // DAC entry 7 is bytes 21-23: hex digits 42-47.
-    const auto dac = dump.find("\"dac\":\"");
-    ASSERT_NE(dac, std::string::npos);
-    EXPECT_EQ(dump.substr(dac + 7 + 42, 6), "2a2a2a");
+    ASSERT_TRUE(exit["dac"].is_string());
+    EXPECT_EQ(exit["dac"].get<std::string>().substr(42, 6), "2a2a2a");
     EXPECT_TRUE(std::filesystem::exists(dir / "0001.png"));
 }
 
@@ -94,6 +106,9 @@ TEST_F(Cli, BadUsageIsOneLineAndStatusTwo)
         "--headless --keys Esc --wav ''",
         "--headless --keys-file /dev/zero",
         "--aspect-43 --square-pixels",
+        "--fullscreen --windowed",
+        "--mute --sound",
+        "--headless --keys Esc --sound",
         // the same file twice, or a screenshot's name taken by another output
         "--headless --keys-file k --wav k",
         "--headless --keys Esc --dump x --wav x",
@@ -226,6 +241,150 @@ TEST_F(Cli, HelpManualAndReadmeListTheSameExitStatuses)
     EXPECT_EQ(inReadme, table);
 }
 
+// The words of a key list, split at blanks, commas, slashes, brackets,
+// quotes and stops: "Ctrl+Break (Ctrl+C)" gives Ctrl+Break and Ctrl+C.
+std::vector<std::string> KeyWords(const std::string& text)
+{
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : text + ' ') {
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '+') {
+            word += c;
+        } else if (!word.empty()) {
+            words.push_back(word);
+            word.clear();
+        }
+    }
+    return words;
+}
+
+// The keys a text names among its words: the PC's named keys, and any
+// combination with a modifier (Ctrl+Break, Alt+Enter).
+std::set<std::string> NamedKeys(const std::string& text, const std::set<std::string>& vocabulary)
+{
+    std::set<std::string> found;
+    for (const std::string& w : KeyWords(text)) {
+        const bool combination = w.find('+') != std::string::npos && std::isupper(static_cast<unsigned char>(w[0]));
+        if (vocabulary.count(w) || combination) found.insert(w);
+    }
+    return found;
+}
+
+bool HasWord(const std::string& text, const std::string& wanted)
+{
+    const std::vector<std::string> words = KeyWords(text);
+    return std::find(words.begin(), words.end(), wanted) != words.end();
+}
+
+// The keys: the help, the manual and the README name the same keys at the
+// same places, those of the program's own table.
+TEST_F(Cli, HelpManualAndReadmeListTheSameKeys)
+{
+    // Where each place of the table is in the manual and in the README.
+    const std::map<std::string, std::pair<std::string, std::string>> places = {
+        {"intro", {"At the password prompt", "password prompt"}},
+        {"menu", {"In the menu", "menu"}},
+        {"page", {"On a page", "page"}},
+        {"picture", {"On the picture page", "picture page (article 13)"}},
+        {"window", {"In the window", "window"}},
+        {"everywhere", {"Anywhere", "anywhere"}},
+    };
+    // The PC's named keys, as a key script names them, and their combinations.
+    std::set<std::string> vocabulary = {"Enter", "Esc", "Backspace", "Tab", "Space", "Up", "Down", "Left", "Right",
+                                        "Home", "End", "PgUp", "PgDn", "Ins", "Del"};
+    for (int f = 1; f <= 12; ++f) vocabulary.insert("F" + std::to_string(f));
+
+    std::map<std::string, std::set<std::string>> named, typed;
+    for (const KeyListLine& line : kKeyListLines) {
+        ASSERT_TRUE(places.count(line.place)) << line.place;
+        for (const char* key : line.keys) {
+            if (key == nullptr) break;
+            (std::string(key).size() == 1 ? typed : named)[line.place].insert(key);
+        }
+        named[line.place];
+    }
+    ASSERT_EQ(named.size(), places.size());
+
+    // --help: each place's lines under "Keys:".
+    std::map<std::string, std::string> inHelp;
+    {
+        const std::string help = Run("--help").out;
+        std::istringstream lines(help.substr(help.find("Keys:\n")));
+        std::string line, place;
+        std::getline(lines, line);
+        while (std::getline(lines, line) && !line.empty()) {
+            if (line.size() > 2 && line[2] != ' ') place = line.substr(2, line.find(' ', 2) - 2);
+            inHelp[place] += line.substr(std::min(line.size(), size_t{14})) + "\n";
+        }
+    }
+    // The manual: the tag after each .TP of each subsection of KEYS, or the
+    // whole subsection where it has none.
+    std::map<std::string, std::string> inManual;
+    {
+        const std::string man = Slurp(VOX1_SOURCE_DIR "/docs/vox1.1.in");
+        const size_t from = man.find(".SH KEYS\n");
+        ASSERT_NE(from, std::string::npos);
+        std::istringstream lines(man.substr(from, man.find(".SH ", from + 1) - from));
+        std::map<std::string, std::string> tags, prose;
+        std::string section;
+        for (std::string line, last; std::getline(lines, line); last = line) {
+            if (line.rfind(".SS ", 0) == 0) {
+                section = line.substr(4);
+                tags[section];
+            } else if (!section.empty()) {
+                if (last == ".TP") tags[section] += line + "\n";
+                prose[section] += line + "\n";
+            }
+        }
+        for (const auto& [title, tagLines] : tags) inManual[title] = tagLines.empty() ? prose[title] : tagLines;
+    }
+    // The README: the key cell of each row of its table of keys, by place.
+    std::map<std::string, std::string> inReadme;
+    {
+        const std::string readme = Slurp(VOX1_SOURCE_DIR "/README.md");
+        const size_t from = readme.find("| Where | Key | What it does |");
+        ASSERT_NE(from, std::string::npos);
+        std::istringstream lines(readme.substr(from));
+        std::string line;
+        std::getline(lines, line);
+        std::getline(lines, line);
+        while (std::getline(lines, line) && line.rfind("| ", 0) == 0) {
+            const size_t second = line.find(" | ", 2);
+            const size_t third = line.find(" | ", second + 3);
+            inReadme[line.substr(2, second - 2)] += line.substr(second + 3, third - second - 3) + "\n";
+        }
+    }
+
+    std::set<std::string> helpPlaces, manualPlaces, readmePlaces;
+    for (const auto& [p, text] : inHelp) helpPlaces.insert(p);
+    for (const auto& [p, text] : inManual) manualPlaces.insert(p);
+    for (const auto& [p, text] : inReadme) readmePlaces.insert(p);
+    std::set<std::string> wantHelp, wantManual, wantReadme;
+    for (const auto& [p, where] : places) {
+        wantHelp.insert(p);
+        wantManual.insert(where.first);
+        wantReadme.insert(where.second);
+    }
+    EXPECT_EQ(helpPlaces, wantHelp);
+    EXPECT_EQ(manualPlaces, wantManual);
+    EXPECT_EQ(readmePlaces, wantReadme);
+
+    for (const auto& [place, where] : places) {
+        SCOPED_TRACE(place);
+        const std::string& help = inHelp[place];
+        const std::string& manual = inManual[where.first];
+        const std::string& readme = inReadme[where.second];
+        EXPECT_EQ(NamedKeys(help, vocabulary), named[place]) << "--help: " << help;
+        EXPECT_EQ(NamedKeys(manual, vocabulary), named[place]) << "manual: " << manual;
+        EXPECT_EQ(NamedKeys(readme, vocabulary), named[place]) << "README: " << readme;
+        for (const std::string& key : typed[place]) {
+            EXPECT_TRUE(HasWord(help, key)) << "--help lacks " << key;
+            EXPECT_TRUE(HasWord(manual, key)) << "the manual lacks " << key;
+            EXPECT_TRUE(HasWord(readme, key)) << "the README lacks " << key;
+        }
+    }
+}
+
 // A link planted where the screenshot folder is checked, or where a picture
 // goes, is replaced, never written through; the folder's check leaves
 // nothing behind.
@@ -280,12 +439,79 @@ TEST_F(Cli, ADumpThatCannotBeWrittenEndsWith74)
     EXPECT_EQ(o.err, "vox1: cannot write the dump file '/dev/full': No space left on device\n");
 }
 
+// A terminating signal ends a headless run within a second, in the state
+// that holds it longest: its dump going into a pipe that nobody reads. The
+// status is 128+n and nothing being written is put in place: no WAV file,
+// no temporary left over, only whole screenshots taken before.
+TEST_F(Cli, AnEndSignalEndsAStalledHeadlessRunWith128PlusN)
+{
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(signal));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        const std::string fifo = (dir / "d.fifo").string();
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        // Held open and never read: the dump's writes fill the pipe and block.
+        const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::chdir(dir.c_str()) != 0) ::_exit(127);
+            const int null = ::open("/dev/null", O_RDWR);
+            ::dup2(null, 0);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            ::execl(VOX1_PROGRAM, "vox1", "--headless", "--keys",
+                    "Enter snap Down snap Down snap Down snap Down snap Down snap Down snap Down snap", "--dump",
+                    "d.fifo", "--wav", "w.wav", "--screenshots", "shots", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // Until the pipe is full: the run is blocked in the dump's write.
+        for (int i = 0; i < 100; ++i) {
+            int queued = 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (::ioctl(reader, FIONREAD, &queued) == 0 && queued >= 65536) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        int raw = 0;
+        ASSERT_EQ(::waitpid(child, &raw, WNOHANG), 0) << "the run did not stall";
+
+        const auto sent = std::chrono::steady_clock::now();
+        ::kill(child, signal);
+        pid_t done = 0;
+        while ((done = ::waitpid(child, &raw, WNOHANG)) == 0 &&
+               std::chrono::steady_clock::now() - sent < std::chrono::seconds(3)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (done == 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &raw, 0);
+        }
+        const auto took = std::chrono::steady_clock::now() - sent;
+        ::close(reader);
+        EXPECT_LT(took, std::chrono::seconds(1));
+        ASSERT_TRUE(WIFEXITED(raw)) << "ended by signal " << (WIFSIGNALED(raw) ? WTERMSIG(raw) : 0);
+        EXPECT_EQ(WEXITSTATUS(raw), ExitForSignal(signal));
+        std::set<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) left.insert(entry.path().filename());
+        EXPECT_EQ(left, (std::set<std::string>{"d.fifo", "shots"}));
+        for (const auto& entry : std::filesystem::directory_iterator(dir / "shots")) {
+            const std::string name = entry.path().filename();
+            EXPECT_TRUE(name.size() == 8 && name.ends_with(".png")) << name;
+            EXPECT_GT(std::filesystem::file_size(entry.path()), 0u) << name;
+        }
+    }
+}
+
 TEST_F(Cli, AKeyFileMayStartWithAByteOrderMark)
 {
     std::ofstream(dir / "keys.txt") << "\xEF\xBB\xBF" "Enter Esc\n";
     const Outcome o = Run("--headless --keys-file keys.txt --dump d.jsonl");
     EXPECT_EQ(o.status, 0) << o.err;
-    EXPECT_NE(Slurp(dir / "d.jsonl").find("\"why\":\"exit\""), std::string::npos);
+    const std::vector<Json> records = DumpRecords(Slurp(dir / "d.jsonl"));
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.back()["why"], "exit");
 }
 
 // The help teaches: option groups, value names, the keys, the key-script
@@ -330,11 +556,12 @@ TEST_F(Cli, LangChoosesTheEditionOfTheRunAndOfTheExport)
         SCOPED_TRACE(c.option);
         const Outcome run = Run(std::string(c.option) + " --headless --keys 'Enter snap wait:150 Esc' --dump d.jsonl");
         EXPECT_EQ(run.status, 0) << run.err;
-        const std::string dump = Slurp(dir / "d.jsonl");
-        const size_t exitRecord = dump.find("\"why\":\"exit\"");
-        ASSERT_NE(exitRecord, std::string::npos);
-        EXPECT_LT(dump.find(c.header), exitRecord);
-        EXPECT_NE(dump.find(c.outro, exitRecord), std::string::npos);
+        const std::vector<Json> records = DumpRecords(Slurp(dir / "d.jsonl"));
+        ASSERT_EQ(records.size(), 2u);
+        EXPECT_EQ(records[0]["why"], "snap");
+        EXPECT_NE(DumpScreen(records[0]).find(c.header), std::string::npos);
+        EXPECT_EQ(records[1]["why"], "exit");
+        EXPECT_NE(DumpScreen(records[1]).find(c.outro), std::string::npos);
 
         std::filesystem::remove_all(dir / "e");
         const Outcome exported = Run("--export e " + std::string(c.option));
@@ -378,8 +605,9 @@ TEST_F(Cli, HeadlessExamplesRunAsPrinted)
     // The first article's page, for telling the second one apart.
     const Outcome first = Run("--headless --keys 'Enter Enter snap' --dump first.jsonl");
     ASSERT_EQ(first.status, 124) << first.err;
-    const std::string firstPage = Slurp(dir / "first.jsonl");
-    const auto rowsOf = [](const std::string& record) { return record.substr(record.find("\"rows\"")); };
+    const std::vector<Json> firstRecords = DumpRecords(Slurp(dir / "first.jsonl"));
+    ASSERT_FALSE(firstRecords.empty());
+    const std::string firstPage = DumpScreen(firstRecords[0]);
 
     const std::pair<std::string, std::string> examples[] = {{readme, "build/release/app/vox1"}, {help, "vox1"}};
     for (const auto& [text, start] : examples) {
@@ -390,13 +618,11 @@ TEST_F(Cli, HeadlessExamplesRunAsPrinted)
         std::filesystem::remove(dir / "run.jsonl");
         const Outcome o = Run(command.substr(command.find(' ') + 1));
         EXPECT_EQ(o.status, 0) << o.err;
-        std::istringstream dump(Slurp(dir / "run.jsonl"));
-        std::vector<std::string> records;
-        for (std::string line; std::getline(dump, line);) records.push_back(line);
+        const std::vector<Json> records = DumpRecords(Slurp(dir / "run.jsonl"));
         ASSERT_EQ(records.size(), 3u);
-        EXPECT_NE(records[1].find(" STRONA: "), std::string::npos);
-        EXPECT_NE(rowsOf(records[1]), rowsOf(firstPage)) << "the Down was lost: the first article opened";
-        EXPECT_NE(records[2].find("\"why\":\"exit\""), std::string::npos);
+        EXPECT_EQ(DumpRow(records[1], 24).rfind(" STRONA: ", 0), 0u) << DumpRow(records[1], 24);
+        EXPECT_NE(DumpScreen(records[1]), firstPage) << "the Down was lost: the first article opened";
+        EXPECT_EQ(records[2]["why"], "exit");
         for (const char* png : {"0001.png", "0002.png", "0003.png"}) EXPECT_TRUE(std::filesystem::exists(dir / "shots" / png)) << png;
     }
 }

@@ -12,6 +12,7 @@
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "frontend/core/speaker_sound.h"
+#include "tests/support/dump.h"
 #include "tests/support/tmpfs.h"
 
 namespace {
@@ -114,7 +115,7 @@ TEST_F(HeadlessOutputs, RecordsNotKeptStillReachTheDump)
     std::ifstream in(options.dumpPath);
     std::string line;
     int lines = 0;
-    while (std::getline(in, line)) EXPECT_NE(line.find("\"seq\":" + std::to_string(++lines)), std::string::npos);
+    while (std::getline(in, line)) EXPECT_EQ(DumpRecord(line)["seq"], ++lines);
     EXPECT_EQ(lines, 3);
     // Nothing else in the folder: the dump's temporary name is gone.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);

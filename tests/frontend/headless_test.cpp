@@ -5,6 +5,7 @@
 #include "platform/bios.h"
 #include "platform/console.h"
 #include "platform/memory.h"
+#include "tests/support/dump.h"
 
 namespace {
 
@@ -111,30 +112,30 @@ TEST(Headless, ExitRecordCarriesTheCodeAndSnapAtFires)
     EXPECT_EQ(result.records[2].why, "exit");
     EXPECT_EQ(result.records[2].exitCode, 3);
     EXPECT_EQ(result.records[2].Text(1, 1, 1), "x");
-    const std::string json = SnapshotJson(result.records[2]);
-    for (const char* field : {"\"seq\":3", "\"why\":\"exit\"", "\"exit_code\":3", "\"mode\":3", "\"cursor\":{\"col\":2,\"row\":1,\"start\":6,\"end\":7}",
-                              "\"text_attr\":7", "\"rows\":[\"x ", "\"codes\":[\"7820", "\"attrs\":[\"0707", "\"dac\":\"000000", "\"font\":\""}) {
-        EXPECT_NE(json.find(field), std::string::npos) << field;
-    }
-    EXPECT_EQ(json.find("pixels"), std::string::npos);
+    const Json json = DumpRecord(SnapshotJson(result.records[2]));
+    EXPECT_EQ(json["seq"], 3);
+    EXPECT_EQ(json["why"], "exit");
+    EXPECT_EQ(json["exit_code"], 3);
+    EXPECT_EQ(json["mode"], 3);
+    EXPECT_EQ(json["cursor"], Json({{"col", 2}, {"row", 1}, {"start", 6}, {"end", 7}}));
+    EXPECT_EQ(json["text_attr"], 7);
+    EXPECT_EQ(DumpRow(json, 0).rfind("x ", 0), 0u);
+    EXPECT_EQ(json["codes"][0].get<std::string>().rfind("7820", 0), 0u);
+    EXPECT_EQ(json["attrs"][0].get<std::string>().rfind("0707", 0), 0u);
+    EXPECT_EQ(json["dac"].get<std::string>().rfind("000000", 0), 0u);
+    EXPECT_TRUE(json["font"].is_string());
+    EXPECT_FALSE(json.contains("pixels"));
 }
 
-// Every string value of `field` in a dump line: one for "dac", 25 for "codes".
-std::vector<std::string> JsonStrings(const std::string& json, const std::string& field)
+// Every string value of `field` in a dump line: one for "dac", 25 for "codes",
+// none where the record has no such field.
+std::vector<std::string> JsonStrings(const std::string& line, const std::string& field)
 {
-    std::vector<std::string> out;
-    size_t at = json.find("\"" + field + "\":");
-    if (at == std::string::npos) return out;
-    at += field.size() + 3;
-    const bool list = json[at] == '[';
-    do {
-        const size_t open = json.find('"', at);
-        size_t close = open + 1;
-        while (json[close] != '"') close += json[close] == '\\' ? 2 : 1;
-        out.push_back(json.substr(open + 1, close - open - 1));
-        at = close + 1;
-    } while (list && json[at] == ',');
-    return out;
+    const Json json = DumpRecord(line);
+    if (!json.contains(field)) return {};
+    const Json& value = json[field];
+    if (value.is_string()) return {value.get<std::string>()};
+    return value.get<std::vector<std::string>>();
 }
 
 // Bytes that the dump's rows must decode, then a key wait.
@@ -160,7 +161,8 @@ TEST(Headless, DumpDecodesRowsAndHasTheFullHexStrings)
     const std::string decoded = " \u263a\u25bc\u2302\u0105\u0104\u00f3\u017c\u2500\u00a0\"\\ ";
     EXPECT_EQ(text.rows[0].substr(0, decoded.size()), decoded);
     const std::string json = SnapshotJson(text);
-    EXPECT_NE(json.find("\"rows\":[\" \u263a"), std::string::npos);
+    EXPECT_EQ(DumpRow(DumpRecord(json), 0), text.rows[0]);
+    EXPECT_EQ(DumpRow(DumpRecord(json), 0).substr(0, decoded.size()), decoded);
     EXPECT_NE(json.find("\u00a0\\\"\\\\"), std::string::npos);   // quote and backslash escaped
     for (const char* field : {"codes", "attrs"}) {
         const auto rows = JsonStrings(json, field);
@@ -173,7 +175,7 @@ TEST(Headless, DumpDecodesRowsAndHasTheFullHexStrings)
     EXPECT_EQ(JsonStrings(json, "font")[0].size(), 8192u);
 
     const std::string graphics = SnapshotJson(result.records[1]);
-    EXPECT_NE(graphics.find("\"mode\":19"), std::string::npos);
+    EXPECT_EQ(DumpRecord(graphics)["mode"], 19);
     EXPECT_EQ(JsonStrings(graphics, "pixels")[0].size(), 128'000u);
     EXPECT_TRUE(JsonStrings(graphics, "rows").empty());
     EXPECT_TRUE(JsonStrings(graphics, "codes").empty());

@@ -5,6 +5,7 @@
 
 #include <pty.h>
 #include <signal.h>
+#include <termios.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +28,24 @@ int WaitOrKill(pid_t pid, int seconds)
     return -1;
 }
 
+// The terminal front end on the pty `slave`, in a new session without a
+// controlling terminal: the pty's hang-up sends it no signal. The child's
+// pid, or -1.
+pid_t StartOnPty(int master, int slave)
+{
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    setsid();
+    dup2(slave, 0);
+    dup2(slave, 1);
+    dup2(slave, 2);
+    close(master);
+    close(slave);
+    setenv("TERM", "xterm-256color", 1);
+    execl(VOX1_PROGRAM, VOX1_PROGRAM, "--terminal", static_cast<char*>(nullptr));
+    _exit(127);
+}
+
 TEST(TerminalHangUp, ClosedTerminalWithoutSighupEndsTheProgramAs129)
 {
     // The ways a terminal goes away: its other end closed while the program
@@ -39,21 +58,8 @@ TEST(TerminalHangUp, ClosedTerminalWithoutSighupEndsTheProgramAs129)
         SCOPED_TRACE(c.when);
         int master = -1, slave = -1;
         ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-        const pid_t pid = fork();
+        const pid_t pid = StartOnPty(master, slave);
         ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            // A new session without a controlling terminal: the pty's hang-up
-            // sends this process no signal.
-            setsid();
-            dup2(slave, 0);
-            dup2(slave, 1);
-            dup2(slave, 2);
-            close(master);
-            close(slave);
-            setenv("TERM", "xterm-256color", 1);
-            execl(VOX1_PROGRAM, VOX1_PROGRAM, "--terminal", static_cast<char*>(nullptr));
-            _exit(127);
-        }
         close(slave);
         // Read what it draws, so it is not held up by a full pty.
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(c.msBeforeClose + 300);
@@ -70,6 +76,43 @@ TEST(TerminalHangUp, ClosedTerminalWithoutSighupEndsTheProgramAs129)
         ASSERT_NE(status, -1) << "still running after its terminal went away";
         ASSERT_TRUE(WIFEXITED(status)) << status;
         EXPECT_EQ(WEXITSTATUS(status), 129);
+    }
+}
+
+// A terminal that stops reading (nothing reads the pty's other end, which
+// fills up within moments of the intro's fades): each end signal still ends
+// the program within a second or so, with 128 + the signal, and the
+// terminal's settings come back without waiting for the output to drain.
+TEST(TerminalStalled, EachEndSignalEndsTheProgramPromptlyAndRestoresTheSettings)
+{
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE("signal " + std::to_string(sig));
+        int master = -1, slave = -1;
+        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+        termios before{};
+        ASSERT_EQ(tcgetattr(slave, &before), 0);
+        const pid_t pid = StartOnPty(master, slave);
+        ASSERT_GE(pid, 0);
+        // Nothing is read: give the program time to fill the pty and block.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "ended before the signal";
+        const auto sent = std::chrono::steady_clock::now();
+        ASSERT_EQ(kill(pid, sig), 0);
+        status = WaitOrKill(pid, 10);
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
+        ASSERT_NE(status, -1) << "still running 10 s after the signal";
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 128 + sig);
+        // A second of grace, and some for a loaded machine running sanitizers.
+        EXPECT_LT(took.count(), 1800);
+        termios after{};
+        ASSERT_EQ(tcgetattr(slave, &after), 0);
+        EXPECT_EQ(after.c_lflag, before.c_lflag);
+        EXPECT_EQ(after.c_iflag, before.c_iflag);
+        EXPECT_EQ(after.c_oflag, before.c_oflag);
+        close(master);
+        close(slave);
     }
 }
 

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "frontend/terminal/rows.h"
 #include "frontend/terminal/screen.h"
 #include "platform/adapter.h"
 #include "platform/bios.h"
@@ -17,26 +19,49 @@
 namespace {
 
 // Enough of a VT100/xterm to play back the painter's output: cursor moves
-// (CUP, CHA, CUF, CR, LF), SGR colours, delete and insert character, clear.
+// (CUP, CHA, CUF, CR, LF, HT to the tab stops, which HTS sets and TBC
+// clears), SGR colours (24-bit, 256, 16, 8 with bold), delete and insert
+// character, clear (in the background colour, as with bce).
 struct TestTerminal {
     struct Cell {
         std::string text = " ";
         uint32_t fg = kDefaultColour, bg = kDefaultColour;
+        bool blink = false;   // written with SGR 5 in effect
     };
     int columns, rows;
     std::vector<Cell> cells;
     int column = 0, row = 0;
     uint32_t fg = kDefaultColour, bg = kDefaultColour;
+    bool bold = false;
+    bool blink = false;
     bool cursorVisible = true;
+    std::vector<bool> stops;   // a tab stop at each eighth column, as a terminal starts
 
-    TestTerminal(int c, int r) : columns(c), rows(r), cells(static_cast<size_t>(c * r)) {}
+    TestTerminal(int c, int r) : columns(c), rows(r), cells(static_cast<size_t>(c * r)), stops(static_cast<size_t>(c))
+    {
+        for (int i = 8; i < c; i += 8) stops[static_cast<size_t>(i)] = true;
+    }
+    // The text colour a cell gets: bold makes one of the first eight bright.
+    uint32_t Ink() const
+    {
+        if ((fg & 0xFF000000) != 0x03000000) return fg;
+        return 0x01000000u | ((fg & 0xFF) + (bold ? 8 : 0));
+    }
     Cell& At(int c, int r) { return cells[static_cast<size_t>(r * columns + c)]; }
 
     void Sgr(const std::vector<int>& p)
     {
         for (size_t i = 0; i < p.size(); ++i) {
             const int v = p[i];
-            if (v == 0) fg = bg = kDefaultColour;
+            if (v == 0) fg = bg = kDefaultColour, bold = false, blink = false;
+            else if (v == 1) bold = true;
+            else if (v == 5) blink = true;
+            else if (v == 25) blink = false;
+            else if (v == 22) bold = false;
+            else if (v >= 30 && v <= 37) fg = 0x03000000u | static_cast<uint32_t>(v - 30);   // marked: bold brightens it
+            else if (v >= 90 && v <= 97) fg = 0x01000000u | static_cast<uint32_t>(v - 90 + 8);
+            else if (v >= 40 && v <= 47) bg = 0x01000000u | static_cast<uint32_t>(v - 40);
+            else if (v >= 100 && v <= 107) bg = 0x01000000u | static_cast<uint32_t>(v - 100 + 8);
             else if (v == 39) fg = kDefaultColour;
             else if (v == 49) bg = kDefaultColour;
             else if ((v == 38 || v == 48) && i + 1 < p.size()) {
@@ -76,15 +101,19 @@ struct TestTerminal {
         case 'H': row = arg(0, 1) - 1; column = arg(1, 1) - 1; break;
         case 'G': column = arg(0, 1) - 1; break;
         case 'C': column = std::min(columns - 1, column + arg(0, 1)); break;
+        case 'g':
+            if (arg(0, 0) == 3) stops.assign(stops.size(), false);
+            if (arg(0, 0) == 0) stops[static_cast<size_t>(column)] = false;
+            break;
         case 'P':
-            for (int i = column; i < columns; ++i) At(i, row) = i + 1 < columns ? At(i + 1, row) : Cell{" ", fg, bg};
+            for (int i = column; i < columns; ++i) At(i, row) = i + 1 < columns ? At(i + 1, row) : Cell{" ", Ink(), bg};
             break;
         case '@':
             for (int i = columns - 1; i > column; --i) At(i, row) = At(i - 1, row);
-            At(column, row) = Cell{" ", fg, bg};
+            At(column, row) = Cell{" ", Ink(), bg};
             break;
         case 'J':
-            for (Cell& c : cells) c = Cell{" ", fg, bg};
+            for (Cell& c : cells) c = Cell{" ", Ink(), bg};
             break;
         case 'm': {
             std::vector<int> values;
@@ -100,7 +129,10 @@ struct TestTerminal {
     {
         for (size_t i = 0; i < bytes.size();) {
             const auto b = static_cast<unsigned char>(bytes[i]);
-            if (b == 0x1B) {
+            if (b == 0x1B && i + 1 < bytes.size() && bytes[i + 1] == 'H') {
+                stops[static_cast<size_t>(column)] = true;   // HTS
+                i += 2;
+            } else if (b == 0x1B) {
                 ASSERT_LT(i + 1, bytes.size());
                 ASSERT_EQ(bytes[i + 1], '[');
                 size_t j = i + 2;
@@ -119,10 +151,16 @@ struct TestTerminal {
             } else if (b == '\n') {
                 row = std::min(rows - 1, row + 1);
                 ++i;
+            } else if (b == '\t') {
+                // To the next tab stop, or the last column where none is left.
+                do ++column;
+                while (column < columns - 1 && !stops[static_cast<size_t>(column)]);
+                column = std::min(column, columns - 1);
+                ++i;
             } else {
                 const size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
                 ASSERT_LT(column, columns) << "wrote past the last column";
-                At(column, row) = Cell{bytes.substr(i, length), fg, bg};
+                At(column, row) = Cell{bytes.substr(i, length), Ink(), bg, blink};
                 if (column < columns - 1) ++column;   // autowrap off: stays on the last column
                 i += length;
             }
@@ -407,13 +445,37 @@ TEST_F(TerminalFrameFromAdapter, BlinkingCellLosesItsForegroundHalfTheTime)
     EXPECT_EQ(frame.At(2, 2).fg, 0xFFFFFFu);
 }
 
+// Where the terminal blinks text itself the cell keeps its colours in every
+// phase and is marked to blink, and the picture no longer changes with the
+// phase; a cell that does not blink is not marked.
+TEST_F(TerminalFrameFromAdapter, ATerminalThatBlinksGetsBlinkingCellsInTheirColours)
+{
+    PutCell(2, 2, 'Z', 0x9F);   // blinking white on blue
+    PutCell(3, 2, 'Y', 0x1F);   // white on blue, steady
+    for (const int64_t frameNumber : {0, 16, 32, 48}) {
+        SCOPED_TRACE(frameNumber);
+        TerminalFrame frame;
+        EXPECT_FALSE(BuildTerminalFrame(frame, 80, 25, frameNumber, nullptr, nullptr, true));
+        EXPECT_EQ(frame.At(2, 2).fg, 0xFFFFFFu);
+        EXPECT_EQ(frame.At(2, 2).bg, 0x0000AAu);
+        EXPECT_TRUE(frame.At(2, 2).blink);
+        EXPECT_FALSE(frame.At(3, 2).blink);
+        EXPECT_EQ(frame.At(3, 2).fg, 0xFFFFFFu);
+        // Without the terminal's blink: as before, and nothing marked.
+        TerminalFrame own;
+        EXPECT_TRUE(BuildTerminalFrame(own, 80, 25, frameNumber));
+        EXPECT_FALSE(own.At(2, 2).blink);
+        EXPECT_EQ(own.At(2, 2).fg, (frameNumber / 16) % 2 == 0 ? 0xFFFFFFu : 0x0000AAu);
+    }
+}
+
 TEST_F(TerminalFrameFromAdapter, SmallTerminalGetsOneLineRequest)
 {
     TerminalFrame frame;
     BuildTerminalFrame(frame, 70, 20, 0);
     std::string first;
     for (int c = 0; c < 70; ++c) first += static_cast<char>(frame.At(c, 0).code);
-    EXPECT_EQ(first.rfind("Please enlarge the terminal to at least 80x25", 0), 0u) << first;
+    EXPECT_EQ(first.rfind("Please enlarge the terminal to at least 80x24", 0), 0u) << first;
     for (int c = 0; c < 70; ++c) EXPECT_EQ(frame.At(c, 1).code, ' ');
     EXPECT_FALSE(frame.cursor.visible);
 }
@@ -427,7 +489,7 @@ TEST_F(TerminalFrameFromAdapter, RequestWrapsToAnyWidthFromTwentyColumns)
         TerminalFrame frame;
         BuildTerminalFrame(frame, columns, 10, 0);
         const std::string full =
-            "Please enlarge the terminal to at least 80x25 (it is " + std::to_string(columns) + "x10 now).";
+            "Please enlarge the terminal to at least 80x24 (it is " + std::to_string(columns) + "x10 now).";
         std::string joined;
         int row = 0;
         for (; row < 10; ++row) {
@@ -470,6 +532,55 @@ TEST_F(TerminalFrameFromAdapter, TextScreenIsCentredInALargerTerminal)
     EXPECT_EQ(large.cursor.row, small.cursor.row + 7);
 }
 
+// A terminal of 24 rows leaves out the row that shows nothing, the first or
+// the last where either does, keeps a choice while it stays blank, and
+// shows the other 24 rows in order.
+TEST_F(TerminalFrameFromAdapter, TwentyFourRowsLeaveOutABlankRow)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> filled;   // rows (from 0) with a character in them
+        int previous;
+        int leftOut;
+    };
+    const Case cases[] = {
+        {"a page: the first row blank", {1, 2, 23, 24}, -1, 0},
+        {"the menu: the last row blank", {0, 1, 23}, -1, 24},
+        {"both blank: the first", {5}, -1, 0},
+        {"the last kept while blank", {5}, 24, 24},
+        {"an inner row kept only while no edge is", {0, 24}, 7, 7},
+        {"an inner one left when an edge is blank", {0}, 7, 24},
+        {"none at the edges: the one nearest", [] { std::vector<int> v; for (int r = 0; r < 25; ++r) if (r != 22) v.push_back(r); return v; }(), -1, 22},
+        {"nothing blank: the first", [] { std::vector<int> v; for (int r = 0; r < 25; ++r) v.push_back(r); return v; }(), -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PowerOn();
+        Regs hide;   // the cursor off, as the program keeps it: a row with the cursor is never blank
+        hide.ah = 0x01;
+        hide.ch = 0x20;
+        Int10(hide);
+        for (int row : c.filled) PutCell(10, row, static_cast<uint8_t>('A' + row), 0x07);
+        int leftOut = c.previous;
+        TerminalFrame frame;
+        BuildTerminalFrame(frame, 80, 24, 0, nullptr, &leftOut);
+        EXPECT_EQ(leftOut, c.leftOut);
+        for (int row = 0; row < 25; ++row) {
+            if (row == c.leftOut) continue;
+            const bool filled = std::find(c.filled.begin(), c.filled.end(), row) != c.filled.end();
+            EXPECT_EQ(frame.At(10, row - (row > c.leftOut ? 1 : 0)).code, filled ? 'A' + row : ' ') << row;
+        }
+    }
+    // A row in one colour with no character is blank; a coloured bar with a
+    // character in it, or two backgrounds, is not.
+    PowerOn();
+    EXPECT_FALSE(TextRowIsBlank(TextLookAt(0), 0)) << "the cursor stands there";
+    for (int column = 0; column < 80; ++column) PutCell(column, 3, ' ', 0x10);
+    EXPECT_TRUE(TextRowIsBlank(TextLookAt(0), 3));
+    PutCell(40, 3, ' ', 0x20);
+    EXPECT_FALSE(TextRowIsBlank(TextLookAt(0), 3));
+}
+
 TEST_F(TerminalFrameFromAdapter, GraphicsModeIsHalfBlocksAtFourToThree)
 {
     Regs r;
@@ -509,6 +620,270 @@ TEST(TextScreenForShell, KeepsRowsUpToTheLastNonBlankAndDropsTrailingBlanks)
     EXPECT_NE(out.find("48;2;0;0;170"), std::string::npos);
     EXPECT_EQ(out.find("      \x1b"), std::string::npos) << "no trailing blanks";
     EXPECT_EQ(TextScreenForShell(Filled(80, 25, 0xAAAAAA, 0x000000), true), "");
+}
+
+}  // namespace
+
+namespace {
+
+using Colours = TerminalAbilities::Colours;
+
+// Whether the terminal shows `frame` in the colours `painter` says the
+// terminal has for it; a blank shows only its background.
+void ExpectShowsNearest(TestTerminal& terminal, const TerminalFrame& frame, const TerminalPainter& painter)
+{
+    for (int r = 0; r < terminal.rows; ++r) {
+        for (int c = 0; c < terminal.columns; ++c) {
+            const TerminalCell& want = frame.At(c, r);
+            const TestTerminal::Cell& got = terminal.At(c, r);
+            // Without colours, text in its own background is not written.
+            const bool colourless = painter.Nearest(0xFFFFFF, false) == kDefaultColour;
+            const bool hidden = colourless && Nearest16(want.fg) == Nearest16(want.bg);
+            ASSERT_EQ(got.text, hidden ? std::string(" ") : CodePageUtf8(want.code)) << "cell " << c << "," << r;
+            if (want.code != ' ') {
+                ASSERT_EQ(got.fg, painter.Nearest(want.fg, false)) << "cell " << c << "," << r;
+            }
+            ASSERT_EQ(got.bg, painter.Nearest(want.bg, true)) << "cell " << c << "," << r;
+        }
+    }
+}
+
+// What terminfo and COLORTERM make of the terminals people use.
+TEST(TerminalAbilities, FromTerminfoAndColorterm)
+{
+    struct Case {
+        const char* term;
+        const char* colorTerm;
+        TerminalAbilities expected;
+    };
+    const Case cases[] = {
+        {"xterm-256color", nullptr, {Colours::Palette256, false, true, true}},
+        {"xterm-256color", "truecolor", {Colours::TrueColour, false, true, true}},
+        {"xterm-256color", "24bit", {Colours::TrueColour, false, true, true}},
+        {"screen-256color", nullptr, {Colours::Palette256, false, false, true}},
+        {"linux", nullptr, {Colours::Eight, true, true, true}},
+        {"vt100", nullptr, {Colours::None, false, false, true}},
+        {"no-such-terminal", nullptr, {Colours::Palette256, false, false, false}},
+        {"no-such-terminal", "truecolor", {Colours::TrueColour, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.term) + " COLORTERM=" + (c.colorTerm != nullptr ? c.colorTerm : "(unset)"));
+        const TerminalAbilities got = TerminalAbilitiesOf(c.term, c.colorTerm);
+        EXPECT_EQ(static_cast<int>(got.colours), static_cast<int>(c.expected.colours));
+        EXPECT_EQ(got.boldBright, c.expected.boldBright);
+        EXPECT_EQ(got.eraseInColour, c.expected.eraseInColour);
+        EXPECT_EQ(got.tabStops, c.expected.tabStops);
+    }
+}
+
+// The colour sequences each terminal gets for yellow on blue and light grey
+// on black, and that they play back as its nearest colours; vt100 gets none.
+TEST(TerminalPainter, EachTerminalGetsTheColoursItCanShow)
+{
+    struct Case {
+        const char* term;
+        const char* colorTerm;
+        std::vector<std::string> sequences;   // each in the output
+    };
+    const Case cases[] = {
+        {"xterm-256color", "truecolor", {"38;2;255;255;85", "48;2;0;0;170", "38;2;170;170;170"}},
+        {"xterm-256color", nullptr, {"38;5;227", "48;5;19", "38;5;248"}},
+        {"screen-256color", nullptr, {"38;5;227", "48;5;19", "38;5;248"}},
+        {"linux", nullptr, {"1;33", "44", "22;37", "40"}},
+        {"vt100", nullptr, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.term + std::string(c.colorTerm != nullptr ? " truecolor" : ""));
+        const TerminalAbilities abilities = TerminalAbilitiesOf(c.term, c.colorTerm);
+        TerminalFrame frame = Filled(80, 25, 0xAAAAAA, 0x000000);
+        for (int column = 0; column < 20; ++column) frame.At(column, 3) = {'Y', 0xFFFF55, 0x0000AA};
+        for (int column = 20; column < 40; ++column) frame.At(column, 3) = {'g', 0xAAAAAA, 0x000000};
+        TerminalPainter painter(abilities);
+        painter.Cleared();
+        TestTerminal terminal(80, 25);
+        const std::string bytes = painter.Update(frame);
+        terminal.Play(bytes);
+        ExpectShowsNearest(terminal, frame, painter);
+        for (const std::string& sequence : c.sequences) EXPECT_NE(bytes.find(sequence), std::string::npos) << sequence;
+        if (abilities.colours == Colours::None) {
+            // Not one SGR but the reset.
+            for (size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
+                const size_t end = bytes.find_first_not_of("0123456789;", at + 2);
+                if (end != std::string::npos && bytes[end] == 'm') {
+                    EXPECT_EQ(bytes.substr(at, end - at + 1), "\x1b[0m");
+                }
+            }
+        }
+    }
+}
+
+// A fade from black to white steps through the terminal's nearest colours:
+// a step that lands on the colour on show writes nothing.
+TEST(TerminalPainter, FadesStepThroughTheNearestColours)
+{
+    for (const auto& [term, colorTerm] : {std::pair<const char*, const char*>{"xterm-256color", "truecolor"},
+                                          {"xterm-256color", nullptr}, {"linux", nullptr}, {"vt100", nullptr}}) {
+        SCOPED_TRACE(term + std::string(colorTerm != nullptr ? " truecolor" : ""));
+        TerminalPainter painter(TerminalAbilitiesOf(term, colorTerm));
+        painter.Cleared();
+        TestTerminal terminal(80, 25);
+        TerminalFrame frame = Filled(80, 25, 0xAAAAAA, 0x000000);
+        int writes = 0, distinct = 0;
+        uint32_t shown = 0xFE000000;
+        for (int step = 0; step <= 63; ++step) {
+            const uint32_t level = static_cast<uint32_t>(step * 255 / 63);
+            const uint32_t grey = level << 16 | level << 8 | level;
+            frame.At(10, 10) = {'V', grey, 0x000000};
+            const std::string bytes = painter.Update(frame);
+            terminal.Play(bytes);
+            ExpectShowsNearest(terminal, frame, painter);
+            if (step > 0 && !bytes.empty()) ++writes;
+            // Without colours what shows is only whether the text is there.
+            const bool hidden = painter.Nearest(0xFFFFFF, false) == kDefaultColour && Nearest16(grey) == Nearest16(0);
+            const uint32_t near = painter.Nearest(grey, false) ^ (hidden ? 0x10000000u : 0u);
+            if (step > 0 && near != shown) ++distinct;
+            shown = near;
+        }
+        EXPECT_EQ(writes, distinct);
+    }
+}
+
+// A ticker step across the whole screen's width: a carriage return, a
+// deleted character, a tab to the stop at the screen's last column and the
+// new character (6 bytes); centred in a larger terminal, a tab to the stop
+// at each edge and an inserted character (10 bytes); one column wider, no
+// stop is needed at the left edge (9 bytes).
+TEST(TerminalPainter, TickerStepWithTabStops)
+{
+    const std::string text = "Witajcie w pierwszym numerze! Kolejny numer juz wkrotce, piszcie do nas... Zapraszamy!";
+    struct Case {
+        int columns, rows;
+        size_t bytes;
+    };
+    for (const Case& c : {Case{80, 25, 6}, Case{100, 30, 10}, Case{81, 25, 9}}) {
+        SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));
+        const TerminalAbilities abilities = TerminalAbilitiesOf("xterm-256color", nullptr);
+        TerminalPainter painter(abilities);
+        painter.Cleared();
+        TestTerminal terminal(c.columns, c.rows);
+        const int left = (c.columns - 80) / 2, row = (c.rows - 25) / 2 + 24;
+        TerminalFrame frame = Filled(c.columns, c.rows, 0xAAAAAA, 0x000000);
+        for (int step = 0; step < 6; ++step) {
+            for (int i = 0; i < 80; ++i) frame.At(left + i, row) = {static_cast<uint8_t>(text[(step + i) % text.size()]), 0xFFFFFF, 0xAA0000};
+            const std::string bytes = painter.Update(frame);
+            terminal.Play(bytes);
+            ExpectShowsNearest(terminal, frame, painter);
+            if (step >= 2) {
+                EXPECT_EQ(bytes.size(), c.bytes) << testing::PrintToString(bytes);
+            }
+        }
+    }
+}
+
+// A blank first frame: an erase in its background colour where the
+// terminal erases in the colour in effect (bce), the spaces otherwise.
+TEST(TerminalPainter, BlankFirstFrameIsAnEraseWhereTheTerminalHasBce)
+{
+    struct Case {
+        const char* term;
+        size_t most, least;
+    };
+    for (const Case& c : {Case{"xterm-256color", 100, 0}, Case{"linux", 100, 0}, Case{"screen-256color", 100000, 2000}}) {
+        SCOPED_TRACE(c.term);
+        TerminalPainter painter(TerminalAbilitiesOf(c.term, nullptr));
+        painter.Cleared();
+        TestTerminal terminal(80, 25);
+        const TerminalFrame frame = Filled(80, 25, 0xAAAAAA, 0x000000);
+        const std::string bytes = painter.Update(frame);
+        terminal.Play(bytes);
+        ExpectShowsNearest(terminal, frame, painter);
+        EXPECT_LE(bytes.size(), c.most);
+        EXPECT_GE(bytes.size(), c.least);
+        // Text on it afterwards costs what it costs on any screen.
+        TerminalFrame next = frame;
+        next.At(5, 5) = {'A', 0xAAAAAA, 0x000000};
+        const std::string more = painter.Update(next);
+        terminal.Play(more);
+        ExpectShowsNearest(terminal, next, painter);
+        EXPECT_LE(more.size(), 20u) << testing::PrintToString(more);
+    }
+}
+
+// Blinking text in each terminal: SGR 5 where terminfo has blink (also
+// without colours), once for a run of blinking cells and undone after it,
+// and then nothing more to write while it blinks; where the terminal shows
+// blink otherwise (the Linux console: a bright background) or has none, the
+// program's own blink, which the painter never marks.
+TEST_F(TerminalFrameFromAdapter, BlinkingTextUsesTheTerminalsBlinkWhereItHasOne)
+{
+    struct Case {
+        const char* term;
+        bool blink;
+        const char* on;    // in the first frame's bytes where the terminal blinks
+        const char* off;
+    };
+    const Case cases[] = {
+        {"xterm-256color", true, "\x1b[5;38;5;231;48;5;19mAB", "\x1b[25mC"},
+        {"screen-256color", true, "\x1b[5;38;5;231;48;5;19mAB", "\x1b[25mC"},
+        {"vt100", true, "\x1b[5mAB", "\x1b[25mC"},
+        {"linux", false, nullptr, nullptr},
+        {"no-such-terminal", false, nullptr, nullptr},
+    };
+    PutCell(10, 5, 'A', 0x9F);   // blinking white on blue
+    PutCell(11, 5, 'B', 0x9F);
+    PutCell(12, 5, 'C', 0x1F);   // the same, steady
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.term);
+        const TerminalAbilities abilities = TerminalAbilitiesOf(c.term, nullptr);
+        EXPECT_EQ(abilities.blink, c.blink);
+        TerminalPainter painter(abilities);
+        painter.Cleared();
+        TestTerminal terminal(80, 25);
+        TerminalFrame frame;
+        std::string all;
+        for (const int64_t frameNumber : {0, 16, 32}) {
+            const bool phases = BuildTerminalFrame(frame, 80, 25, frameNumber, nullptr, nullptr, abilities.blink);
+            EXPECT_EQ(phases, !c.blink);
+            const std::string bytes = painter.Update(frame);
+            terminal.Play(bytes);
+            ExpectShowsNearest(terminal, frame, painter);
+            EXPECT_EQ(terminal.At(10, 5).blink, c.blink);
+            EXPECT_EQ(terminal.At(11, 5).blink, c.blink);
+            EXPECT_FALSE(terminal.At(12, 5).blink);
+            EXPECT_FALSE(terminal.At(13, 5).blink);
+            if (frameNumber == 0 && c.on != nullptr) {
+                EXPECT_NE(bytes.find(c.on), std::string::npos) << testing::PrintToString(bytes);
+                EXPECT_NE(bytes.find(c.off), std::string::npos) << testing::PrintToString(bytes);
+                // Blink on once for the run, off once after it.
+                EXPECT_EQ(Count(bytes, "\x1b[5"), 1) << testing::PrintToString(bytes);
+                EXPECT_EQ(Count(bytes, "\x1b[25"), 1) << testing::PrintToString(bytes);
+            }
+            // The terminal blinks on its own: the later phases cost nothing.
+            if (frameNumber > 0 && c.blink) {
+                EXPECT_EQ(bytes, "");
+            } else if (frameNumber > 0) {
+                EXPECT_NE(bytes.find('A'), std::string::npos);
+            }
+            all += bytes;
+        }
+        if (!c.blink) {
+            // Not one SGR that blinks.
+            for (size_t at = all.find("\x1b["); at != std::string::npos; at = all.find("\x1b[", at + 1)) {
+                const size_t end = all.find_first_not_of("0123456789;", at + 2);
+                if (end == std::string::npos || all[end] != 'm') continue;
+                std::istringstream params(all.substr(at + 2, end - at - 2));
+                std::vector<std::string> list;
+                for (std::string p; std::getline(params, p, ';');) list.push_back(p);
+                for (size_t k = 0; k < list.size(); ++k) {
+                    if (list[k] == "38" || list[k] == "48") {
+                        k += 2;
+                    } else {
+                        EXPECT_NE(list[k], "5") << testing::PrintToString(all);
+                    }
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -33,20 +33,20 @@ std::vector<std::string> StillMenu(const TmuxPane& pane)
     return lines;
 }
 
-constexpr char kRequest[] = "Please enlarge the terminal to at least 80x25";
+constexpr char kRequest[] = "Please enlarge the terminal to at least 80x24";
 const std::string kProgram = std::string(VOX1_PROGRAM) + " --terminal";
 
 // Too small from the start: the request, wrapped to the pane's width, is all
-// the pane shows, yet the intro fades in and reads its password and the menu
-// takes Escape beneath it, so the program ends on keys typed while nothing
-// of it could be seen.
+// the pane shows while the intro runs on beneath it; keys typed meanwhile
+// would act on a screen nobody sees and are dropped, so once the pane is big
+// enough the prompt still waits for its password.
 TEST(TmuxResize, TooSmallShowsTheRequestWhileTheProgramRunsOn)
 {
     if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
     struct Size {
         int columns, rows;
     };
-    const Size sizes[] = {{60, 20}, {79, 30}, {100, 24}, {70, 25}, {20, 10}, {33, 6}};
+    const Size sizes[] = {{60, 20}, {79, 30}, {100, 23}, {70, 25}, {20, 10}, {33, 6}};
     std::vector<std::unique_ptr<TmuxPane>> panes;
     for (const Size& size : sizes) {
         panes.push_back(std::make_unique<TmuxPane>(RecordingSettings(kProgram), 100, 30));
@@ -77,14 +77,19 @@ TEST(TmuxResize, TooSmallShowsTheRequestWhileTheProgramRunsOn)
         pane.Keys("Enter Escape");
     }
     for (const auto& pane : panes) {
+        pane->Resize(100, 30);
+        ASSERT_TRUE(pane->WaitForText(kPrompt)) << pane->Capture();
+        pane->Keys("Enter Escape");
+    }
+    for (const auto& pane : panes) {
         ASSERT_TRUE(WaitFor([&] { return pane->Has("after"); })) << pane->Capture();
         EXPECT_EQ(pane->File("rc"), "0\n");
         EXPECT_EQ(pane->File("after"), pane->File("before"));
     }
 }
 
-// Made small at the prompt, left at the menu beneath the request, made big
-// again: the pane shows the very menu a run never resized shows.
+// Made small at the menu, made big again: the pane shows the very menu a
+// run never resized shows.
 TEST(TmuxResize, AfterTheResizeBackTheScreenComesBackWhole)
 {
     if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
@@ -98,15 +103,16 @@ TEST(TmuxResize, AfterTheResizeBackTheScreenComesBackWhole)
     ASSERT_NE(Lines(reference.Capture())[kScreenTop + 1].find(kMenuTitle), std::string::npos);
 
     ASSERT_TRUE(resized.WaitForText(kPrompt)) << resized.Capture();
+    resized.Keys("Enter");
+    ASSERT_TRUE(resized.WaitForText(kMenuTitle)) << resized.Capture();
     resized.Resize(70, 20);
     ASSERT_TRUE(resized.WaitForText(kRequest)) << resized.Capture();
-    resized.Keys("Enter");
-    // The menu draws beneath; until the pane is big again only the request shows.
+    // The menu goes on beneath; until the pane is big again only the request shows.
     resized.Resize(100, 30);
     EXPECT_TRUE(WaitFor([&] { return StillMenu(resized) == menu; })) << resized.Capture(true);
 
     // And once more at the menu, back and forth; the bar still moves.
-    resized.Resize(80, 24);
+    resized.Resize(80, 23);
     ASSERT_TRUE(resized.WaitForText(kRequest)) << resized.Capture();
     resized.Resize(100, 30);
     EXPECT_TRUE(WaitFor([&] { return StillMenu(resized) == menu; })) << resized.Capture(true);

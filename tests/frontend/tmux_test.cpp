@@ -15,6 +15,8 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/dump.h"
+#include "tests/support/golden.h"
 #include "tests/support/run.h"
 #include "tests/support/tmux.h"
 
@@ -27,18 +29,10 @@ std::string HeadlessRow(const std::string& keys, int index)
 {
     const std::string dump = fs::temp_directory_path() / ("vox1-banner-" + std::to_string(getpid()) + ".jsonl");
     Shell(std::string(VOX1_PROGRAM) + " --headless --keys '" + keys + "' --dump " + dump);
-    const std::string text = ReadFile(dump);
+    const std::vector<Json> records = DumpRecords(ReadFile(dump));
     fs::remove(dump);
-    const size_t seq = text.rfind("{\"seq\"");
-    if (seq == std::string::npos) return {};
-    const std::string last = text.substr(seq);
-    size_t at = last.find("\"rows\":[\"");
-    if (at == std::string::npos) return {};
-    at += 8;
-    for (int n = 0; n < index; ++n) at = last.find(",\"", at + 1) + 1;
-    std::string row;
-    for (size_t i = at + 1; i < last.size() && last[i] != '"'; ++i) row += last[i] == '\\' ? last[++i] : last[i];
-    return Trimmed(row);
+    if (records.empty()) return {};
+    return Trimmed(DumpRow(records.back(), static_cast<size_t>(index)));
 }
 
 // The first row of the screen the program leaves behind.
@@ -161,6 +155,76 @@ TEST(Tmux, ThePictureCopyRingsTheTerminalBellUnlessMuted)
     }
 }
 
+// The menu's ticker in a pane of 80x25, where tab stops can be set: once
+// it runs across the whole row, each step is a carriage return, a delete of
+// the first cell, a tab to the last column and the character that comes in
+// (6 bytes for an ASCII one), and the pane shows the menu as it should be.
+TEST(Tmux, AFullWidthTickerStepIsSixBytes)
+{
+    if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+    Snapshot menu;
+    std::string error;
+    ASSERT_TRUE(ReadScreen("menu", menu, error)) << error;
+    const fs::path work = fs::temp_directory_path() / ("vox1-ticker-" + std::to_string(getpid()));
+    fs::create_directories(work);
+    TmuxPane tmux(RecordingSettings(std::string(VOX1_PROGRAM) + " --terminal"), 80, 25);
+    ASSERT_TRUE(tmux.WaitForText(kPrompt)) << tmux.Capture();
+    tmux.Keys("Enter");
+    ASSERT_TRUE(tmux.WaitForText(kMenuTitle)) << tmux.Capture();
+    // The ticker comes in from the right; once its text reaches column 1
+    // every step moves the whole row.
+    constexpr int kTickerLine = 24;
+    ASSERT_TRUE(WaitFor([&] {
+        const std::vector<std::string> lines = Lines(tmux.Capture());
+        return lines.size() >= kTickerLine && !lines[kTickerLine - 1].empty() && lines[kTickerLine - 1][0] != ' ';
+    })) << tmux.Capture();
+    tmux.PipeOutputTo((work / "bytes").string());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    tmux.PipeOutputTo("/dev/null");   // a second pipe-pane -o closes the first
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::string bytes = ReadFile(work / "bytes");
+
+    // Step by step, from one carriage return to the next; the first and
+    // the last may be cut by the pipe's start and end.
+    std::vector<std::string> steps;
+    for (size_t at = bytes.find('\r'); at != std::string::npos;) {
+        const size_t next = bytes.find('\r', at + 1);
+        steps.push_back(bytes.substr(at, next == std::string::npos ? std::string::npos : next - at));
+        at = next;
+    }
+    if (!steps.empty()) steps.pop_back();
+    ASSERT_GE(steps.size(), 5U) << bytes.size() << " bytes";
+    const std::string move = "\r\x1b[P\t";
+    size_t ascii = 0;
+    for (const std::string& step : steps) {
+        ASSERT_EQ(step.substr(0, move.size()), move) << step;
+        const std::string character = step.substr(move.size());
+        // One character, in UTF-8: a byte, or a lead byte and its followers.
+        ASSERT_FALSE(character.empty()) << step;
+        const auto lead = static_cast<unsigned char>(character[0]);
+        const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        EXPECT_EQ(character.size(), length) << step;
+        if (length == 1) {
+            EXPECT_LE(step.size(), 6U) << step;
+            ++ascii;
+        }
+    }
+    EXPECT_GT(ascii, 0U);
+
+    // What the pane shows is the menu's screen, but for the ticker's line.
+    std::vector<std::string> shown = Lines(tmux.Capture());
+    shown.resize(25);
+    for (int row = 1; row <= 25; ++row) {
+        if (row == kTickerLine) continue;
+        EXPECT_EQ(Trimmed(shown[static_cast<size_t>(row - 1)]), Trimmed(menu.rows[static_cast<size_t>(row - 1)]))
+            << "line " << row;
+    }
+    tmux.Keys("Escape");
+    EXPECT_TRUE(tmux.WaitForExit()) << tmux.Capture();
+    EXPECT_EQ(tmux.ExitCode(), 0);
+    fs::remove_all(work);
+}
+
 // In a terminal larger than 80x25 the screen sits in the middle: in 120x40
 // its row 1 is line 8 and its column 1 is column 21.
 TEST(Tmux, TheScreenIsCentredIn120x40)
@@ -228,6 +292,21 @@ TEST(Tmux, DumbOrUnknownTermIsRefusedAndTheTerminalLeftAlone)
         EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
         EXPECT_NE(message.find("TERM"), std::string::npos) << message;
     }
+}
+
+// No front end chosen and a DISPLAY nobody serves (left from a session
+// that is gone): the magazine runs in the terminal, not into exit 2.
+TEST(Tmux, AStaleDisplayFallsBackToTheTerminal)
+{
+    if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+    TmuxPane tmux(RecordingSettings("env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:4093 " + std::string(VOX1_PROGRAM) +
+                                    " 2> $D/err"));
+    ASSERT_TRUE(tmux.WaitForText(kPrompt)) << tmux.Capture();
+    tmux.Keys("C-c");
+    ASSERT_TRUE(tmux.WaitForExit()) << tmux.Capture();
+    EXPECT_EQ(tmux.ExitCode(), 255);
+    EXPECT_EQ(tmux.File("err"), "");
+    EXPECT_TRUE(tmux.SettingsRestored());
 }
 
 TEST(TerminalFrontEnd, NotATerminalIsRefusedWithExitCode2)

@@ -32,14 +32,17 @@ inline const Vox1WindowTable& Module()
 // A window of the module's, open for one test.
 class TestWindow {
 public:
-    TestWindow(int width, int height, WindowScreen::Presentation how, bool aspect43 = false, bool mute = false)
+    TestWindow(int width, int height, WindowScreen::Presentation how, bool aspect43 = false, bool mute = false,
+               bool fullscreen = false)
     {
         Vox1WindowOpen options{};
+        options.fullscreen = fullscreen ? 1 : 0;
         options.aspect43 = aspect43 ? 1 : 0;
         options.mute = mute ? 1 : 0;
         options.width = width;
         options.height = height;
         options.presentation = static_cast<int>(how);
+        options.wake_fd = -1;
 #if defined(__SANITIZE_ADDRESS__)
         __lsan_disable();   // what the display libraries keep for the life of the process
 #endif

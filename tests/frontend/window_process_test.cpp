@@ -1,6 +1,7 @@
 // The vox1 program itself with its window: started as a process, shown on
-// SDL's offscreen driver or on an Xvfb server, ended with SIGTERM, which SDL
-// turns into a quit event and the program into Ctrl+Break (exit code 255).
+// SDL's offscreen driver or on an Xvfb server, ended with SIGTERM (exit code
+// 143, as for any end signal), closed from the desktop (0) or destroyed by
+// another program.
 // And without a display the program falls back to the terminal, which
 // refuses what is not one.
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kCtrlBreakExit = 255;
+constexpr int kSigtermExit = 128 + SIGTERM;
 
 bool Installed(const std::string& tool) { return !Shell("command -v " + tool).empty(); }
 
@@ -47,8 +49,9 @@ struct TempDir {
 
 // A child process in its own process group, in `dir`, with standard input
 // from /dev/null and its output in dir/stdout and dir/stderr; `unset` and
-// `set` change its environment. Killed with its group if still running at
-// the end.
+// `set` change its environment. Its settings folder is dir/config unless
+// `set` names another, so no run opens as an earlier one left the window.
+// Killed with its group if still running at the end.
 class Child {
 public:
     Child(const std::vector<std::string>& argv, const fs::path& dir, const std::vector<std::string>& unset,
@@ -57,6 +60,7 @@ public:
         pid_ = fork();
         if (pid_ != 0) return;
         setpgid(0, 0);
+        setenv("XDG_CONFIG_HOME", (fs::absolute(dir) / "config").c_str(), 1);
         if (chdir(dir.c_str()) != 0) _exit(127);
         const int in = open("/dev/null", O_RDONLY);
         const int out = open("stdout", O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -133,8 +137,8 @@ std::optional<Rgb> ReadPng(const fs::path& path)
 }
 
 // No X server, no Wayland: SDL draws into memory. SIGTERM while the intro
-// runs ends the program as Ctrl+Break does, without hanging.
-TEST(WindowProcess, OffscreenWithoutXEndsOnSigtermWith255)
+// runs ends the program with 143, without hanging.
+TEST(WindowProcess, OffscreenWithoutXEndsOnSigtermWith143)
 {
     TempDir dir("offscreen");
     Child vox1({VOX1_PROGRAM, "--window"}, dir.path, {"DISPLAY", "WAYLAND_DISPLAY"},
@@ -144,7 +148,7 @@ TEST(WindowProcess, OffscreenWithoutXEndsOnSigtermWith255)
     const std::optional<int> status = vox1.Wait();
     ASSERT_TRUE(status) << "still running 30 s after SIGTERM";
     ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
-    EXPECT_EQ(WEXITSTATUS(*status), kCtrlBreakExit);
+    EXPECT_EQ(WEXITSTATUS(*status), kSigtermExit);
     EXPECT_EQ(ReadFile(dir.path / "stderr"), "");
 }
 
@@ -154,7 +158,7 @@ TEST(WindowProcess, OffscreenWithoutXEndsOnSigtermWith255)
 // program, asleep waiting for a key, must still wake up for SIGTERM. The
 // screenshots go into the pictures folder the environment names, made when
 // missing, and the window's title says so for a moment.
-TEST(WindowProcess, AtThePromptOnXvfbSigtermEndsWith255)
+TEST(WindowProcess, AtThePromptOnXvfbSigtermEndsWith143)
 {
     if (!Installed("xvfb-run") || !Installed("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     TempDir dir("xvfb");
@@ -232,7 +236,7 @@ TEST(WindowProcess, AtThePromptOnXvfbSigtermEndsWith255)
     const bool ended = WaitFor([&] { return fs::exists(rcFile); });
     if (!ended) kill(pid, SIGKILL);
     ASSERT_TRUE(ended) << "still running 30 s after SIGTERM";
-    EXPECT_EQ(std::stoi(ReadFile(rcFile)), kCtrlBreakExit);
+    EXPECT_EQ(std::stoi(ReadFile(rcFile)), kSigtermExit);
     // Only the answers to F12 on standard error.
     for (const std::string& line : errLines()) {
         EXPECT_TRUE(line.rfind(kShot, 0) == 0 || line == "vox1: no screen to take a picture of yet") << line;
@@ -317,6 +321,93 @@ TEST(WindowProcess, AnXServerThatGoesAwayEndsWith129)
     EXPECT_EQ(ReadFile(dir.path / "stderr"), "vox1: the X display went away\n");
 }
 
+// The window comes back as it was left: a damaged vox1.conf is ignored in
+// one line and written anew at the end; the window opens at the size and
+// place the file gives, is moved and resized, and the next file says so;
+// options given win over the file and are kept.
+TEST(WindowProcess, OnXvfbTheWindowComesBackAsItWasLeft)
+{
+    if (!Installed("Xvfb") || !Installed("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TempDir serverDir("keep-server");
+    TempDir dir("keep");
+    Child server({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, serverDir.path, {}, {});
+    std::string number;
+    ASSERT_TRUE(WaitFor([&] {
+        number = ReadFile(serverDir.path / "stdout");
+        return number.find('\n') != std::string::npos;
+    })) << ReadFile(serverDir.path / "stderr");
+    const std::string display = ":" + number.substr(0, number.find('\n'));
+    const std::string x = "DISPLAY=" + display + " xdotool ";
+    const fs::path config = dir.path / "config";
+    const fs::path file = config / "vox1" / "vox1.conf";
+    fs::create_directories(file.parent_path());
+
+    // One run until its window is mapped; `change` (xdotool commands, %w
+    // the window) then; its geometry as the X server has it, and the run ended
+    // with SIGTERM.
+    const auto run = [&](const std::vector<std::string>& options, const std::vector<std::string>& change) {
+        std::vector<std::string> argv{VOX1_PROGRAM, "--window"};
+        argv.insert(argv.end(), options.begin(), options.end());
+        // SDL's silent sound device, so that --sound has its sound and says nothing.
+        Child vox1(argv, dir.path, {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XAUTHORITY"},
+                   {{"DISPLAY", display}, {"XDG_CONFIG_HOME", config.string()}, {"SDL_AUDIODRIVER", "dummy"}});
+        std::string window;
+        EXPECT_TRUE(WaitFor([&] {
+            window = Shell(x + "search --onlyvisible --pid " + std::to_string(vox1.Pid()) + " 2>/dev/null");
+            window = window.substr(0, window.find('\n'));
+            return (!window.empty() && Catches(vox1.Pid(), SIGTERM)) || vox1.Wait(0);
+        }));
+        std::string geometry;
+        if (!window.empty()) {
+            for (std::string command : change) {
+                command.replace(command.find("%w"), 2, window);
+                Shell(x + command + " 2>/dev/null");
+            }
+            geometry = Shell(x + "getwindowgeometry " + window + " 2>/dev/null");
+            // The program hears of the change before it ends.
+            if (!change.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+        kill(vox1.Pid(), SIGTERM);
+        const std::optional<int> status = vox1.Wait();
+        EXPECT_TRUE(status && WIFEXITED(*status)) << "still running 30 s after SIGTERM";
+        return geometry;
+    };
+    const auto setting = [&](const std::string& line) {
+        const std::string text = ReadFile(file);
+        return text.find("\n" + line + "\n") != std::string::npos;
+    };
+
+    // Damaged: one line, a size of the window's own; the file written anew.
+    std::ofstream(file) << "width=800\nheight=six hundred\n";
+    run({"--square-pixels"}, {});
+    EXPECT_EQ(ReadFile(dir.path / "stderr"), "vox1: ignoring " + file.string() +
+                                                 ": line 2 (height=six hundred) is not a setting of vox1's; it is "
+                                                 "written anew at the end\n");
+    EXPECT_TRUE(setting("pixels=square") && setting("fullscreen=0") && setting("mute=0")) << ReadFile(file);
+    EXPECT_FALSE(setting("height=six hundred")) << ReadFile(file);
+
+    // Read at the start: the size and place it gives; moved and resized,
+    // and so written down at the end.
+    std::ofstream(file) << "width=900\nheight=650\nx=70\ny=90\nfullscreen=0\npixels=square\nmute=1\n";
+    std::string geometry = run({}, {});
+    EXPECT_NE(geometry.find("Position: 70,90"), std::string::npos) << geometry;
+    EXPECT_NE(geometry.find("Geometry: 900x650"), std::string::npos) << geometry;
+    EXPECT_EQ(ReadFile(dir.path / "stderr"), "");
+    EXPECT_TRUE(setting("width=900") && setting("height=650") && setting("x=70") && setting("y=90") &&
+                setting("pixels=square") && setting("mute=1"))
+        << ReadFile(file);
+
+    // Options win over the file and are kept; the window moved and resized
+    // while it ran is kept as it was left.
+    geometry = run({"--aspect-43", "--sound"}, {"windowmove %w 200 150", "windowsize %w 1000 700"});
+    EXPECT_NE(geometry.find("Position: 200,150"), std::string::npos) << geometry;
+    EXPECT_NE(geometry.find("Geometry: 1000x700"), std::string::npos) << geometry;
+    EXPECT_TRUE(setting("width=1000") && setting("height=700") && setting("x=200") && setting("y=150") &&
+                setting("pixels=4:3") && setting("mute=0") && setting("fullscreen=0"))
+        << ReadFile(file);
+    EXPECT_EQ(ReadFile(dir.path / "stderr"), "");
+}
+
 // The program loads SDL2 only with its window, from a module beside it or
 // in its library folder. Without the module, or with the module but without
 // the SDL it needs, --window says which in one line and exits 2, while
@@ -353,6 +444,181 @@ TEST(WindowProcess, WithoutTheWindowsModuleOrSdlTheWindowExits2WithOneLine)
         EXPECT_NE(message.find("; try --terminal"), std::string::npos) << message;
         // Headless runs need no window.
         EXPECT_EQ(Shell(program + " --headless --keys 'Enter Esc' > /dev/null 2>&1; echo $?"), "0\n");
+    }
+}
+
+// An Xvfb server of the test's own with one screen of the given size; it
+// picks a free display number itself and says which (-displayfd).
+class XServer {
+public:
+    XServer(const std::string& name, int width, int height)
+        : dir_(name + "-server"),
+          server_({"Xvfb", "-displayfd", "1", "-screen", "0", std::to_string(width) + "x" + std::to_string(height) + "x24",
+                   "-nolisten", "tcp"},
+                  dir_.path, {}, {})
+    {
+        std::string number;
+        if (WaitFor([&] { return (number = ReadFile(dir_.path / "stdout")).find('\n') != std::string::npos; })) {
+            display_ = ":" + number.substr(0, number.find('\n'));
+        }
+    }
+    const std::string& Display() const { return display_; }
+    pid_t Pid() { return server_.Pid(); }
+    std::string Run(const std::string& command) const { return Shell("DISPLAY=" + display_ + " " + command + " 2>/dev/null"); }
+
+    // The window of process `pid`, once it is there.
+    std::string WindowOf(pid_t pid) const
+    {
+        std::string id;
+        WaitFor([&] {
+            id = Run("xdotool search --pid " + std::to_string(pid));
+            id = id.substr(0, id.find('\n'));
+            return !id.empty();
+        });
+        return id;
+    }
+
+private:
+    TempDir dir_;
+    Child server_;
+    std::string display_;
+};
+
+bool HaveXvfb() { return Installed("Xvfb") && Installed("xdotool"); }
+
+// What other programs do to the window, and how it ends. A window manager
+// closes it by sending WM_DELETE_WINDOW (the close button, Alt+F4), or
+// another program destroys it (xdotool windowclose): either is a normal end,
+// exit status 0, nothing on standard error. A killed connection (xdotool
+// windowkill) is the display going away: one line and 129, and at once.
+TEST(WindowProcess, WhatOtherProgramsDoToTheWindowEndsItSo)
+{
+    if (!HaveXvfb()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    // WM_DELETE_WINDOW as a window manager sends it, from an X client of the test's own.
+    const std::string deleteWindow =
+        "/usr/bin/python3 -c 'import sys, ctypes\n"
+        "x = ctypes.CDLL(\"libX11.so.6\")\n"
+        "x.XOpenDisplay.restype = ctypes.c_void_p\n"
+        "x.XInternAtom.restype = ctypes.c_ulong\n"
+        "d = ctypes.c_void_p(x.XOpenDisplay(None))\n"
+        "w = ctypes.c_ulong(int(sys.argv[1]))\n"
+        "protocols = x.XInternAtom(d, b\"WM_PROTOCOLS\", 0)\n"
+        "delete = x.XInternAtom(d, b\"WM_DELETE_WINDOW\", 0)\n"
+        "ev = (ctypes.c_long * 24)()\n"
+        "ev[0] = 33; ev[4] = w.value; ev[5] = protocols; ev[6] = 32; ev[7] = delete\n"
+        "x.XSendEvent(d, w, 0, 0, ev)\n"
+        "x.XCloseDisplay(d)' ";
+    struct Case {
+        const char* name;
+        std::string command;   // followed by the window's id
+        int seconds;           // the time it may take to end
+        int status;
+        const char* stderrText;
+    };
+    const Case cases[] = {
+        {"delete", deleteWindow, 10, 0, ""},
+        {"windowclose", "xdotool windowclose ", 10, 0, ""},
+        {"windowkill", "xdotool windowkill ", 5, 129, "vox1: the X display went away\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        XServer x(std::string("other-") + c.name, 1024, 768);
+        ASSERT_FALSE(x.Display().empty());
+        TempDir dir(std::string("other-") + c.name);
+        Child vox1({VOX1_PROGRAM, "--window"}, dir.path, {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XAUTHORITY"},
+                   {{"DISPLAY", x.Display()}});
+        const std::string window = x.WindowOf(vox1.Pid());
+        ASSERT_FALSE(window.empty());
+        x.Run(c.command + window);
+        const std::optional<int> status = vox1.Wait(c.seconds);
+        ASSERT_TRUE(status) << "still running " << c.seconds << " s after " << c.name;
+        ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
+        EXPECT_EQ(WEXITSTATUS(*status), c.status);
+        EXPECT_EQ(ReadFile(dir.path / "stderr"), c.stderrText);
+    }
+}
+
+// The first size: the largest whole multiple of the picture that fits the
+// screen (Xvfb has no panels and no window frames), or the largest that
+// fits where not even one does; at 4:3 and with square pixels.
+TEST(WindowProcess, TheFirstWindowFitsTheScreen)
+{
+    if (!HaveXvfb()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    struct Case {
+        int screenWidth, screenHeight;
+        const char* option;
+        const char* geometry;
+    };
+    const Case cases[] = {
+        {640, 480, "--aspect-43", "640x480"},     {1280, 1024, "--aspect-43", "720x540"},
+        {1920, 1080, "--aspect-43", "1440x1080"}, {640, 480, "--square-pixels", "640x355"},
+        {1920, 1080, "--square-pixels", "1440x800"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::to_string(c.screenWidth) + "x" + std::to_string(c.screenHeight) + c.option;
+        SCOPED_TRACE(name);
+        XServer x("size-" + name, c.screenWidth, c.screenHeight);
+        ASSERT_FALSE(x.Display().empty());
+        TempDir dir("size-" + name);
+        Child vox1({VOX1_PROGRAM, "--window", c.option}, dir.path, {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XAUTHORITY"},
+                   {{"DISPLAY", x.Display()}});
+        const std::string window = x.WindowOf(vox1.Pid());
+        ASSERT_FALSE(window.empty());
+        const std::string geometry = x.Run("xdotool getwindowgeometry " + window);
+        EXPECT_NE(geometry.find(std::string("Geometry: ") + c.geometry + "\n"), std::string::npos) << geometry;
+        kill(vox1.Pid(), SIGTERM);
+        const std::optional<int> status = vox1.Wait(10);
+        ASSERT_TRUE(status);
+        EXPECT_EQ(WEXITSTATUS(*status), kSigtermExit);
+        // Quiet when all is well: nothing at all on standard error.
+        EXPECT_EQ(ReadFile(dir.path / "stderr"), "");
+    }
+}
+
+// Without a sound device the window says so once, in one line, only where
+// the reader asked for sound on the command line; otherwise nothing. An
+// audio driver SDL does not have fails on any machine; its silent one opens.
+TEST(WindowProcess, NoSoundIsSaidOnceOnlyWhenSoundWasAskedFor)
+{
+    if (!HaveXvfb()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    struct Case {
+        const char* option;   // null: none
+        const char* driver;
+        bool said;
+    };
+    const Case cases[] = {
+        {nullptr, "no-such-driver", false}, {"--sound", "no-such-driver", true},
+        {"--mute", "no-such-driver", false}, {"--sound", "dummy", false},
+    };
+    XServer x("sound", 1024, 768);
+    ASSERT_FALSE(x.Display().empty());
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.option != nullptr ? c.option : "none") + "-" + c.driver;
+        SCOPED_TRACE(name);
+        TempDir dir("sound" + name);
+        std::vector<std::string> argv{VOX1_PROGRAM, "--window"};
+        if (c.option != nullptr) argv.push_back(c.option);
+        Child vox1(argv, dir.path, {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XAUTHORITY"},
+                   {{"DISPLAY", x.Display()}, {"SDL_AUDIODRIVER", c.driver}});
+        const std::string window = x.WindowOf(vox1.Pid());
+        ASSERT_FALSE(window.empty());
+        ASSERT_TRUE(WaitFor([&] { return Catches(vox1.Pid(), SIGTERM); }));
+        // Long enough for the intro's first sounds, which open the device
+        // where nobody asked.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        kill(vox1.Pid(), SIGTERM);
+        const std::optional<int> status = vox1.Wait(10);
+        ASSERT_TRUE(status);
+        EXPECT_EQ(WEXITSTATUS(*status), kSigtermExit);
+        const std::string err = ReadFile(dir.path / "stderr");
+        if (!c.said) {
+            EXPECT_EQ(err, "");
+            continue;
+        }
+        EXPECT_EQ(err.rfind("vox1: no sound: ", 0), 0U) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(err.back(), '\n') << err;
+        EXPECT_GT(err.size(), std::string("vox1: no sound: \n").size()) << err;
     }
 }
 

@@ -6,7 +6,12 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -19,8 +24,11 @@
 
 #include "app/program.h"
 #include "frontend/core/render.h"
+#include "frontend/core/realtime_host.h"
 #include "frontend/headless/headless.h"
+#include "frontend/window/notice.h"
 #include "frontend/window/screen.h"
+#include "frontend/window/size.h"
 #include "tests/frontend/window_module.h"
 #include "platform/adapter.h"
 #include "platform/machine.h"
@@ -267,6 +275,109 @@ TEST_P(Window, FourToThreeIsTheWholeMultipleFilteredLinearly)
     SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
 }
 
+// F12's notice: on the window, in a black strip beside the picture where
+// one holds it and over the picture where none does, in fullscreen too; in
+// the saved screenshot never. Two seconds on, the window shows the picture
+// alone again.
+TEST_P(Window, TheScreenshotNoticeShowsOnTheWindowAndNotInTheScreenshot)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
+    const fs::path dir = fs::temp_directory_path() / ("vox1-notice-test-" + std::to_string(getpid()));
+    struct Case {
+        const char* name;
+        int width, height;
+        bool fullscreen;
+        bool besideThePicture;   // else over it
+    };
+    const Case cases[] = {
+        {"a strip below", 1440, 1000, false, true},
+        {"no room", 720, 400, false, false},
+        {"fullscreen", 720, 400, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        setenv("XDG_PICTURES_DIR", dir.c_str(), 1);
+        PowerOn();
+        for (int cell = 0; cell < 80 * 25; ++cell) {
+            PokeB(kSegmentColourText, static_cast<uint16_t>(2 * cell), static_cast<uint8_t>('A' + cell % 26));
+            PokeB(kSegmentColourText, static_cast<uint16_t>(2 * cell + 1), static_cast<uint8_t>(0x10 + cell % 7));
+        }
+        // Fullscreen from the start: SDL's offscreen driver keeps a GL
+        // surface at the size it was made.
+        TestWindow screen(c.width, c.height, GetParam(), false, false, c.fullscreen);
+        ASSERT_TRUE(screen.Open()) << screen.Error();
+        const std::unique_ptr<Presenter> presenter = MakeWindowPresenter(Module());
+        std::vector<HostKey> keys;
+        presenter->Present(0);
+        testing::internal::CaptureStderr();
+        presenter->Screenshot(0);
+        const std::string said = testing::internal::GetCapturedStderr();
+
+        fs::path saved;
+        for (const auto& entry : fs::directory_iterator(dir / "vox1")) saved = entry.path();
+        ASSERT_FALSE(saved.empty()) << said;
+        Image frame;
+        RenderScreen(frame, 0);
+        const Image png = ReadPng(saved);
+        EXPECT_EQ(png.width, frame.width);
+        EXPECT_TRUE(png.pixels == frame.pixels) << "the screenshot is not the picture alone";
+
+        Image got;
+        ASSERT_TRUE(screen.ReadBack(got)) << SDL_GetError();
+        SDL_Rect display{};
+        ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
+        if (c.fullscreen) {
+            ASSERT_EQ(got.width, display.w);
+            ASSERT_EQ(got.height, display.h);
+        } else {
+            ASSERT_EQ(got.width, c.width);
+            ASSERT_EQ(got.height, c.height);
+        }
+        const SDL_Rect target = FitPicture(got.width, got.height, 720, 400, false);
+        const Image notice = NoticeImage("screenshot saved: " + saved.string());
+        const int scale = NoticeScale(got.height);
+        const SDL_Rect at = NoticePlace(got.width, got.height, target, notice.width * scale, notice.height * scale, 4 * scale);
+        SDL_Rect common{};
+        EXPECT_EQ(SDL_IntersectRect(&at, &target, &common) == SDL_FALSE, c.besideThePicture);
+        EXPECT_GE(at.x, 0);
+        EXPECT_LE(at.x + at.w, got.width);
+        EXPECT_LE(at.y + at.h, got.height);
+
+        // The notice where NoticePlace puts it, the picture and black elsewhere.
+        const auto wrongPixels = [&](const Image& shown, bool withNotice) {
+            size_t wrong = 0;
+            for (int y = 0; y < shown.height; ++y) {
+                for (int x = 0; x < shown.width; ++x) {
+                    uint32_t want = 0;
+                    const bool inNotice = x >= at.x && x < at.x + at.w && y >= at.y && y < at.y + at.h;
+                    if (withNotice && inNotice) {
+                        want = notice.pixels[static_cast<size_t>((y - at.y) / scale * notice.width + (x - at.x) / scale)];
+                    } else if (x >= target.x && x < target.x + target.w && y >= target.y && y < target.y + target.h) {
+                        const int k = target.w / 720;
+                        want = frame.pixels[static_cast<size_t>((y - target.y) / k * 720 + (x - target.x) / k)];
+                    }
+                    wrong += (shown.pixels[static_cast<size_t>(y * shown.width + x)] & 0xFFFFFF) != want;
+                }
+            }
+            return wrong;
+        };
+        EXPECT_EQ(wrongPixels(got, true), 0u);
+
+        presenter->Poll(1'999'000'000, keys);
+        ASSERT_TRUE(screen.ReadBack(got));
+        EXPECT_EQ(wrongPixels(got, true), 0u) << "gone before two seconds";
+        presenter->Poll(2'000'000'000, keys);
+        ASSERT_TRUE(screen.ReadBack(got));
+        EXPECT_EQ(wrongPixels(got, false), 0u) << "still there after two seconds";
+    }
+    unsetenv("XDG_PICTURES_DIR");
+    fs::remove_all(dir);
+}
+
 INSTANTIATE_TEST_SUITE_P(Presentations, Window,
                          testing::Values(WindowScreen::Presentation::Renderer, WindowScreen::Presentation::Surface),
                          [](const testing::TestParamInfo<WindowScreen::Presentation>& param) {
@@ -282,6 +393,65 @@ TEST(FitPicture, WholeMultiplesByDefaultAndFourToThreeOnRequest)
     EXPECT_TRUE(eq(FitPicture(640, 300, 720, 400, false), {50, 0, 540, 300}));   // too small: shrunk to fit
     EXPECT_TRUE(eq(FitPicture(1920, 1080, 720, 400, true), {240, 0, 1440, 1080}));
     EXPECT_TRUE(eq(FitPicture(800, 1000, 320, 200, true), {0, 200, 800, 600}));
+}
+
+}  // namespace
+
+namespace {
+
+// The first size of the window for a usable area: whole multiples of the
+// picture where one fits, else the largest that fits, never larger.
+TEST(FirstWindowSize, LargestSharpSizeInsideTheArea)
+{
+    struct Case {
+        int width, height;
+        bool aspect43;
+        WindowSize expected;
+    };
+    const Case cases[] = {
+        {1920, 1080, true, {1440, 1080}}, {1920, 1053, true, {720, 540}},  {1280, 1024, true, {720, 540}},
+        {640, 480, true, {640, 480}},     {3840, 2160, true, {2880, 2160}}, {600, 200, true, {266, 199}},
+        {1920, 1080, false, {1440, 800}}, {640, 480, false, {640, 355}},    {720, 400, false, {720, 400}},
+        {0, 0, true, {1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + (c.aspect43 ? " 4:3" : " square"));
+        const WindowSize size = FirstWindowSize(c.width, c.height, c.aspect43);
+        EXPECT_EQ(size, c.expected) << size.width << "x" << size.height;
+        EXPECT_LE(size.width, std::max(1, c.width));
+        EXPECT_LE(size.height, std::max(1, c.height));
+    }
+}
+
+// Where there is no sound card, the module's speaker going on and off says
+// nothing on standard error (ALSA's library would, in nine lines).
+TEST(WindowSpeakerQuiet, NoSoundCardPrintsNothing)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const fs::path file = fs::temp_directory_path() / ("vox1-quiet-" + std::to_string(getpid()));
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    const int out = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(out, 0);
+    dup2(out, STDERR_FILENO);
+    bool opened = false;
+    {
+        TestWindow window(720, 400, WindowScreen::Presentation::Surface);
+        opened = window.Open();
+        if (opened) {
+            Module().sound(1);
+            Module().sound(0);
+        }
+    }
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    close(out);
+    std::ifstream in(file);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove(file);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(said, "");
 }
 
 }  // namespace

@@ -35,13 +35,14 @@ check_picture_run() {
 }
 
 # check_window_run PROGRAM: PROGRAM --window on SDL's offscreen driver opens
-# its window module and runs until SIGTERM, which the window takes as
-# Ctrl+Break (255); a module it cannot find or load ends it at once with 2.
+# its window module and runs until SIGTERM, which ends it with 143 as any
+# end signal does (128 + 15); a module it cannot find or load ends it at
+# once with 2.
 check_window_run() {
   local program=$1 elsewhere status=0
   elsewhere=$(mktemp -d)
   (cd "$elsewhere" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen \
     timeout --preserve-status 2 "$program" --window </dev/null >out.txt 2>err.txt) || status=$?
-  [[ $status == 255 ]] || fail "$program --window ended with $status, not 255 at SIGTERM: $(cat "$elsewhere/err.txt")"
+  [[ $status == 143 ]] || fail "$program --window ended with $status, not 143 at SIGTERM: $(cat "$elsewhere/err.txt")"
   rm -rf "$elsewhere"
 }

@@ -15,6 +15,7 @@
 #include "platform/console.h"
 #include "reader/navigation.h"
 #include "tests/picture/fixture.h"
+#include "tests/support/dump.h"
 
 namespace {
 
@@ -171,8 +172,9 @@ TEST_F(PicturePage, TheCopyRingsABellForEvery07hByteAndTheWavFileHoldsIt)
     EXPECT_TRUE(record("time", 0).speaker);
     EXPECT_FALSE(record("time", 1).speaker);
     EXPECT_EQ(record("snap", 1).bells, bells);   // the page drawn again rings none
-    EXPECT_NE(SnapshotJson(record("time", 0)).find(",\"bells\":" + std::to_string(bells) + ",\"speaker\":true,"),
-              std::string::npos);
+    const Json ringing = DumpRecord(SnapshotJson(record("time", 0)));
+    EXPECT_EQ(ringing["bells"], bells);
+    EXPECT_EQ(ringing["speaker"], true);
 
     const Bytes wav = ReadFile("speaker.wav");
     ASSERT_GE(wav.size(), 44u);

@@ -3,6 +3,7 @@
 // something else.
 #include <gtest/gtest.h>
 
+#include "content/layout.h"
 #include "platform/memory.h"
 #include "reader/page.h"
 #include "tests/support/checks.h"
@@ -52,6 +53,25 @@ TEST(PageScreen, StatusTextPlacesNumbersHintAndCredit)
         SCOPED_TRACE(c.credit);
         ASSERT_EQ(c.expected.size(), 79U);
         EXPECT_EQ(StatusText(c.n, c.m, c.hintColumn, c.credit), c.expected);
+    }
+}
+
+// Every article's status line puts its pieces where the content compiler
+// measured them: the hint from the article's hint column, the credit label
+// where the credit's length puts it, and nothing in column 80.
+TEST(PageScreen, StatusTextFollowsTheLayoutTheCompilerChecks)
+{
+    const Edition& edition = CurrentEdition();
+    for (int k = 1; k <= ArticleCount(); ++k) {
+        const Article& a = CatalogueArticle(k);
+        SCOPED_TRACE("article " + std::to_string(k));
+        const std::string line = StatusText(PageCount(a), PageCount(a), a.hintColumn, a.credit);
+        ASSERT_EQ(static_cast<int>(line.size()), layout::kStatusWidth);
+        EXPECT_EQ(line.substr(static_cast<size_t>(a.hintColumn - 1), edition.keyHint.size()), edition.keyHint);
+        const auto label = static_cast<size_t>(layout::CreditLabelColumn(static_cast<int>(a.credit.size())) - 1);
+        EXPECT_EQ(line.substr(label), std::string(layout::kCreditLabel) + std::string(a.credit));
+        EXPECT_EQ(line.find_last_not_of(' ', label - 1) + 1,
+                  static_cast<size_t>(layout::HintLastColumn(a.hintColumn, static_cast<int>(edition.keyHint.size()))));
     }
 }
 

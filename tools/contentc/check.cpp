@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "content/layout.h"
+
 namespace contentc {
 namespace {
 
@@ -36,11 +38,12 @@ void Length(const Text& text, const std::string& file, const std::string& what, 
 // from hintColumn, and "TEXT: " plus the credit ending in column 79.
 void CheckStatusLine(const ArticleSource& a, int creditLength, int hintLength) {
     int line = a.hintColumnLine ? a.hintColumnLine : a.credit->line;
-    int hintEnd = a.hintColumn + hintLength - 1;
-    int labelColumn = 74 - creditLength;
-    if (a.hintColumn < 13)
+    int hintEnd = layout::HintLastColumn(a.hintColumn, hintLength);
+    int labelColumn = layout::CreditLabelColumn(creditLength);
+    if (a.hintColumn < layout::kFirstHintColumn)
         Fail(a.file, line, "hint-column " + std::to_string(a.hintColumn) +
-                               ": the status line's page number fills columns 1-12");
+                               ": the status line's page number fills columns 1-" +
+                               std::to_string(layout::kPageNumberLastColumn));
     if (hintEnd >= labelColumn)
         Fail(a.file, line, "hint-column " + std::to_string(a.hintColumn) + ": the key hint would run to column " +
                                std::to_string(hintEnd) + "; it must end before the credit label in column " +
@@ -73,24 +76,27 @@ void CheckPageCodes(const std::string& file, int line, const std::string& bytes,
 void CheckPage(const ArticleSource& a, const PageSource& page) {
     int previous = 0, previousLine = 0;
     for (const Line& l : page.lines) {
-        if (l.row < 5 || l.row > 21)
-            Fail(a.file, l.sourceLine, "row " + std::to_string(l.row) + ": page text stands on rows 5 to 21");
+        if (l.row < layout::kTextAreaFirstRow || l.row > layout::kTextAreaLastRow)
+            Fail(a.file, l.sourceLine, "row " + std::to_string(l.row) + ": page text stands on rows " +
+                                           std::to_string(layout::kTextAreaFirstRow) + " to " +
+                                           std::to_string(layout::kTextAreaLastRow));
         if (l.row == previous)
             Fail(a.file, l.sourceLine, "two lines on row " + std::to_string(l.row) + " (the other is on line " +
                                            std::to_string(previousLine) + ")");
         if (l.row < previous)
             Fail(a.file, l.sourceLine, "row " + std::to_string(l.row) + " after row " + std::to_string(previous) +
                                            ": a page's lines go in rising row order");
-        if (l.column < 3 || l.column > 78)
-            Fail(a.file, l.sourceLine, "column " + std::to_string(l.column) +
-                                           ": page text stands in columns 3 to 78");
+        if (l.column < layout::kLineFirstColumn || l.column > layout::kLineLastColumn)
+            Fail(a.file, l.sourceLine, "column " + std::to_string(l.column) + ": page text stands in columns " +
+                                           std::to_string(layout::kLineFirstColumn) + " to " +
+                                           std::to_string(layout::kLineLastColumn));
         for (const Run& r : l.runs) CheckPageCodes(a.file, l.sourceLine, r.bytes, "a page line");
         if (l.runs.empty())
             Fail(a.file, l.sourceLine, "the line is empty; leave blank rows out");
         int end = l.column + l.Length() - 1;
-        if (end > 78)
-            Fail(a.file, l.sourceLine, "the line ends in column " + std::to_string(end) +
-                                           "; a line ends in column 78 at the latest");
+        if (end > layout::kLineLastColumn)
+            Fail(a.file, l.sourceLine, "the line ends in column " + std::to_string(end) + "; a line ends in column " +
+                                           std::to_string(layout::kLineLastColumn) + " at the latest");
         previous = l.row;
         previousLine = l.sourceLine;
     }
@@ -98,34 +104,43 @@ void CheckPage(const ArticleSource& a, const PageSource& page) {
 
 void CheckArticle(const ArticleSource& a, int hintLength) {
     const Text& title = Need(a.title, a.file, "title");
-    Length(title, a.file, "the title", 8, 54);
+    Length(title, a.file, "the title", layout::kTitleShortest, layout::kTitleLongest);
     if (title.bytes[0] != ' ') Fail(a.file, title.line, "the title must begin with a blank");
-    Length(Need(a.author, a.file, "author"), a.file, "the author", 9, 10);
+    Length(Need(a.author, a.file, "author"), a.file, "the author", layout::kAuthorShortest, layout::kAuthorLongest);
     const Text& credit = Need(a.credit, a.file, "credit");
-    Length(credit, a.file, "the credit", 3, 6);
+    Length(credit, a.file, "the credit", layout::kCreditShortest, layout::kCreditLongest);
     CheckStatusLine(a, Len(credit.bytes), hintLength);
 
     const Text& heading = Need(a.heading, a.file, "heading");
-    if (a.headingColumn != 3 && a.headingColumn != 5)
-        Fail(a.file, a.headingColumnLine, "heading-column is 3 or 5");
+    if (!layout::IsHeadingColumn(a.headingColumn))
+        Fail(a.file, a.headingColumnLine,
+             "heading-column is " + std::to_string(layout::kHeadingColumns[0]) + " or " +
+                 std::to_string(layout::kHeadingColumns[1]));
     CheckPageCodes(a.file, heading.line, heading.bytes, "the heading");
     int headingEnd = a.headingColumn + Len(heading.bytes) - 1;
-    if (headingEnd > 78)
+    if (headingEnd > layout::kHeadingLastColumn)
         Fail(a.file, heading.line, "the heading ends in column " + std::to_string(headingEnd) +
-                                       "; it must end in column 78 at the latest");
+                                       "; it must end in column " + std::to_string(layout::kHeadingLastColumn) +
+                                       " at the latest");
 
     if (!a.summaryLine) Fail(a.file, 1, "no 'summary:' block");
+    constexpr auto lines = static_cast<size_t>(layout::kSummaryLines);
+    const std::string shape = std::to_string(lines) + " of " + Chars(layout::kSummaryWidth);
     for (size_t i = 0; i < a.summary.size(); ++i) {
-        if (i == 7) Fail(a.file, a.summary[i].line, "the summary has more than 7 lines");
-        Length(a.summary[i], a.file, "summary line " + std::to_string(i + 1), 18, 18);
+        if (i == lines)
+            Fail(a.file, a.summary[i].line, "the summary has more than " + std::to_string(lines) + " lines");
+        Length(a.summary[i], a.file, "summary line " + std::to_string(i + 1), layout::kSummaryWidth,
+               layout::kSummaryWidth);
     }
-    if (a.summary.size() < 7)
+    if (a.summary.size() < lines)
         Fail(a.file, a.summaryLine, "the summary has " + std::to_string(a.summary.size()) +
-                                        " lines; it must have 7 of 18 characters");
+                                        " lines; it must have " + shape);
 
-    if (a.pages.empty()) Fail(a.file, a.lastLine, "the article has no 'page:'; it needs 1 to 9 pages");
+    const std::string pageRange = "1 to " + std::to_string(layout::kMostPages);
+    if (a.pages.empty()) Fail(a.file, a.lastLine, "the article has no 'page:'; it needs " + pageRange + " pages");
     for (size_t i = 0; i < a.pages.size(); ++i) {
-        if (i == 9) Fail(a.file, a.pages[i].line, "a tenth page: an article has 1 to 9 pages");
+        if (i == static_cast<size_t>(layout::kMostPages))
+            Fail(a.file, a.pages[i].line, "a tenth page: an article has " + pageRange + " pages");
         CheckPage(a, a.pages[i]);
     }
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "content/layout.h"
 #include "platform/codepage.h"
 
 namespace contentc {
@@ -110,8 +111,8 @@ struct LabelKey {
     int shortest, longest;
 };
 inline constexpr std::array<LabelKey, 11> kLabelKeys = {{
-    {"page-label", 1, 9},         // " STRONA: " before "n/m", all within columns 1-12
-    {"key-hint", 1, 15},          // the status line's key hint
+    {"page-label", 1, layout::kPageLabelLongest},   // " STRONA: " before "n/m", all within columns 1-12
+    {"key-hint", 1, layout::kKeyHintLongest},       // the status line's key hint
     {"copying", 27, 27},          // between the box's left side and the bracket
     {"saved", 33, 33},            // over columns 23-55 of the box
     {"export-contents", 1, 60},   // the exported pages' link to the menu

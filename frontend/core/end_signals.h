@@ -1,0 +1,20 @@
+// end_signals.h - SIGTERM, SIGINT, SIGHUP and SIGQUIT end a live front end,
+// whatever it is doing.
+//
+// The handler only notes the signal and wakes the front end's wait (a byte
+// into `wakeFd`); the host sees EndSignal() at its next look and ends the
+// program through its usual way out, with 128 + the signal. A host can be
+// stuck where it never looks: a terminal that stopped reading, an X server
+// that stopped answering. So each signal also starts a one-second timer,
+// and a second signal does not wait for it: when it fires, `restore` gives
+// back what can be given back without blocking, the named temporaries of
+// staged files are removed, and the process ends with 128 + the signal.
+#pragma once
+
+// Installs the handlers. `restore` is called only from a signal handler and
+// must be async-signal-safe; null for nothing to restore.
+void CatchEndSignals(int wakeFd, void (*restore)());
+// Puts back the default actions and stops a pending timer.
+void ReleaseEndSignals();
+// The end signal received, or 0.
+int EndSignal();
