@@ -153,7 +153,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     app.add_flag("--windowed", windowed, "start in a window (the window is otherwise as it was left)")->group(windowGroup);
     bool mute = false, sound = false;
     app.add_flag("--mute", mute, "no sound from the PC's speaker (the picture copy beeps)")->group("Window and terminal");
-    app.add_flag("--sound", sound, "the PC's speaker sounds (the default)")->group("Window and terminal");
+    app.add_flag("--sound", sound, "the PC's speaker sounds (the default); says so if it cannot")->group("Window and terminal");
 
     const std::string headlessGroup = "Headless";
     std::vector<CLI::Option*> headlessOnly;
