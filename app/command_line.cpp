@@ -111,7 +111,7 @@ Examples:
       style.css and picture.png in the folder vox1-issue
 )";
 
-}  // namespace
+}   // namespace
 
 CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out)
 {
@@ -125,10 +125,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     std::string lang(Editions().front().code);
     std::string langCodes;
     for (const Edition& edition : Editions()) langCodes += (langCodes.empty() ? "" : "|") + std::string(edition.code);
-    const CLI::Option* langOption =
-        app.add_option("--lang", lang, "the edition: pl, the magazine as it was (the default), or en, in English")
-            ->type_name(langCodes)
-            ->group("Edition");
+    const CLI::Option* langOption
+        = app.add_option("--lang", lang, "the edition: pl, the magazine as it was (the default), or en, in English")
+              ->type_name(langCodes)
+              ->group("Edition");
 
     CommandLine line;
     bool window = false, terminal = false, headless = false;
@@ -140,16 +140,13 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     const std::string frontEnds = "Front ends (none given: the window if there is a display, else the terminal)";
     app.add_flag("--window", window, "show the PC in a window (SDL2)")->group(frontEnds);
     app.add_flag("--terminal", terminal, "show the PC in this terminal")->group(frontEnds);
-    app.add_flag("--headless", headless, "a virtual clock and a key script (tests, screenshots)")
-        ->group(frontEnds);
+    app.add_flag("--headless", headless, "a virtual clock and a key script (tests, screenshots)")->group(frontEnds);
 
     const std::string windowGroup = "Window";
-    app.add_flag("--aspect-43", aspect43, "4:3 as the monitor showed it, kept sharp (the default)")
-        ->group(windowGroup);
+    app.add_flag("--aspect-43", aspect43, "4:3 as the monitor showed it, kept sharp (the default)")->group(windowGroup);
     app.add_flag("--square-pixels", squarePixels, "square pixels, scaled by whole multiples only")->group(windowGroup);
     bool windowed = false;
-    app.add_flag("--fullscreen", windowOptions.fullscreen, "start in fullscreen (Alt+Enter or F11 toggles)")
-        ->group(windowGroup);
+    app.add_flag("--fullscreen", windowOptions.fullscreen, "start in fullscreen (Alt+Enter or F11 toggles)")->group(windowGroup);
     app.add_flag("--windowed", windowed, "start in a window (the window is otherwise as it was left)")->group(windowGroup);
     bool mute = false, sound = false;
     app.add_flag("--mute", mute, "no sound from the PC's speaker (the picture copy beeps)")->group("Window and terminal");
@@ -172,7 +169,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
             ->group(headlessGroup));
     const CLI::Validator wholeMs(
         [](const std::string& value) {
-            const bool digits = !value.empty() && value.size() <= 12 && value.find_first_not_of("0123456789") == std::string::npos;
+            const bool digits
+                = !value.empty() && value.size() <= 12 && value.find_first_not_of("0123456789") == std::string::npos;
             // Shown escaped with the rest of the parse error's line.
             return digits ? std::string() : "'" + value + "' is not a whole number of milliseconds";
         },
@@ -188,13 +186,13 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
                                ->group(headlessGroup));
 
     std::string& exportDir = line.exportDir;
-    const CLI::Option* exportOption =
-        app.add_option("--export", exportDir, "write the issue as files into DIR (made if missing), then exit")
-            ->type_name("DIR")
-            ->group("Export");
+    const CLI::Option* exportOption
+        = app.add_option("--export", exportDir, "write the issue as files into DIR (made if missing), then exit")
+              ->type_name("DIR")
+              ->group("Export");
     bool check = false;
-    const CLI::Option* checkOption =
-        app.add_flag("--check", check, "check that the picture at the end of vox1 is whole, then exit")->group("Export");
+    const CLI::Option* checkOption
+        = app.add_flag("--check", check, "check that the picture at the end of vox1 is whole, then exit")->group("Export");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -204,8 +202,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     } catch (const CLI::ExtrasError&) {
         const std::vector<std::string> extras = app.remaining();
         const std::string first = extras.empty() ? std::string() : extras.front();
-        return Fail((first.rfind('-', 0) == 0 ? "unknown option " : "unexpected argument ") + Quoted(first) +
-                    " (see vox1 --help)");
+        return Fail((first.rfind('-', 0) == 0 ? "unknown option " : "unexpected argument ") + Quoted(first)
+                    + " (see vox1 --help)");
     } catch (const CLI::ParseError& e) {
         return Fail(OneLine(e.what()) + " (see vox1 --help)");
     }
@@ -220,7 +218,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     if (exportOption->count() > 0) {
         // The export runs nothing, so every option about running is out of place beside it.
         for (const CLI::Option* other : app.get_options()) {
-            if (other != exportOption && other != langOption && other->count() > 0) return Fail("--export runs nothing: it cannot go with " + other->get_name());
+            if (other != exportOption && other != langOption && other->count() > 0)
+                return Fail("--export runs nothing: it cannot go with " + other->get_name());
         }
         if (exportDir.empty()) return Fail("--export needs a folder name");
         line.action = CommandLine::Export;
@@ -243,7 +242,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     windowOptions.given.mute = mute || sound;
 
     if (headless) {
-        const std::string refused = HeadlessOptionRules(headlessOptions, [&app](const char* option) { return app.count(option) > 0; });
+        const std::string refused
+            = HeadlessOptionRules(headlessOptions, [&app](const char* option) { return app.count(option) > 0; });
         if (!refused.empty()) return Fail(refused);
         headlessOptions.snapAtMs = snapAt;
         // The run's records go to the dump and the screenshots as they are
@@ -257,4 +257,3 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     line.action = terminal ? CommandLine::Terminal : window ? CommandLine::Window : CommandLine::Either;
     return line;
 }
-

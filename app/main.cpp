@@ -54,7 +54,7 @@ int Main(int argc, char** argv)
     return kExitUsage;
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

@@ -23,14 +23,14 @@ inline constexpr int kTopFrameRow = 4;
 inline constexpr int kBottomFrameRow = 22;
 
 // The text area: the cells between the frames and the side borders.
-inline constexpr int kTextAreaFirstRow = kTopFrameRow + 1;         // 5
-inline constexpr int kTextAreaLastRow = kBottomFrameRow - 1;       // 21
-inline constexpr int kTextAreaFirstColumn = kLeftBorderColumn + 1;  // 2
-inline constexpr int kTextAreaLastColumn = kRightBorderColumn - 1;  // 78
+inline constexpr int kTextAreaFirstRow = kTopFrameRow + 1;   // 5
+inline constexpr int kTextAreaLastRow = kBottomFrameRow - 1;   // 21
+inline constexpr int kTextAreaFirstColumn = kLeftBorderColumn + 1;   // 2
+inline constexpr int kTextAreaLastColumn = kRightBorderColumn - 1;   // 78
 
 // A page's lines keep one blank column after the left border.
-inline constexpr int kLineFirstColumn = kTextAreaFirstColumn + 1;  // 3
-inline constexpr int kLineLastColumn = kTextAreaLastColumn;        // 78
+inline constexpr int kLineFirstColumn = kTextAreaFirstColumn + 1;   // 3
+inline constexpr int kLineLastColumn = kTextAreaLastColumn;   // 78
 
 // The heading, above the top frame line, in white from one of two columns:
 // the first article's from 3, the others' from 5.
@@ -54,10 +54,10 @@ inline constexpr int kMostPages = 9;
 // last row is never written: a write there scrolls the screen.
 inline constexpr int kStatusRow = 25;
 inline constexpr int kStatusWidth = 79;
-inline constexpr int kPageNumberLength = 3;                         // "n/m"
+inline constexpr int kPageNumberLength = 3;   // "n/m"
 inline constexpr int kPageNumberLastColumn = 12;
-inline constexpr int kPageLabelLongest = kPageNumberLastColumn - kPageNumberLength;  // 9
-inline constexpr int kFirstHintColumn = kPageNumberLastColumn + 1;  // 13
+inline constexpr int kPageLabelLongest = kPageNumberLastColumn - kPageNumberLength;   // 9
+inline constexpr int kFirstHintColumn = kPageNumberLastColumn + 1;   // 13
 inline constexpr int kKeyHintLongest = 15;
 inline constexpr std::string_view kCreditLabel = "TEXT: ";
 inline constexpr int kCreditShortest = 3;
@@ -100,8 +100,8 @@ inline constexpr int kAuthorRow = 8;
 inline constexpr int kAuthorShortest = 9;
 inline constexpr int kAuthorLongest = 10;
 inline constexpr int kSummaryColumn = 62;
-inline constexpr int kSummaryRow = 10;                 // summary line i on row 9 + i
+inline constexpr int kSummaryRow = 10;   // summary line i on row 9 + i
 inline constexpr int kSummaryLines = 7;
 inline constexpr int kSummaryWidth = 18;
 
-}  // namespace layout
+}   // namespace layout

@@ -22,7 +22,7 @@ namespace {
 constexpr uint8_t kMonochromeTextMode = 7;
 constexpr uint8_t kMemoryModeOddEven = 0x03;   // what the magazine writes back: odd/even, extended memory
 
-}  // namespace
+}   // namespace
 
 void LoadGlyphs(const uint8_t* glyphs, uint16_t firstCode, uint16_t count, uint16_t bytesPerGlyph)
 {

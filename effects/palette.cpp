@@ -23,7 +23,7 @@ constexpr uint16_t kLastEntry = 255;
 
 size_t RangeEnd(uint16_t last) { return (std::min(last, kLastEntry) + 1U) * 3U; }
 
-}  // namespace
+}   // namespace
 
 void SetPaletteRange(const Palette& pal, uint16_t first, uint16_t last)
 {

@@ -49,7 +49,7 @@ Regs ReadCursor()
     return r;
 }
 
-}  // namespace
+}   // namespace
 
 bool DetectColourAdapter()
 {

@@ -28,7 +28,7 @@ std::string PathIn(const std::string& dir, const std::string& name) { return (st
 // is something else or cannot be made or opened.
 int OpenFolder(const std::string& dir, std::string& error)
 {
-    struct stat info {};
+    struct stat info { };
     if (::stat(dir.c_str(), &info) == 0) {
         if (!S_ISDIR(info.st_mode)) {
             error = "cannot export into " + Quoted(dir) + ": " + Reason(ENOTDIR);
@@ -74,7 +74,7 @@ struct Staged {
     }
 };
 
-}  // namespace
+}   // namespace
 
 bool WriteFilesInto(const std::string& dir, const std::vector<OutputFile>& files, std::string& error)
 {
@@ -121,7 +121,8 @@ ExportResult ExportIssue(const std::string& dir)
     files.push_back({kIssueTextName, IssueTextFile(issue)});
     files.push_back({kStyleSheetName, StyleSheet(issue)});
     files.push_back({kIndexName, IndexHtml(issue)});
-    for (int k = 1; k <= static_cast<int>(issue.articles.size()); ++k) files.push_back({ArticleFileName(k), ArticleHtml(issue, k)});
+    for (int k = 1; k <= static_cast<int>(issue.articles.size()); ++k)
+        files.push_back({ArticleFileName(k), ArticleHtml(issue, k)});
     files.push_back({kPictureName, std::move(png)});
 
     if (!WriteFilesInto(dir, files, error)) return {kExportWriteFailed, error};

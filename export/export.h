@@ -17,7 +17,7 @@
 #include "platform/exit_status.h"
 
 // Exit codes of the export beside 0.
-inline constexpr int kExportNoPicture = kExitNoPicture;     // the executable holds no intact picture, or a damaged one
+inline constexpr int kExportNoPicture = kExitNoPicture;   // the executable holds no intact picture, or a damaged one
 inline constexpr int kExportWriteFailed = kExitOutputFailed;   // DIR or a file in it could not be written
 
 struct ExportResult {
@@ -34,7 +34,7 @@ ExportResult ExportIssue(const std::string& dir);
 ExportResult CheckPicture();
 
 struct OutputFile {
-    std::string name;      // a plain file name inside the folder
+    std::string name;   // a plain file name inside the folder
     std::string bytes;
 };
 

@@ -86,16 +86,16 @@ std::string Html(std::string_view text)
 
 std::string HtmlStart(const IssueText& issue, const std::string& title)
 {
-    return "<!DOCTYPE html>\n<html lang=\"" + Html(issue.lang) + "\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + Html(title) +
-           "</title>\n<link rel=\"stylesheet\" href=\"" + kStyleSheetName + "\">\n</head>\n<body>\n";
+    return "<!DOCTYPE html>\n<html lang=\"" + Html(issue.lang) + "\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + Html(title)
+        + "</title>\n<link rel=\"stylesheet\" href=\"" + kStyleSheetName + "\">\n</head>\n<body>\n";
 }
 
 constexpr std::string_view kHtmlEnd = "</body>\n</html>\n";
 
 std::string PictureHtml(const IssueText& issue)
 {
-    return std::string("<p><img src=\"") + kPictureName + "\" width=\"320\" height=\"200\" alt=\"" +
-           Html(issue.words.picture) + "\"></p>\n";
+    return std::string("<p><img src=\"") + kPictureName + "\" width=\"320\" height=\"200\" alt=\"" + Html(issue.words.picture)
+        + "\"></p>\n";
 }
 
 // One row of a page: runs of one colour in spans; blanks go with the run
@@ -128,7 +128,7 @@ std::string Nav(const IssueText& issue, int k)
     return out + "</nav>\n";
 }
 
-}  // namespace
+}   // namespace
 
 IssueText ReadIssue()
 {
@@ -137,11 +137,12 @@ IssueText ReadIssue()
     issue.lang = edition.code;
     issue.header = Trimmed(TextUtf8(edition.menuHeaderText));
     issue.words = {TextUtf8(edition.exportContents), TextUtf8(edition.exportPrevious), TextUtf8(edition.exportNext),
-                   TextUtf8(edition.exportAuthor),   TextUtf8(edition.exportPage),     TextUtf8(edition.exportPicture), TextUtf8(edition.exportTextFile)};
+                   TextUtf8(edition.exportAuthor),   TextUtf8(edition.exportPage),     TextUtf8(edition.exportPicture),
+                   TextUtf8(edition.exportTextFile)};
     issue.title = Trimmed(TextUtf8(edition.shortTitle));
     const size_t year = issue.title.rfind(" '");
     issue.name = issue.title.substr(0, year);
-        std::string ticker;
+    std::string ticker;
     for (const TickerText& text : edition.menuTickerTexts) ticker += text.text.substr(0, text.shownLength);
     issue.ticker = Trimmed(TextUtf8(ticker));
     issue.banner = Trimmed(TextUtf8(edition.outroBanner));
@@ -212,11 +213,11 @@ std::string IndexHtml(const IssueText& issue)
     out += "</pre>\n<ol class=\"menu\">\n";
     for (size_t k = 0; k < issue.articles.size(); ++k) {
         const ArticleText& article = issue.articles[k];
-        out += "<li><a href=\"" + ArticleFileName(static_cast<int>(k + 1)) + "\">" + Html(article.title) +
-               "</a> <span class=\"author\">" + Html(article.author) + "</span>\n<p>" + Html(article.summary) +
-               "</p></li>\n";
+        out += "<li><a href=\"" + ArticleFileName(static_cast<int>(k + 1)) + "\">" + Html(article.title)
+            + "</a> <span class=\"author\">" + Html(article.author) + "</span>\n<p>" + Html(article.summary) + "</p></li>\n";
     }
-    out += "</ol>\n<p class=\"ticker\">" + Html(issue.ticker) + "</p>\n" + PictureHtml(issue) + "<p class=\"banner\">" + Html(issue.banner) + "</p>\n";
+    out += "</ol>\n<p class=\"ticker\">" + Html(issue.ticker) + "</p>\n" + PictureHtml(issue) + "<p class=\"banner\">"
+        + Html(issue.banner) + "</p>\n";
     return out + std::string(kHtmlEnd);
 }
 
@@ -225,9 +226,9 @@ std::string ArticleHtml(const IssueText& issue, int k)
     const ArticleText& article = issue.articles[static_cast<size_t>(k - 1)];
     const Article& source = CatalogueArticle(k);
     const std::string label = ArticleLabel(k, article);
-    std::string out = HtmlStart(issue, issue.name + " — " + label) + Nav(issue, k) + "<h1>" + Html(label) +
-                      "</h1>\n<p class=\"author\">" + Html(issue.words.author) + ": " + Html(article.author) + "</p>\n<p class=\"summary\">" +
-                      Html(article.summary) + "</p>\n";
+    std::string out = HtmlStart(issue, issue.name + " — " + label) + Nav(issue, k) + "<h1>" + Html(label)
+        + "</h1>\n<p class=\"author\">" + Html(issue.words.author) + ": " + Html(article.author) + "</p>\n<p class=\"summary\">"
+        + Html(article.summary) + "</p>\n";
     if (!article.pages.empty()) out += "<h2>" + Html(article.pages[0].heading) + "</h2>\n";
     for (size_t n = 0; n < article.pages.size(); ++n) {
         out += "<h3>" + PageLabel(issue, static_cast<int>(n + 1), static_cast<int>(article.pages.size())) + "</h3>\n";
@@ -243,21 +244,38 @@ std::string ArticleHtml(const IssueText& issue, int k)
 std::string StyleSheet(const IssueText& issue)
 {
     const auto& c = issue.colours;
-    std::string out =
-        "/* The look of the text screen: light grey on black, monospace, the 16 text colours. */\n"
-        "body { background: " + c[0] + "; color: " + c[7] + "; font-family: monospace; max-width: 80ch; margin: 1em auto; padding: 0 1ch; }\n"
-        "h1, h2, h3 { font-size: 1em; color: " + c[15] + "; }\n"
-        "h3 { color: " + c[7] + "; font-weight: normal; }\n"
-        "a { color: " + c[11] + "; }\n"
-        "a:visited { color: " + c[3] + "; }\n"
-        ".author { color: " + c[14] + "; }\n"
-        "ol.menu p, .summary { margin: 0 0 1em; }\n"
-        "pre { line-height: 1; }\n"
-        "pre.page { background: " + c[0] + "; border: 1px solid " + c[8] + "; padding: 1ch; overflow-x: auto; }\n"
-        ".ticker { color: " + c[14] + "; }\n"
-        ".banner { color: " + c[7] + "; margin-top: 2em; }\n"
-        "/* 320x200 filled a 4:3 monitor: its pixels stood taller than wide. */\n"
-        "img { image-rendering: pixelated; width: 640px; max-width: 100%; height: auto; aspect-ratio: 4 / 3; }\n";
+    std::string out = "/* The look of the text screen: light grey on black, monospace, the 16 text colours. */\n"
+                      "body { background: "
+        + c[0] + "; color: " + c[7]
+        + "; font-family: monospace; max-width: 80ch; margin: 1em auto; padding: 0 1ch; }\n"
+          "h1, h2, h3 { font-size: 1em; color: "
+        + c[15]
+        + "; }\n"
+          "h3 { color: "
+        + c[7]
+        + "; font-weight: normal; }\n"
+          "a { color: "
+        + c[11]
+        + "; }\n"
+          "a:visited { color: "
+        + c[3]
+        + "; }\n"
+          ".author { color: "
+        + c[14]
+        + "; }\n"
+          "ol.menu p, .summary { margin: 0 0 1em; }\n"
+          "pre { line-height: 1; }\n"
+          "pre.page { background: "
+        + c[0] + "; border: 1px solid " + c[8]
+        + "; padding: 1ch; overflow-x: auto; }\n"
+          ".ticker { color: "
+        + c[14]
+        + "; }\n"
+          ".banner { color: "
+        + c[7]
+        + "; margin-top: 2em; }\n"
+          "/* 320x200 filled a 4:3 monitor: its pixels stood taller than wide. */\n"
+          "img { image-rendering: pixelated; width: 640px; max-width: 100%; height: auto; aspect-ratio: 4 / 3; }\n";
     for (size_t i = 0; i < c.size(); ++i) out += ".c" + std::to_string(i) + " { color: " + c[i] + "; }\n";
     return out;
 }

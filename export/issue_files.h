@@ -29,7 +29,7 @@
 #include "export/page_text.h"
 
 struct ArticleText {
-    std::string title;     // UTF-8, blanks cut at both ends
+    std::string title;   // UTF-8, blanks cut at both ends
     std::string author;
     std::string summary;   // the seven lines of the menu's box as one text
     std::vector<PageText> pages;
@@ -39,25 +39,25 @@ struct ArticleText {
 struct ExportWords {
     std::string contents;   // the link to the menu
     std::string previous;   // ... to the article before
-    std::string next;       // ... to the article after
-    std::string author;     // before ": " and an author's name
-    std::string page;       // before " n/m"
-    std::string picture;    // the picture's alternative text
+    std::string next;   // ... to the article after
+    std::string author;   // before ": " and an author's name
+    std::string page;   // before " n/m"
+    std::string picture;   // the picture's alternative text
     std::string textFile;   // what issue.txt is, after the issue's name
 };
 
 struct IssueText {
-    std::string lang;                       // the edition's language, "pl" or "en"
+    std::string lang;   // the edition's language, "pl" or "en"
     ExportWords words;
-    std::string title;      // "VOX #1 '96": the intro's short title, blanks cut
-    std::string name;       // "VOX #1": the edition without its year
+    std::string title;   // "VOX #1 '96": the intro's short title, blanks cut
+    std::string name;   // "VOX #1": the edition without its year
     std::string header;
     std::vector<std::vector<ScreenChar>> credits;   // the intro's credit rows
-    std::string ticker;     // the menu ticker's message: the shown parts of its
-                            // five texts back to back, as they scroll by
-    std::string banner;     // the outro's one line
-    std::vector<ArticleText> articles;      // menu order
-    std::array<std::string, 16> colours;    // "#rrggbb" per text colour
+    std::string ticker;   // the menu ticker's message: the shown parts of its
+        // five texts back to back, as they scroll by
+    std::string banner;   // the outro's one line
+    std::vector<ArticleText> articles;   // menu order
+    std::array<std::string, 16> colours;   // "#rrggbb" per text colour
 };
 
 // Needs a powered-on PC; leaves it showing the last page.

@@ -31,7 +31,7 @@ ScreenChar CharAt(int column, int row)
     return {cell.character, static_cast<uint8_t>(cell.attribute & 0x0F)};
 }
 
-}  // namespace
+}   // namespace
 
 bool ShowsBlank(uint8_t code) { return std::string_view(CodePageUtf8(code)) == " "; }
 

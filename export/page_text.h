@@ -18,11 +18,11 @@
 
 struct ScreenChar {
     uint8_t code;
-    uint8_t colour;     // the foreground, 0-15
+    uint8_t colour;   // the foreground, 0-15
 };
 
 struct PageText {
-    std::string heading;    // row 2 in UTF-8, blanks cut at both ends
+    std::string heading;   // row 2 in UTF-8, blanks cut at both ends
     // The rows of the text area from the first with text to the last; each
     // row cut after its last visible character, an empty row left empty.
     std::vector<std::vector<ScreenChar>> rows;

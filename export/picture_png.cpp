@@ -27,8 +27,8 @@ bool PicturePng(const std::vector<uint8_t>& block, std::string& png, std::string
     png.assign(PNG_IMAGE_PNG_SIZE_MAX(image), '\0');
     png_alloc_size_t size = png.size();
     // The BMP stores its bottom row first; a negative stride tells libpng so.
-    const bool written = png_image_write_to_memory(&image, png.data(), &size, 0, &block[kPixelOffset], -kPictureWidth,
-                                                   palette.data()) != 0;
+    const bool written
+        = png_image_write_to_memory(&image, png.data(), &size, 0, &block[kPixelOffset], -kPictureWidth, palette.data()) != 0;
     if (!written) error = std::string("cannot encode the picture as PNG: ") + image.message;
     png.resize(written ? size : 0);
     png_image_free(&image);

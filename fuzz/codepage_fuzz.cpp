@@ -45,7 +45,7 @@ void CheckCodePage(uint8_t code)
     if (!back || *back != code) std::abort();
 }
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -23,7 +23,7 @@ void CheckLine(const std::string& line)
     }
 }
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 struct Scratch {
     fs::path dir;
-    std::vector<fs::path> files;          // relative to dir
+    std::vector<fs::path> files;   // relative to dir
     std::vector<std::string> originals;   // their contents
 };
 
@@ -34,7 +34,8 @@ Scratch& TheScratch()
         fs::remove_all(s.dir);
         fs::copy(VOX1_CONTENT_DIR, s.dir, fs::copy_options::recursive);
         // The files the compiler reads: the articles in menu order, then the rest.
-        for (int k = 1; k <= 15; ++k) s.files.push_back(fs::path("articles") / ((k < 10 ? "0" : "") + std::to_string(k) + ".txt"));
+        for (int k = 1; k <= 15; ++k)
+            s.files.push_back(fs::path("articles") / ((k < 10 ? "0" : "") + std::to_string(k) + ".txt"));
         for (const char* name : {"menu.txt", "intro.txt", "fonts/screen.txt", "fonts/national.txt"}) s.files.push_back(name);
         for (const fs::path& f : s.files) {
             std::ifstream in(s.dir / f, std::ios::binary);
@@ -54,7 +55,7 @@ void Put(const fs::path& path, const char* data, size_t size)
     out.write(data, static_cast<std::streamsize>(size));
 }
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

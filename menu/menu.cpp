@@ -160,7 +160,7 @@ uint8_t ReadCommand()
     return command;
 }
 
-}  // namespace
+}   // namespace
 
 int ShowMenu()
 {

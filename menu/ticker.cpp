@@ -29,7 +29,7 @@ constexpr int kMenuTickerPauseMs = 50;
 
 uint16_t CellOffset(int column, int row) { return static_cast<uint16_t>(((row - 1) * 80 + (column - 1)) * 2); }
 
-}  // namespace
+}   // namespace
 
 void ScrollTickerColumn(const Ticker& ticker, uint8_t character, int pauseMs)
 {

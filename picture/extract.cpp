@@ -62,7 +62,8 @@ struct CopyFiles {
     DosFile copy;
     bool copyPending = false;
 
-    ~CopyFiles() {
+    ~CopyFiles()
+    {
         if (source.fd >= 0) {
             DosCloseQuietly(source);
         }
@@ -75,7 +76,7 @@ struct CopyFiles {
     }
 };
 
-}  // namespace
+}   // namespace
 
 void ExtractPicture()
 {

@@ -12,7 +12,7 @@ namespace {
 // The place printed in the runtime-error line of a bad picture block.
 constexpr uint32_t kBadBlockPlace = 0x0006'0054;
 
-}  // namespace
+}   // namespace
 
 void CheckPictureBlock(DosFile& source, int64_t fileSize)
 {

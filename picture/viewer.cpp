@@ -28,14 +28,15 @@ constexpr uint16_t kGraphicsWindow = 0xA000;
 // Closes the source on the way out when the program ends during the display
 // (Ctrl+Break at the key wait); the normal path closes it with the check.
 struct SourceGuard {
-    ~SourceGuard() {
+    ~SourceGuard()
+    {
         if (PictureSource.fd >= 0) {
             DosCloseQuietly(PictureSource);
         }
     }
 };
 
-}  // namespace
+}   // namespace
 
 void ShowPicture()
 {

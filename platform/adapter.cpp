@@ -66,7 +66,7 @@ void WriteAttribute(uint8_t value)
     vga.attrExpectData = !vga.attrExpectData;
 }
 
-}  // namespace
+}   // namespace
 
 void OutB(uint16_t port, uint8_t value)
 {
@@ -166,8 +166,7 @@ namespace {
 // byteAt(i), through the window and plane selection in force. The registers
 // are read once for the whole run, and the part of the run outside the
 // window is dropped, as each of its bytes would be.
-template <typename ByteAt>
-void StoreRun(uint32_t linear, size_t count, ByteAt byteAt)
+template <typename ByteAt> void StoreRun(uint32_t linear, size_t count, ByteAt byteAt)
 {
     const Window w = MappedWindow();
     const uint64_t first = std::max<uint64_t>(linear, w.base);
@@ -225,8 +224,8 @@ void StoreEvenBytes(uint8_t* to, const uint8_t* from, size_t count)
 #if defined(__SSE2__)
     const __m128i keepOdd = _mm_set1_epi16(static_cast<short>(0xFF00));
     for (; k + 8 <= count; k += 8) {
-        const __m128i spread = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + k)),
-                                                 _mm_setzero_si128());
+        const __m128i spread
+            = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + k)), _mm_setzero_si128());
         auto* const at = reinterpret_cast<__m128i*>(to + 2 * k);
         _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(_mm_loadu_si128(at), keepOdd), spread));
     }
@@ -270,7 +269,7 @@ void FillEvenBytes(uint8_t* to, uint8_t value, size_t count)
     for (; k < count; ++k) to[2 * k] = value;
 }
 
-}  // namespace
+}   // namespace
 
 void VramWrite(uint32_t linear, uint8_t value)
 {
@@ -289,15 +288,14 @@ void VramWriteCells(uint32_t linear, const uint8_t* characters, size_t cells, ui
     // Each cell is then one byte in plane 0 and one in plane 1.
     const Window w = MappedWindow();
     const uint32_t offset = linear - w.base;
-    if (linear >= w.base && (linear & 1) == 0 && !Chain4() && OddEven() && (vga.seq[2] & 0x0F) == 0x03 &&
-        uint64_t{offset} + uint64_t{cells} * 2 <= std::min<uint32_t>(w.size, 0x10000)) {
+    if (linear >= w.base && (linear & 1) == 0 && !Chain4() && OddEven() && (vga.seq[2] & 0x0F) == 0x03
+        && uint64_t{offset} + uint64_t{cells} * 2 <= std::min<uint32_t>(w.size, 0x10000)) {
         vga.changes += cells * 2;
         StoreEvenBytes(vga.planes[0].data() + offset, characters, cells);
         FillEvenBytes(vga.planes[1].data() + offset, attribute, cells);
         return;
     }
-    StoreRun(linear, cells * 2,
-             [characters, attribute](size_t i) { return (i & 1) == 0 ? characters[i / 2] : attribute; });
+    StoreRun(linear, cells * 2, [characters, attribute](size_t i) { return (i & 1) == 0 ? characters[i / 2] : attribute; });
 }
 
 void VramFillWords(uint32_t linear, uint16_t value, size_t words)

@@ -47,16 +47,16 @@ struct Adapter {
 
     uint8_t miscOutput = 0;
     uint8_t seqIndex = 0;
-    std::array<uint8_t, 5> seq{};      // 0 reset, 1 clocking, 2 map mask, 3 char map select, 4 memory mode
+    std::array<uint8_t, 5> seq{};   // 0 reset, 1 clocking, 2 map mask, 3 char map select, 4 memory mode
     uint8_t gcIndex = 0;
-    std::array<uint8_t, 9> gc{};       // 4 read map select, 5 graphics mode, 6 miscellaneous, 8 bit mask
+    std::array<uint8_t, 9> gc{};   // 4 read map select, 5 graphics mode, 6 miscellaneous, 8 bit mask
     uint8_t crtcIndex = 0;
-    std::array<uint8_t, 25> crtc{};    // 0Ah/0Bh cursor shape, 0Ch/0Dh start, 0Eh/0Fh cursor location
+    std::array<uint8_t, 25> crtc{};   // 0Ah/0Bh cursor shape, 0Ch/0Dh start, 0Eh/0Fh cursor location
     uint8_t attrIndex = 0;
-    bool attrExpectData = false;       // the 3C0h flip-flop
-    std::array<uint8_t, 21> attr{};    // 0-15 palette, 10h mode control, 11h overscan, 12h plane enable, 14h colour select
+    bool attrExpectData = false;   // the 3C0h flip-flop
+    std::array<uint8_t, 21> attr{};   // 0-15 palette, 10h mode control, 11h overscan, 12h plane enable, 14h colour select
 
-    std::array<uint8_t, 768> dac{};    // 256 entries of red, green, blue, 6 bits each
+    std::array<uint8_t, 768> dac{};   // 256 entries of red, green, blue, 6 bits each
     uint8_t dacWriteIndex = 0;
     uint8_t dacWriteComponent = 0;
     uint8_t dacReadIndex = 0;

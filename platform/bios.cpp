@@ -15,16 +15,14 @@ const uint8_t kBuiltinFont8x16[4096] = {
 
 namespace {
 
-
 // DAC entries 0-63 of a text mode: entry i with bits 5..0 = r g b R G B is
 // (0x2A*R + 0x15*r, 0x2A*G + 0x15*g, 0x2A*B + 0x15*b).
 std::array<uint8_t, 768> MakeTextDac()
 {
     std::array<uint8_t, 768> dac{};
     for (int i = 0; i < 64; ++i) {
-        const auto level = [i](int high, int low) {
-            return static_cast<uint8_t>(((i >> high) & 1) * 0x2A + ((i >> low) & 1) * 0x15);
-        };
+        const auto level
+            = [i](int high, int low) { return static_cast<uint8_t>(((i >> high) & 1) * 0x2A + ((i >> low) & 1) * 0x15); };
         dac[i * 3 + 0] = level(2, 5);
         dac[i * 3 + 1] = level(1, 4);
         dac[i * 3 + 2] = level(0, 3);
@@ -37,11 +35,11 @@ std::array<uint8_t, 768> MakeMode13Dac()
 {
     std::array<uint8_t, 768> dac{};
     static constexpr uint8_t kColours[16][3] = {
-        {0, 0, 0}, {0, 0, 42}, {0, 42, 0}, {0, 42, 42}, {42, 0, 0}, {42, 0, 42}, {42, 21, 0}, {42, 42, 42},
+        {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
         {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63}, {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
     };
-    static constexpr uint8_t kGrey[16] = {0x00, 0x05, 0x08, 0x0B, 0x0E, 0x11, 0x14, 0x18,
-                                          0x1C, 0x20, 0x24, 0x28, 0x2D, 0x32, 0x38, 0x3F};
+    static constexpr uint8_t kGrey[16]
+        = {0x00, 0x05, 0x08, 0x0B, 0x0E, 0x11, 0x14, 0x18, 0x1C, 0x20, 0x24, 0x28, 0x2D, 0x32, 0x38, 0x3F};
     static constexpr uint8_t kLevels[9][5] = {
         {0x00, 0x10, 0x1F, 0x2F, 0x3F}, {0x1F, 0x27, 0x2F, 0x37, 0x3F}, {0x2D, 0x31, 0x36, 0x3A, 0x3F},
         {0x00, 0x07, 0x0E, 0x15, 0x1C}, {0x0E, 0x11, 0x15, 0x18, 0x1C}, {0x14, 0x16, 0x18, 0x1A, 0x1C},
@@ -93,7 +91,8 @@ void LoadBuiltinFont()
     static const std::array<uint8_t, 256 * kGlyphSlotBytes> slots = [] {
         std::array<uint8_t, 256 * kGlyphSlotBytes> out{};
         for (int code = 0; code < 256; ++code) {
-            for (int row = 0; row < 16; ++row) out[static_cast<size_t>(code * kGlyphSlotBytes + row)] = kBuiltinFont8x16[code * 16 + row];
+            for (int row = 0; row < 16; ++row)
+                out[static_cast<size_t>(code * kGlyphSlotBytes + row)] = kBuiltinFont8x16[code * 16 + row];
         }
         return out;
     }();
@@ -139,25 +138,29 @@ struct ModeParameters {
 };
 
 constexpr ModeParameters kMode3 = {
-    0x03, 0x67,
+    0x03,
+    0x67,
     {0x03, 0x00, 0x03, 0x00, 0x02},
     {0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x0E, 0x00, 0xFF},
     {0x5F, 0x4F, 0x50, 0x82, 0x55, 0x81, 0xBF, 0x1F, 0x00, 0x4F, 0x0D, 0x0E, 0x00,
      0x00, 0x00, 0x00, 0x9C, 0x8E, 0x8F, 0x28, 0x1F, 0x96, 0xB9, 0xA3, 0xFF},
-    {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F,
-     0x0C, 0x00, 0x0F, 0x08, 0x00},
-    80, 16,
+    {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, 0x38, 0x39, 0x3A,
+     0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x0C, 0x00, 0x0F, 0x08, 0x00},
+    80,
+    16,
 };
 
 constexpr ModeParameters kMode13 = {
-    0x13, 0x63,
+    0x13,
+    0x63,
     {0x03, 0x01, 0x0F, 0x00, 0x0E},
     {0x00, 0x00, 0x00, 0x00, 0x00, 0x40, 0x05, 0x0F, 0xFF},
     {0x5F, 0x4F, 0x50, 0x82, 0x54, 0x80, 0xBF, 0x1F, 0x00, 0x41, 0x00, 0x00, 0x00,
      0x00, 0x00, 0x00, 0x9C, 0x8E, 0x8F, 0x28, 0x40, 0x96, 0xB9, 0xA3, 0xFF},
-    {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F,
-     0x41, 0x00, 0x0F, 0x00, 0x00},
-    40, 8,
+    {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A,
+     0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x41, 0x00, 0x0F, 0x00, 0x00},
+    40,
+    8,
 };
 
 // Programs the registers and the DAC and fills in the BIOS data area.
@@ -196,28 +199,25 @@ void SetGraphicsMode13()
     PokeB(kBdaSegment, kBdaCursorPos + 1, 0);
 }
 
-}  // namespace
+}   // namespace
 
-void WriteIndexed(uint16_t port, uint8_t index, uint8_t value)
-{
-    OutW(port, static_cast<uint16_t>(index | value << 8));
-}
+void WriteIndexed(uint16_t port, uint8_t index, uint8_t value) { OutW(port, static_cast<uint16_t>(index | value << 8)); }
 
 void BeginFontAccess()
 {
     WriteIndexed(kPortSequencer, 2, 0x04);   // map mask: writes reach plane 2 only
     WriteIndexed(kPortSequencer, 4, 0x07);   // memory mode: sequential, extended memory
-    WriteIndexed(kPortGraphics, 4, 0x02);    // read map select: reads come from plane 2
-    WriteIndexed(kPortGraphics, 5, 0x00);    // graphics mode: write and read mode 0, no odd/even
-    WriteIndexed(kPortGraphics, 6, 0x04);    // miscellaneous: 64 KiB at A000h, no chaining
+    WriteIndexed(kPortGraphics, 4, 0x02);   // read map select: reads come from plane 2
+    WriteIndexed(kPortGraphics, 5, 0x00);   // graphics mode: write and read mode 0, no odd/even
+    WriteIndexed(kPortGraphics, 6, 0x04);   // miscellaneous: 64 KiB at A000h, no chaining
 }
 
 void EndFontAccess(uint8_t memoryMode, bool monochrome)
 {
     WriteIndexed(kPortSequencer, 2, 0x03);   // map mask: planes 0 and 1, characters and attributes
     WriteIndexed(kPortSequencer, 4, memoryMode);   // odd/even addressing again
-    WriteIndexed(kPortGraphics, 4, 0x00);    // read map select: plane 0
-    WriteIndexed(kPortGraphics, 5, 0x10);    // graphics mode: odd/even host addressing
+    WriteIndexed(kPortGraphics, 4, 0x00);   // read map select: plane 0
+    WriteIndexed(kPortGraphics, 5, 0x10);   // graphics mode: odd/even host addressing
     WriteIndexed(kPortGraphics, 6, monochrome ? 0x0A : 0x0E);   // text memory at B000h or B800h
 }
 
@@ -227,8 +227,10 @@ void Int10(Regs& r)
 {
     switch (r.ah) {
     case 0x00:
-        if ((r.al & 0x7F) == 0x03) SetTextMode3();
-        else if ((r.al & 0x7F) == 0x13) SetGraphicsMode13();
+        if ((r.al & 0x7F) == 0x03)
+            SetTextMode3();
+        else if ((r.al & 0x7F) == 0x13)
+            SetGraphicsMode13();
         break;
     case 0x01:
         PokeB(kBdaSegment, kBdaCursorStart, r.ch);

@@ -25,12 +25,12 @@ void Int10(Regs& r);
 // The BIOS data area, and its fields (offsets in that segment).
 inline constexpr uint16_t kBdaSegment = 0x0040;
 inline constexpr uint16_t kBdaVideoMode = 0x49;
-inline constexpr uint16_t kBdaColumns = 0x4A;      // word
-inline constexpr uint16_t kBdaCursorPos = 0x50;    // page 0: column, row
+inline constexpr uint16_t kBdaColumns = 0x4A;   // word
+inline constexpr uint16_t kBdaCursorPos = 0x50;   // page 0: column, row
 inline constexpr uint16_t kBdaCursorEnd = 0x60;
 inline constexpr uint16_t kBdaCursorStart = 0x61;
 inline constexpr uint16_t kBdaActivePage = 0x62;
-inline constexpr uint16_t kBdaRows = 0x84;         // rows - 1
+inline constexpr uint16_t kBdaRows = 0x84;   // rows - 1
 inline constexpr uint16_t kBdaCharHeight = 0x85;   // word
 
 // Font access, for the BIOS's own font and for programs that load glyphs:

@@ -15,12 +15,12 @@
 
 #include "platform/adapter.h"
 #include "platform/bios.h"
+#include "platform/exit_status.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
 #include "platform/speaker.h"
-#include "platform/exit_status.h"
 
 uint8_t TextAttr = 0x07;
 uint8_t StartAttr = 0x07;
@@ -180,7 +180,7 @@ void LookForKey(bool empty)
     SetKeyHandedOut(!empty || KeyThere());
 }
 
-}  // namespace
+}   // namespace
 
 void ConsoleStart()
 {
@@ -214,10 +214,7 @@ int CursorColumn() { return Column0() + 1; }
 int CursorRow() { return Row0() + 1; }
 
 void SetForeground(uint8_t colour) { TextAttr = static_cast<uint8_t>((TextAttr & 0x70) | colour); }
-void SetBackground(uint8_t colour)
-{
-    TextAttr = static_cast<uint8_t>((TextAttr & 0x8F) | (colour & 7) << 4);
-}
+void SetBackground(uint8_t colour) { TextAttr = static_cast<uint8_t>((TextAttr & 0x8F) | (colour & 7) << 4); }
 
 void PutText(std::string_view text)
 {
@@ -293,15 +290,11 @@ void Terminate(int code) { throw ProgramExit{code}; }
 std::string RuntimeErrorLine(int code, uint32_t place)
 {
     char line[64];
-    std::snprintf(line, sizeof line, "Runtime error %03d at %04X:%04X.", code, (place >> 16) & 0xFFFF,
-                  place & 0xFFFF);
+    std::snprintf(line, sizeof line, "Runtime error %03d at %04X:%04X.", code, (place >> 16) & 0xFFFF, place & 0xFFFF);
     return line;
 }
 
-void RuntimeError(int code, uint32_t place)
-{
-    throw ProgramExit{code, RuntimeErrorLine(code, place) + "\n"};
-}
+void RuntimeError(int code, uint32_t place) { throw ProgramExit{code, RuntimeErrorLine(code, place) + "\n"}; }
 
 void RuntimeErrorWithReason(int code, uint32_t place, const std::string& reason)
 {

@@ -28,8 +28,8 @@ void MoveCursor(int column, int row);   // off-screen positions are ignored
 int CursorColumn();
 int CursorRow();
 
-void SetForeground(uint8_t colour);     // TextAttr = (TextAttr & 0x70) | colour
-void SetBackground(uint8_t colour);     // background bits = colour & 7
+void SetForeground(uint8_t colour);   // TextAttr = (TextAttr & 0x70) | colour
+void SetBackground(uint8_t colour);   // background bits = colour & 7
 
 // Each byte goes with TextAttr into the cell under the cursor, which moves
 // right, wrapping after column 80 and scrolling after row 25. Bytes 7 (bell),
@@ -37,8 +37,8 @@ void SetBackground(uint8_t colour);     // background bits = colour & 7
 // leave no glyph.
 void PutText(std::string_view text);
 void PutChar(uint8_t character);
-void NewLine();                          // bytes 13 and 10
-void ClearScreen();                      // blanks in TextAttr, cursor to (1,1)
+void NewLine();   // bytes 13 and 10
+void ClearScreen();   // blanks in TextAttr, cursor to (1,1)
 
 // Waits for a key and gives its character; an extended key gives 0 and
 // then its scan code at the next call.
@@ -50,8 +50,8 @@ uint8_t GetKey();
 inline constexpr uint8_t kKeyBackspace = 8;
 inline constexpr uint8_t kKeyEnter = 13;
 inline constexpr uint8_t kKeyEscape = 27;
-inline constexpr uint8_t kKeyUp = 72;              // the Up arrow's scan code, and "H"
-inline constexpr uint8_t kKeyDown = 80;            // the Down arrow's scan code, and "P"
+inline constexpr uint8_t kKeyUp = 72;   // the Up arrow's scan code, and "H"
+inline constexpr uint8_t kKeyDown = 80;   // the Down arrow's scan code, and "P"
 // Whether GetKey would return at once; consumes nothing.
 bool KeyWaiting();
 

@@ -7,7 +7,7 @@ namespace {
 
 int StartAddress() { return vga.crtc[0x0C] << 8 | vga.crtc[0x0D]; }
 
-}  // namespace
+}   // namespace
 
 bool ShowsGraphics() { return (vga.gc[6] & 0x01) != 0; }
 
@@ -54,8 +54,8 @@ CursorView Cursor()
     view.row = location / kTextColumns;
     view.firstLine = start;
     view.lastLine = end > 15 ? 15 : end;
-    view.visible = !ShowsGraphics() && (vga.crtc[0x0A] & 0x20) == 0 && start <= end && start < 16 &&
-                   location >= 0 && view.row < kTextRows;
+    view.visible
+        = !ShowsGraphics() && (vga.crtc[0x0A] & 0x20) == 0 && start <= end && start < 16 && location >= 0 && view.row < kTextRows;
     return view;
 }
 

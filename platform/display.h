@@ -19,8 +19,8 @@ struct TextCell {
 };
 
 struct CursorView {
-    bool visible;       // shape not disabled and inside the cell
-    int column, row;    // from 0
+    bool visible;   // shape not disabled and inside the cell
+    int column, row;   // from 0
     int firstLine, lastLine;   // scan lines of the 16-line cell
 };
 
@@ -42,16 +42,16 @@ inline constexpr int kTextRows = 25;
 inline constexpr int kGraphicsWidth = 320;
 inline constexpr int kGraphicsHeight = 200;
 
-bool ShowsGraphics();                 // mode 13h (graphics controller misc bit 0)
-TextCell CellAt(int column, int row); // from 0, through the CRTC start address
-const uint8_t* GlyphRows(uint8_t code);  // 16 rows of plane 2, slot code * 32
-uint8_t TextColourToDac(uint8_t colour); // attribute controller palette, 0-15
-bool BlinkEnabled();                  // attribute mode control bit 3
-bool LineGraphicsEnabled();           // attribute mode control bit 2: codes C0h-DFh fill the ninth dot
-uint8_t PixelAt(int x, int y);        // mode 13h
+bool ShowsGraphics();   // mode 13h (graphics controller misc bit 0)
+TextCell CellAt(int column, int row);   // from 0, through the CRTC start address
+const uint8_t* GlyphRows(uint8_t code);   // 16 rows of plane 2, slot code * 32
+uint8_t TextColourToDac(uint8_t colour);   // attribute controller palette, 0-15
+bool BlinkEnabled();   // attribute mode control bit 3
+bool LineGraphicsEnabled();   // attribute mode control bit 2: codes C0h-DFh fill the ninth dot
+uint8_t PixelAt(int x, int y);   // mode 13h
 CursorView Cursor();
 
-Rgb DacColour(uint8_t entry);         // 6-bit DAC values scaled to 8 bits
+Rgb DacColour(uint8_t entry);   // 6-bit DAC values scaled to 8 bits
 const std::array<uint8_t, 768>& DacRegisters();   // the DAC as programmed: red, green, blue, 6 bits each
 inline uint8_t Scale6To8(uint8_t v) { return static_cast<uint8_t>((v * 255 + 31) / 63); }
 inline uint32_t PackRgb(Rgb c) { return uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b; }   // 0x00RRGGBB
@@ -77,17 +77,16 @@ TextLook TextLookAt(int64_t frame);   // frame: 70 Hz frames since power-on
 // palette, the DAC, blinking and the cursor have had their say. Two cells
 // with equal looks (and an unchanged glyph) have equal pixels.
 struct CellLook {
-    uint32_t fg = 0, bg = 0;     // 0x00RRGGBB
+    uint32_t fg = 0, bg = 0;   // 0x00RRGGBB
     uint8_t character = 0;
-    bool hidden = false;         // blinked off: background only
+    bool hidden = false;   // blinked off: background only
     bool ninthRepeats = false;   // line graphics code C0h-DFh
     int8_t cursorFirst = 0, cursorLast = -1;   // scan lines drawn as cursor; none when first > last
-    bool blinks = false;         // the cell blinks (shown or not in this frame); no part of its pixels
+    bool blinks = false;   // the cell blinks (shown or not in this frame); no part of its pixels
     bool operator==(const CellLook& other) const
     {
-        return fg == other.fg && bg == other.bg && character == other.character && hidden == other.hidden &&
-               ninthRepeats == other.ninthRepeats && cursorFirst == other.cursorFirst &&
-               cursorLast == other.cursorLast;
+        return fg == other.fg && bg == other.bg && character == other.character && hidden == other.hidden
+            && ninthRepeats == other.ninthRepeats && cursorFirst == other.cursorFirst && cursorLast == other.cursorLast;
     }
 };
 CellLook LookOfCell(const TextLook& look, int column, int row);   // from 0

@@ -40,7 +40,8 @@ enum Place : uint32_t {
 [[noreturn]] void Stop(int code, uint32_t place, int e)
 {
     if (code == 5) RuntimeErrorWithReason(code, place, std::string("access to a file was denied: ") + std::strerror(e) + ".");
-    if (code == 101) RuntimeErrorWithReason(code, place, std::string("a file could not be written in full: ") + std::strerror(e) + ".");
+    if (code == 101)
+        RuntimeErrorWithReason(code, place, std::string("a file could not be written in full: ") + std::strerror(e) + ".");
     RuntimeError(code, place);
 }
 
@@ -52,7 +53,7 @@ enum Place : uint32_t {
 {
     if (errnoValue == ENOENT) {
         const size_t slash = name.find_last_of('/');
-        struct stat st {};
+        struct stat st { };
         if (slash != std::string::npos && ::stat(name.substr(0, slash == 0 ? 1 : slash).c_str(), &st) != 0) {
             RuntimeError(3, place);
         }
@@ -68,10 +69,7 @@ void RequireOpen(const DosFile& file, uint32_t place)
 
 // A write that stores fewer bytes than asked is DOS's "disk full"; a file
 // the system refuses to write is access denied.
-[[noreturn]] void FailWrite(int errnoValue, uint32_t place)
-{
-    Stop(DosErrorFor(errnoValue) == 5 ? 5 : 101, place, errnoValue);
-}
+[[noreturn]] void FailWrite(int errnoValue, uint32_t place) { Stop(DosErrorFor(errnoValue) == 5 ? 5 : 101, place, errnoValue); }
 
 // Hands the bytes waiting in a written file's buffer to the system.
 void Flush(DosFile& file, uint32_t place)
@@ -91,7 +89,7 @@ void Opened(DosFile& file, int fd, std::string name, bool writing)
     file.bufferAt = 0;
 }
 
-}  // namespace
+}   // namespace
 
 int DosErrorFor(int errnoValue)
 {
@@ -113,7 +111,7 @@ void DosOpenRead(DosFile& file, const std::string& name)
 {
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) FailOpen(errno, name, kPlaceOpen);
-    struct stat st {};
+    struct stat st { };
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
         Fail(EISDIR, kPlaceOpen);
@@ -140,7 +138,7 @@ int64_t DosFileSize(DosFile& file)
     RequireOpen(file, kPlaceSize);
     if (file.writing) return std::max<int64_t>(file.size, file.position);
     if (file.size < 0) {
-        struct stat st {};
+        struct stat st { };
         if (::fstat(file.fd, &st) != 0) Fail(errno, kPlaceSize);
         file.size = st.st_size;
     }
@@ -247,7 +245,8 @@ void DosClose(DosFile& file)
     file.fd = -1;
     // close() reports a delayed write failure (a full disk on some file
     // systems): that is the incomplete write of DOS.
-    if (::close(fd) != 0 && errno != EINTR) Stop(errno == ENOSPC || errno == EDQUOT ? 101 : DosErrorFor(errno), kPlaceClose, errno);
+    if (::close(fd) != 0 && errno != EINTR)
+        Stop(errno == ENOSPC || errno == EDQUOT ? 101 : DosErrorFor(errno), kPlaceClose, errno);
 }
 
 void DosPlace(DosFile& file, const std::string& to)

@@ -25,18 +25,18 @@
 struct DosFile {
     int fd = -1;
     std::string name;
-    bool writing = false;        // made by DosCreate or DosCreateTemp
-    int64_t position = 0;        // the program's position in the file
-    int64_t size = -1;           // a read file's size, -1 until asked
-    std::vector<uint8_t> buffer; // reading: bytes read ahead; writing: bytes not yet written
-    size_t bufferAt = 0;         // reading: the next byte of buffer to hand out
+    bool writing = false;   // made by DosCreate or DosCreateTemp
+    int64_t position = 0;   // the program's position in the file
+    int64_t size = -1;   // a read file's size, -1 until asked
+    std::vector<uint8_t> buffer;   // reading: bytes read ahead; writing: bytes not yet written
+    size_t bufferAt = 0;   // reading: the next byte of buffer to hand out
 };
 
 // Maps a system errno to the DOS number above (for opens and creates).
 int DosErrorFor(int errnoValue);
 
 void DosOpenRead(DosFile& file, const std::string& name);   // an existing file, read only
-void DosCreate(DosFile& file, const std::string& name);     // create or truncate, write only
+void DosCreate(DosFile& file, const std::string& name);   // create or truncate, write only
 // Creates a new file in the folder of `prefix` for writing a file in full
 // before it gets its name (see staged_file.h): a file with no name where the
 // file system allows it (`name` stays empty), else "<prefix>XXXXXX".

@@ -33,14 +33,17 @@ struct ExitStatusLine {
 };
 inline constexpr ExitStatusLine kExitStatusLines[] = {
     {"0", "left from the menu with Esc, or the window was closed"},
-    {"2", "a bad command line, a front end that cannot start here, an output folder or file that cannot be used, "
-          "or not enough memory"},
+    {"2",
+     "a bad command line, a front end that cannot start here, an output folder or file that cannot be used, "
+     "or not enough memory"},
     {"66", "--export, --check: the executable holds no intact picture"},
     {"74", "an output (dump, screenshot, WAV, export, help) could not be written"},
-    {"2 3 5 100 101", "the magazine's runtime error after a failed file operation (file or path not found, "
-                      "access denied, read, write)"},
+    {"2 3 5 100 101",
+     "the magazine's runtime error after a failed file operation (file or path not found, "
+     "access denied, read, write)"},
     {"124", "headless: the key script ended"},
     {"255", "Ctrl+Break"},
-    {"128+n", "ended by signal n (129 a hang-up, 130 SIGINT, 143 SIGTERM); 129 also when the terminal or the X display goes "
-              "away or fails"},
+    {"128+n",
+     "ended by signal n (129 a hang-up, 130 SIGINT, 143 SIGTERM); 129 also when the terminal or the X display goes "
+     "away or fails"},
 };

@@ -9,7 +9,7 @@ namespace {
 VirtualClockHost defaultHost;
 Host* current = &defaultHost;
 
-}  // namespace
+}   // namespace
 
 void SetHost(Host* host) { current = host != nullptr ? host : &defaultHost; }
 Host& CurrentHost() { return *current; }

@@ -28,19 +28,19 @@ public:
 
     // Called by every GetKey and KeyWaiting before it looks at the buffer.
     // A scripted host types the keys whose time has come here.
-    virtual void KeyLook() {}
+    virtual void KeyLook() { }
 
     // Called by the console when that look finds no key and the program has
     // been handed none since its last output or wait on the clock: the
     // program has nothing to do but wait for one. A scripted host takes a
     // snapshot, types its next key or ends the script here. Other hosts
     // have no use for it.
-    virtual void KeyIdle() {}
+    virtual void KeyIdle() { }
 
     // Called now and then while the program writes to the screen without
     // waiting (the picture extraction copies 65,078 bytes this way), so frames
     // still show and Ctrl+Break still arrives.
-    virtual void DuringOutput() {}
+    virtual void DuringOutput() { }
 
     // Called by the file layer once a file the program wrote has taken its
     // name, complete (the picture's copy, td.bmp): the browser offers it as

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstring>
 
-
 namespace {
 
 std::array<KeyCode, kKeyBufferSize> ring{};
@@ -19,16 +18,14 @@ struct CharKey {
     uint8_t scan;
 };
 constexpr CharKey kCharKeys[] = {
-    {'1', '!', 0x02}, {'2', '@', 0x03}, {'3', '#', 0x04}, {'4', '$', 0x05}, {'5', '%', 0x06},
-    {'6', '^', 0x07}, {'7', '&', 0x08}, {'8', '*', 0x09}, {'9', '(', 0x0A}, {'0', ')', 0x0B},
-    {'-', '_', 0x0C}, {'=', '+', 0x0D}, {'q', 'Q', 0x10}, {'w', 'W', 0x11}, {'e', 'E', 0x12},
-    {'r', 'R', 0x13}, {'t', 'T', 0x14}, {'y', 'Y', 0x15}, {'u', 'U', 0x16}, {'i', 'I', 0x17},
-    {'o', 'O', 0x18}, {'p', 'P', 0x19}, {'[', '{', 0x1A}, {']', '}', 0x1B}, {'a', 'A', 0x1E},
-    {'s', 'S', 0x1F}, {'d', 'D', 0x20}, {'f', 'F', 0x21}, {'g', 'G', 0x22}, {'h', 'H', 0x23},
-    {'j', 'J', 0x24}, {'k', 'K', 0x25}, {'l', 'L', 0x26}, {';', ':', 0x27}, {'\'', '"', 0x28},
-    {'`', '~', 0x29}, {'\\', '|', 0x2B}, {'z', 'Z', 0x2C}, {'x', 'X', 0x2D}, {'c', 'C', 0x2E},
-    {'v', 'V', 0x2F}, {'b', 'B', 0x30}, {'n', 'N', 0x31}, {'m', 'M', 0x32}, {',', '<', 0x33},
-    {'.', '>', 0x34}, {'/', '?', 0x35}, {' ', ' ', 0x39},
+    {'1', '!', 0x02},  {'2', '@', 0x03}, {'3', '#', 0x04}, {'4', '$', 0x05}, {'5', '%', 0x06},  {'6', '^', 0x07},
+    {'7', '&', 0x08},  {'8', '*', 0x09}, {'9', '(', 0x0A}, {'0', ')', 0x0B}, {'-', '_', 0x0C},  {'=', '+', 0x0D},
+    {'q', 'Q', 0x10},  {'w', 'W', 0x11}, {'e', 'E', 0x12}, {'r', 'R', 0x13}, {'t', 'T', 0x14},  {'y', 'Y', 0x15},
+    {'u', 'U', 0x16},  {'i', 'I', 0x17}, {'o', 'O', 0x18}, {'p', 'P', 0x19}, {'[', '{', 0x1A},  {']', '}', 0x1B},
+    {'a', 'A', 0x1E},  {'s', 'S', 0x1F}, {'d', 'D', 0x20}, {'f', 'F', 0x21}, {'g', 'G', 0x22},  {'h', 'H', 0x23},
+    {'j', 'J', 0x24},  {'k', 'K', 0x25}, {'l', 'L', 0x26}, {';', ':', 0x27}, {'\'', '"', 0x28}, {'`', '~', 0x29},
+    {'\\', '|', 0x2B}, {'z', 'Z', 0x2C}, {'x', 'X', 0x2D}, {'c', 'C', 0x2E}, {'v', 'V', 0x2F},  {'b', 'B', 0x30},
+    {'n', 'N', 0x31},  {'m', 'M', 0x32}, {',', '<', 0x33}, {'.', '>', 0x34}, {'/', '?', 0x35},  {' ', ' ', 0x39},
 };
 
 std::optional<uint8_t> ScanOf(char c)
@@ -68,13 +65,15 @@ constexpr KeyRow Row(PcKey key)
     case PcKey::F12: return {kNone, kNone, kNone, kNone};   // only the enhanced service reports them
     default: {
         const auto f = static_cast<uint8_t>(static_cast<int>(key) - static_cast<int>(PcKey::F1));
-        return {{0, static_cast<uint8_t>(0x3B + f)}, {0, static_cast<uint8_t>(0x54 + f)},
-                {0, static_cast<uint8_t>(0x5E + f)}, {0, static_cast<uint8_t>(0x68 + f)}};
+        return {{0, static_cast<uint8_t>(0x3B + f)},
+                {0, static_cast<uint8_t>(0x54 + f)},
+                {0, static_cast<uint8_t>(0x5E + f)},
+                {0, static_cast<uint8_t>(0x68 + f)}};
     }
     }
 }
 
-}  // namespace
+}   // namespace
 
 bool PushKey(KeyCode key)
 {
@@ -129,8 +128,8 @@ std::optional<KeyCode> PcCharKey(uint8_t character)
 {
     if (character >= 0x80) {
         // The Polish letters of the Mazovia code page; no scan code of their own.
-        static constexpr uint8_t kPolish[] = {0x86, 0x8D, 0x8F, 0x90, 0x91, 0x92, 0x95, 0x98, 0x9C,
-                                              0x9E, 0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7};
+        static constexpr uint8_t kPolish[]
+            = {0x86, 0x8D, 0x8F, 0x90, 0x91, 0x92, 0x95, 0x98, 0x9C, 0x9E, 0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7};
         if (std::memchr(kPolish, character, sizeof kPolish) == nullptr) return std::nullopt;
         return KeyCode{character, 0};
     }

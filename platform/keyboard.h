@@ -10,7 +10,7 @@
 #include <optional>
 
 struct KeyCode {
-    uint8_t character;  // 0 for an extended key
+    uint8_t character;   // 0 for an extended key
     uint8_t scan;
     bool operator==(const KeyCode&) const = default;
 };
@@ -21,7 +21,7 @@ inline constexpr int kKeyBufferSize = 15;
 bool PushKey(KeyCode key);
 int KeysBuffered();
 bool BiosKeyAvailable();
-KeyCode BiosReadKey();      // callers test BiosKeyAvailable first
+KeyCode BiosReadKey();   // callers test BiosKeyAvailable first
 
 // Ctrl+Break: the BIOS empties the buffer and sets the break flag, which the
 // console notices at its next GetKey or output.
@@ -43,9 +43,33 @@ void SetKeyHandedOut(bool handedOut);
 
 // The keys of a PC keyboard that are not plain characters.
 enum class PcKey {
-    Esc, Enter, Backspace, Tab, Space,
-    Up, Down, Left, Right, Home, End, PgUp, PgDn, Ins, Del,
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Esc,
+    Enter,
+    Backspace,
+    Tab,
+    Space,
+    Up,
+    Down,
+    Left,
+    Right,
+    Home,
+    End,
+    PgUp,
+    PgDn,
+    Ins,
+    Del,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
 };
 
 struct Modifiers {

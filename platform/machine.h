@@ -20,10 +20,9 @@ struct ProgramExit {
     ProgramExit() = default;
     explicit ProgramExit(int exitCode, std::string out = {}, std::string err = {})
         : code(exitCode), message(std::move(out)), errorText(std::move(err))
-    {
-    }
+    { }
 
     int code = 0;
     std::string message;   // text for standard output, written after the front end closes
-    std::string errorText; // text for standard error, written after the front end closes
+    std::string errorText;   // text for standard error, written after the front end closes
 };

@@ -12,7 +12,7 @@ constexpr uint32_t kVideoEnd = 0xC0000;
 
 uint32_t Linear(uint16_t segment, uint16_t offset) { return LinearAddress(segment, offset); }
 
-}  // namespace
+}   // namespace
 
 uint8_t BusRead(uint32_t linear)
 {
@@ -40,7 +40,7 @@ bool WholeRunInVideo(uint16_t segment, uint16_t offset, size_t bytes)
     return offset + bytes <= 0x10000 && at >= kVideoStart && at + bytes <= kVideoEnd;
 }
 
-}  // namespace
+}   // namespace
 
 void PokeBlock(uint16_t segment, uint16_t offset, const uint8_t* data, size_t count)
 {

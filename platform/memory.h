@@ -16,18 +16,12 @@ extern uint8_t biosDataArea[256];
 uint8_t BusRead(uint32_t linear);
 void BusWrite(uint32_t linear, uint8_t value);
 
-inline uint32_t LinearAddress(uint16_t segment, uint16_t offset)
-{
-    return (static_cast<uint32_t>(segment) << 4) + offset;
-}
+inline uint32_t LinearAddress(uint16_t segment, uint16_t offset) { return (static_cast<uint32_t>(segment) << 4) + offset; }
 
 // The BIOS and the console read and write the data area all the time, so
 // the Peeks and Pokes reach it without a call.
 inline constexpr uint32_t kBiosDataLinear = 0x400;
-inline bool InBiosData(uint32_t linear, uint32_t bytes)
-{
-    return linear - kBiosDataLinear <= sizeof biosDataArea - bytes;
-}
+inline bool InBiosData(uint32_t linear, uint32_t bytes) { return linear - kBiosDataLinear <= sizeof biosDataArea - bytes; }
 
 inline uint8_t PeekB(uint16_t segment, uint16_t offset)
 {

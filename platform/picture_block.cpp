@@ -21,14 +21,11 @@ constexpr const char* kFallbackName = "vox1.exe";
 
 uint32_t Le32(const uint8_t* p)
 {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16
+        | static_cast<uint32_t>(p[3]) << 24;
 }
 
-uint32_t Le16(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8;
-}
+uint32_t Le16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8; }
 
 struct HeaderField {
     int offset;
@@ -53,7 +50,10 @@ constexpr std::array<HeaderField, 8> kHeaderFields{{
 // Closes the descriptor on every way out.
 struct OpenFile {
     int fd;
-    ~OpenFile() { if (fd >= 0) ::close(fd); }
+    ~OpenFile()
+    {
+        if (fd >= 0) ::close(fd);
+    }
 };
 
 // All of `size` bytes at `offset`, or the reason they could not be read.
@@ -77,7 +77,7 @@ std::string Hex(uint32_t v)
     return text;
 }
 
-}  // namespace
+}   // namespace
 
 std::string PictureSourcePath()
 {
@@ -86,17 +86,14 @@ std::string PictureSourcePath()
     }
     // The running program's own file, whatever it is called and wherever the
     // reader started it from. Without /proc only the fixed name is left.
-    struct stat info {};
+    struct stat info { };
     if (::stat(kSelfExe, &info) == 0) {
         return kSelfExe;
     }
     return kFallbackName;
 }
 
-void OverridePictureSource(std::string path)
-{
-    overridePath = std::move(path);
-}
+void OverridePictureSource(std::string path) { overridePath = std::move(path); }
 
 std::string PictureSourceName()
 {
@@ -123,8 +120,8 @@ std::string PictureHeaderFault(const uint8_t* header)
         // stored top row first), so the numbers are shown signed.
         int64_t value = field.size == 4 ? static_cast<int32_t>(Le32(at)) : static_cast<int64_t>(Le16(at));
         if (value != field.expected) {
-            return "give the BMP " + std::string(field.what) + " as " + std::to_string(value) +
-                   " instead of " + std::to_string(field.expected);
+            return "give the BMP " + std::string(field.what) + " as " + std::to_string(value) + " instead of "
+                + std::to_string(field.expected);
         }
     }
     return {};
@@ -133,16 +130,15 @@ std::string PictureHeaderFault(const uint8_t* header)
 std::string PictureBlockFault(const std::string& name, int64_t fileSize, const uint8_t* header)
 {
     if (fileSize < kPictureBlockBytes) {
-        return name + " holds no picture: it is " + std::to_string(fileSize) +
-               " bytes long, shorter than the picture alone (65078 bytes)";
+        return name + " holds no picture: it is " + std::to_string(fileSize)
+            + " bytes long, shorter than the picture alone (65078 bytes)";
     }
     const std::string fault = PictureHeaderFault(header);
     if (fault.empty()) return {};
     return name + " holds no intact picture at its end: the last 65078 bytes " + fault;
 }
 
-PictureState ReadPictureBlock(const std::string& path, const std::string& name, std::vector<uint8_t>& block,
-                              std::string& fault)
+PictureState ReadPictureBlock(const std::string& path, const std::string& name, std::vector<uint8_t>& block, std::string& fault)
 {
     OpenFile file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
     const off_t size = file.fd < 0 ? -1 : ::lseek(file.fd, 0, SEEK_END);
@@ -161,16 +157,16 @@ PictureState ReadPictureBlock(const std::string& path, const std::string& name, 
     if (!fault.empty()) return PictureState::Missing;
 
     std::array<uint8_t, kPictureSealBytes> seal{};
-    if (size < kPictureBlockBytes + kPictureSealBytes ||
-        !ReadAt(file.fd, seal.data(), seal.size(), size - kPictureBlockBytes - kPictureSealBytes).empty() ||
-        !std::equal(kPictureSealTag.begin(), kPictureSealTag.end(), seal.begin())) {
+    if (size < kPictureBlockBytes + kPictureSealBytes
+        || !ReadAt(file.fd, seal.data(), seal.size(), size - kPictureBlockBytes - kPictureSealBytes).empty()
+        || !std::equal(kPictureSealTag.begin(), kPictureSealTag.end(), seal.begin())) {
         fault = name + " carries no checksum of its picture: it was not made by the build that draws it";
         return PictureState::Damaged;
     }
     const std::array<uint8_t, kPictureSealBytes> expected = PictureSeal(block.data());
     if (seal != expected) {
-        fault = name + " holds a damaged picture: its 65078 bytes give CRC-32 " + Hex(Le32(expected.data() + 4)) +
-                ", not the " + Hex(Le32(seal.data() + 4)) + " the build sealed it with";
+        fault = name + " holds a damaged picture: its 65078 bytes give CRC-32 " + Hex(Le32(expected.data() + 4)) + ", not the "
+            + Hex(Le32(seal.data() + 4)) + " the build sealed it with";
         return PictureState::Damaged;
     }
     return PictureState::Intact;

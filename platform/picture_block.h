@@ -60,8 +60,13 @@ inline uint32_t PictureChecksum(const uint8_t* bytes, size_t size)
 inline std::array<uint8_t, kPictureSealBytes> PictureSeal(const uint8_t* block)
 {
     const uint32_t crc = PictureChecksum(block, static_cast<size_t>(kPictureBlockBytes));
-    return {kPictureSealTag[0], kPictureSealTag[1], kPictureSealTag[2], kPictureSealTag[3],
-            static_cast<uint8_t>(crc), static_cast<uint8_t>(crc >> 8), static_cast<uint8_t>(crc >> 16),
+    return {kPictureSealTag[0],
+            kPictureSealTag[1],
+            kPictureSealTag[2],
+            kPictureSealTag[3],
+            static_cast<uint8_t>(crc),
+            static_cast<uint8_t>(crc >> 8),
+            static_cast<uint8_t>(crc >> 16),
             static_cast<uint8_t>(crc >> 24)};
 }
 
@@ -89,14 +94,13 @@ std::string PictureHeaderFault(const uint8_t* header);
 std::string PictureBlockFault(const std::string& name, int64_t fileSize, const uint8_t* header);
 
 enum class PictureState {
-    Intact,      // the header is the picture's and the seal matches
-    Damaged,     // the header is the picture's, the seal is missing or does not match
-    Missing,     // no picture at all: unreadable, too short, or a wrong header
+    Intact,   // the header is the picture's and the seal matches
+    Damaged,   // the header is the picture's, the seal is missing or does not match
+    Missing,   // no picture at all: unreadable, too short, or a wrong header
 };
 
 // Reads the block (and its seal) from the end of the file at `path`, called
 // `name` in messages. Intact: `block` holds the 65,078 bytes. Otherwise
 // `fault` is one sentence without its full stop; `block` holds the bytes
 // read when the state is Damaged.
-PictureState ReadPictureBlock(const std::string& path, const std::string& name, std::vector<uint8_t>& block,
-                              std::string& fault);
+PictureState ReadPictureBlock(const std::string& path, const std::string& name, std::vector<uint8_t>& block, std::string& fault);

@@ -10,7 +10,7 @@ constexpr int64_t kBellNs = int64_t{kBellMs} * 1'000'000;
 uint64_t bells = 0;
 std::vector<SpeakerSpan> spans;
 
-}  // namespace
+}   // namespace
 
 void SpeakerBell()
 {
@@ -25,10 +25,7 @@ void SpeakerBell()
 
 uint64_t SpeakerBells() { return bells; }
 
-bool SpeakerSounding(int64_t nowNs)
-{
-    return !spans.empty() && spans.back().onNs <= nowNs && nowNs < spans.back().offNs;
-}
+bool SpeakerSounding(int64_t nowNs) { return !spans.empty() && spans.back().onNs <= nowNs && nowNs < spans.back().offNs; }
 
 const std::vector<SpeakerSpan>& SpeakerSpans() { return spans; }
 

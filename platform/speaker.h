@@ -16,8 +16,8 @@
 #include <cstdint>
 #include <vector>
 
-inline constexpr int kBellMs = 100;    // how long one bell sounds
-inline constexpr int kBellHz = 800;    // the tone of the bell
+inline constexpr int kBellMs = 100;   // how long one bell sounds
+inline constexpr int kBellHz = 800;   // the tone of the bell
 
 // One stretch of sound: on at onNs, off at offNs (host clock).
 struct SpeakerSpan {

@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,7 +64,7 @@ int NamedTemp(const std::string& prefix, std::string& name, int& fd)
     return 0;
 }
 
-}  // namespace
+}   // namespace
 
 int StageFile(StagedFile& file, const std::string& prefix)
 {

@@ -13,8 +13,8 @@
 
 struct Utf8Step {
     enum Kind { Char, Incomplete, Invalid } kind = Invalid;
-    char32_t c = 0;        // for Char
-    size_t length = 0;     // Char: the bytes of the character; Invalid: the bytes to drop (at least 1)
+    char32_t c = 0;   // for Char
+    size_t length = 0;   // Char: the bytes of the character; Invalid: the bytes to drop (at least 1)
 };
 
 // The character at the start of `s`. Incomplete when `s` ends inside a
@@ -27,14 +27,22 @@ constexpr Utf8Step DecodeUtf8Step(std::string_view s)
     if (lead < 0x80) return {Utf8Step::Char, lead, 1};
     size_t length = 0;
     unsigned char low = 0x80, high = 0xBF;   // the range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
-    else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
-    else return {Utf8Step::Invalid, 0, 1};
-    if (lead == 0xE0) low = 0xA0;         // below: overlong
-    else if (lead == 0xED) high = 0x9F;   // above: surrogates
-    else if (lead == 0xF0) low = 0x90;    // below: overlong
-    else if (lead == 0xF4) high = 0x8F;   // above: beyond 10FFFFh
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        length = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4;
+    else
+        return {Utf8Step::Invalid, 0, 1};
+    if (lead == 0xE0)
+        low = 0xA0;   // below: overlong
+    else if (lead == 0xED)
+        high = 0x9F;   // above: surrogates
+    else if (lead == 0xF0)
+        low = 0x90;   // below: overlong
+    else if (lead == 0xF4)
+        high = 0x8F;   // above: beyond 10FFFFh
     char32_t c = lead & (0x7F >> length);
     for (size_t i = 1; i < length; ++i) {
         if (i == s.size()) return {Utf8Step::Incomplete, 0, 0};

@@ -29,7 +29,7 @@ uint8_t WaitForPageCommand(const Page& page, int n, int m)
     return WaitPageKey({kKeyEscape, kKeyUp, kKeyDown});
 }
 
-}  // namespace
+}   // namespace
 
 uint8_t WaitPageKey(std::initializer_list<uint8_t> accepted)
 {
@@ -50,8 +50,14 @@ void OpenArticle(int k)
         while (samePage) {
             switch (WaitForPageCommand(ArticlePage(article, n), n, m)) {
             case kKeyEscape: return;
-            case kKeyDown: ++n; samePage = false; break;
-            case kKeyUp: --n; samePage = false; break;
+            case kKeyDown:
+                ++n;
+                samePage = false;
+                break;
+            case kKeyUp:
+                --n;
+                samePage = false;
+                break;
             case kKeyShowPicture:
                 // The viewer has read its key and set the text mode again:
                 // the page is drawn again from the start.

@@ -1,8 +1,8 @@
 // navigation.h - turning the pages of one article.
 #pragma once
 
-#include <initializer_list>
 #include <cstdint>
+#include <initializer_list>
 
 // Shows article k (1-15) from its first page and turns pages until the
 // reader presses Escape; then returns to the loop of screens, which shows

@@ -91,7 +91,7 @@ void DrawOverScreen(const Article& article, int n)
     HideCursor();
 }
 
-}  // namespace
+}   // namespace
 
 void DrawPage(const Article& article, int n)
 {

@@ -44,11 +44,11 @@ void Measure(const char* what, int runs, const std::function<void()>& body)
     }
     std::sort(wall.begin(), wall.end());
     std::sort(cpu.begin(), cpu.end());
-    std::printf("%-44s wall median %6.2f ms, fastest %6.2f ms; CPU median %6.2f ms\n", what, wall[wall.size() / 2],
-                wall[0], cpu[cpu.size() / 2]);
+    std::printf("%-44s wall median %6.2f ms, fastest %6.2f ms; CPU median %6.2f ms\n", what, wall[wall.size() / 2], wall[0],
+                cpu[cpu.size() / 2]);
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {
@@ -63,8 +63,8 @@ int main(int argc, char** argv)
 
     std::vector<uint8_t> block;
     std::string png, error;
-    if (ReadPictureBlock(PictureSourcePath(), PictureSourceName(), block, error) != PictureState::Intact ||
-        !PicturePng(block, png, error)) {
+    if (ReadPictureBlock(PictureSourcePath(), PictureSourceName(), block, error) != PictureState::Intact
+        || !PicturePng(block, png, error)) {
         std::fprintf(stderr, "export_bench: %s\n", error.c_str());
         return 1;
     }
@@ -75,7 +75,8 @@ int main(int argc, char** argv)
     Measure("all 41 pages drawn and read back", runs, [&] { issue = ReadIssue(); });
     Measure("issue.txt, the web pages and the stylesheet", runs, [&] {
         files = {{kIssueTextName, IssueTextFile(issue)}, {kStyleSheetName, StyleSheet(issue)}, {kIndexName, IndexHtml(issue)}};
-        for (int k = 1; k <= static_cast<int>(issue.articles.size()); ++k) files.push_back({ArticleFileName(k), ArticleHtml(issue, k)});
+        for (int k = 1; k <= static_cast<int>(issue.articles.size()); ++k)
+            files.push_back({ArticleFileName(k), ArticleHtml(issue, k)});
     });
     Measure("picture.png encoded", runs, [&] { PicturePng(block, png, error); });
     files.push_back({kPictureName, png});

@@ -70,7 +70,7 @@ size_t Count(const std::string& s, const std::string& what, size_t from)
     return n;
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

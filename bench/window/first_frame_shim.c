@@ -36,13 +36,13 @@ static void* Next(const char* name)
     return sdl != NULL ? dlsym(sdl, name) : NULL;
 }
 
-#define PASS_ON(ret, name, params, args)                          \
-    ret name params                                               \
-    {                                                             \
-        static ret(*next) params = NULL;                          \
-        if (next == NULL) *(void**)&next = Next(#name);           \
-        Note();                                                   \
-        return next args;                                         \
+#define PASS_ON(ret, name, params, args)                                                                                         \
+    ret name params                                                                                                              \
+    {                                                                                                                            \
+        static ret(*next) params = NULL;                                                                                         \
+        if (next == NULL) *(void**)&next = Next(#name);                                                                          \
+        Note();                                                                                                                  \
+        return next args;                                                                                                        \
     }
 
 PASS_ON(int, SDL_UpdateWindowSurface, (void* window), (window))

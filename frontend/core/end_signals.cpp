@@ -42,7 +42,7 @@ void OnEndSignal(int sig)
 
 void Install(int sig, void (*handler)(int))
 {
-    struct sigaction action{};
+    struct sigaction action { };
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     for (int other : kEndSignals) sigaddset(&action.sa_mask, other);
@@ -51,7 +51,7 @@ void Install(int sig, void (*handler)(int))
     sigaction(sig, &action, nullptr);
 }
 
-}  // namespace
+}   // namespace
 
 void CatchEndSignals(int wakeFd, void (*restore)())
 {

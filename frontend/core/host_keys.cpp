@@ -24,26 +24,59 @@ constexpr KeyRow Typed(int usage, const char* name, char plain, char shifted)
 }
 
 constexpr KeyRow kKeys[] = {
-    Named(0x29, "Escape", PcKey::Esc), Named(0x28, "Enter", PcKey::Enter), Named(0x58, "NumpadEnter", PcKey::Enter),
-    Named(0x2A, "Backspace", PcKey::Backspace), Named(0x2B, "Tab", PcKey::Tab), Named(0x2C, "Space", PcKey::Space),
-    Named(0x52, "ArrowUp", PcKey::Up), Named(0x51, "ArrowDown", PcKey::Down), Named(0x50, "ArrowLeft", PcKey::Left),
-    Named(0x4F, "ArrowRight", PcKey::Right), Named(0x4A, "Home", PcKey::Home), Named(0x4D, "End", PcKey::End),
-    Named(0x4B, "PageUp", PcKey::PgUp), Named(0x4E, "PageDown", PcKey::PgDn), Named(0x49, "Insert", PcKey::Ins),
+    Named(0x29, "Escape", PcKey::Esc),
+    Named(0x28, "Enter", PcKey::Enter),
+    Named(0x58, "NumpadEnter", PcKey::Enter),
+    Named(0x2A, "Backspace", PcKey::Backspace),
+    Named(0x2B, "Tab", PcKey::Tab),
+    Named(0x2C, "Space", PcKey::Space),
+    Named(0x52, "ArrowUp", PcKey::Up),
+    Named(0x51, "ArrowDown", PcKey::Down),
+    Named(0x50, "ArrowLeft", PcKey::Left),
+    Named(0x4F, "ArrowRight", PcKey::Right),
+    Named(0x4A, "Home", PcKey::Home),
+    Named(0x4D, "End", PcKey::End),
+    Named(0x4B, "PageUp", PcKey::PgUp),
+    Named(0x4E, "PageDown", PcKey::PgDn),
+    Named(0x49, "Insert", PcKey::Ins),
     Named(0x4C, "Delete", PcKey::Del),
-    Named(0x3A, "F1", PcKey::F1), Named(0x3B, "F2", PcKey::F2), Named(0x3C, "F3", PcKey::F3),
-    Named(0x3D, "F4", PcKey::F4), Named(0x3E, "F5", PcKey::F5), Named(0x3F, "F6", PcKey::F6),
-    Named(0x40, "F7", PcKey::F7), Named(0x41, "F8", PcKey::F8), Named(0x42, "F9", PcKey::F9),
-    Named(0x43, "F10", PcKey::F10), Named(0x44, "F11", PcKey::F11), Named(0x45, "F12", PcKey::F12),
-    Typed(0x1E, "Digit1", '1', '!'), Typed(0x1F, "Digit2", '2', '@'), Typed(0x20, "Digit3", '3', '#'),
-    Typed(0x21, "Digit4", '4', '$'), Typed(0x22, "Digit5", '5', '%'), Typed(0x23, "Digit6", '6', '^'),
-    Typed(0x24, "Digit7", '7', '&'), Typed(0x25, "Digit8", '8', '*'), Typed(0x26, "Digit9", '9', '('),
-    Typed(0x27, "Digit0", '0', ')'), Typed(0x2D, "Minus", '-', '_'), Typed(0x2E, "Equal", '=', '+'),
-    Typed(0x2F, "BracketLeft", '[', '{'), Typed(0x30, "BracketRight", ']', '}'),
-    Typed(0x31, "Backslash", '\\', '|'), Typed(0x33, "Semicolon", ';', ':'),
-    Typed(0x34, "Quote", '\'', '"'), Typed(0x35, "Backquote", '`', '~'),
-    Typed(0x36, "Comma", ',', '<'), Typed(0x37, "Period", '.', '>'), Typed(0x38, "Slash", '/', '?'),
-    Typed(0x54, "NumpadDivide", '/', '/'), Typed(0x55, "NumpadMultiply", '*', '*'),
-    Typed(0x56, "NumpadSubtract", '-', '-'), Typed(0x57, "NumpadAdd", '+', '+'),
+    Named(0x3A, "F1", PcKey::F1),
+    Named(0x3B, "F2", PcKey::F2),
+    Named(0x3C, "F3", PcKey::F3),
+    Named(0x3D, "F4", PcKey::F4),
+    Named(0x3E, "F5", PcKey::F5),
+    Named(0x3F, "F6", PcKey::F6),
+    Named(0x40, "F7", PcKey::F7),
+    Named(0x41, "F8", PcKey::F8),
+    Named(0x42, "F9", PcKey::F9),
+    Named(0x43, "F10", PcKey::F10),
+    Named(0x44, "F11", PcKey::F11),
+    Named(0x45, "F12", PcKey::F12),
+    Typed(0x1E, "Digit1", '1', '!'),
+    Typed(0x1F, "Digit2", '2', '@'),
+    Typed(0x20, "Digit3", '3', '#'),
+    Typed(0x21, "Digit4", '4', '$'),
+    Typed(0x22, "Digit5", '5', '%'),
+    Typed(0x23, "Digit6", '6', '^'),
+    Typed(0x24, "Digit7", '7', '&'),
+    Typed(0x25, "Digit8", '8', '*'),
+    Typed(0x26, "Digit9", '9', '('),
+    Typed(0x27, "Digit0", '0', ')'),
+    Typed(0x2D, "Minus", '-', '_'),
+    Typed(0x2E, "Equal", '=', '+'),
+    Typed(0x2F, "BracketLeft", '[', '{'),
+    Typed(0x30, "BracketRight", ']', '}'),
+    Typed(0x31, "Backslash", '\\', '|'),
+    Typed(0x33, "Semicolon", ';', ':'),
+    Typed(0x34, "Quote", '\'', '"'),
+    Typed(0x35, "Backquote", '`', '~'),
+    Typed(0x36, "Comma", ',', '<'),
+    Typed(0x37, "Period", '.', '>'),
+    Typed(0x38, "Slash", '/', '?'),
+    Typed(0x54, "NumpadDivide", '/', '/'),
+    Typed(0x55, "NumpadMultiply", '*', '*'),
+    Typed(0x56, "NumpadSubtract", '-', '-'),
+    Typed(0x57, "NumpadAdd", '+', '+'),
 };
 
 // The keypad's digits: characters with Num Lock on, the cursor keys without.
@@ -55,11 +88,11 @@ struct KeypadRow {
     PcKey key;
 };
 constexpr KeypadRow kKeypad[] = {
-    {0x62, "Numpad0", '0', true, PcKey::Ins}, {0x59, "Numpad1", '1', true, PcKey::End},
-    {0x5A, "Numpad2", '2', true, PcKey::Down}, {0x5B, "Numpad3", '3', true, PcKey::PgDn},
-    {0x5C, "Numpad4", '4', true, PcKey::Left}, {0x5D, "Numpad5", '5', false, PcKey::Esc},
-    {0x5E, "Numpad6", '6', true, PcKey::Right}, {0x5F, "Numpad7", '7', true, PcKey::Home},
-    {0x60, "Numpad8", '8', true, PcKey::Up}, {0x61, "Numpad9", '9', true, PcKey::PgUp},
+    {0x62, "Numpad0", '0', true, PcKey::Ins},       {0x59, "Numpad1", '1', true, PcKey::End},
+    {0x5A, "Numpad2", '2', true, PcKey::Down},      {0x5B, "Numpad3", '3', true, PcKey::PgDn},
+    {0x5C, "Numpad4", '4', true, PcKey::Left},      {0x5D, "Numpad5", '5', false, PcKey::Esc},
+    {0x5E, "Numpad6", '6', true, PcKey::Right},     {0x5F, "Numpad7", '7', true, PcKey::Home},
+    {0x60, "Numpad8", '8', true, PcKey::Up},        {0x61, "Numpad9", '9', true, PcKey::PgUp},
     {0x63, "NumpadDecimal", '.', true, PcKey::Del},
 };
 
@@ -79,7 +112,7 @@ HostKey Pc(std::optional<KeyCode> code)
     return {HostKey::Key, *code};
 }
 
-}  // namespace
+}   // namespace
 
 HostKey HostKeyFor(int usbUsage, const HostModifiers& mods)
 {

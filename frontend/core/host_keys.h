@@ -14,12 +14,13 @@
 
 struct HostKey {
     enum Kind {
-        None,         // the PC reports nothing for this key
-        Key,          // push `code`
-        Break,        // Ctrl+Break (and Ctrl+C, as DOS treats it)
+        None,   // the PC reports nothing for this key
+        Key,   // push `code`
+        Break,   // Ctrl+Break (and Ctrl+C, as DOS treats it)
         Fullscreen,   // Alt+Enter, F11
         Screenshot,   // F12
-    } kind = None;
+    } kind
+        = None;
     KeyCode code{};
 };
 
@@ -49,7 +50,7 @@ inline HostModifiers ModifiersFromBits(int bits)
 namespace usage {
 inline constexpr int kA = 0x04, kZ = 0x1D, kC = 0x06;
 inline constexpr int kEnter = 0x28, kF11 = 0x44, kF12 = 0x45, kPause = 0x48, kKeypadEnter = 0x58;
-}  // namespace usage
+}   // namespace usage
 
 // Right Alt with a, c, e, l, n, o, s, x, z types the Polish letters as the
 // Polish keyboard layout does, given at their Mazovia codes.

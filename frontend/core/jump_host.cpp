@@ -7,8 +7,7 @@
 
 JumpHost::JumpHost(Host& live, std::vector<KeyCode> keys, std::function<void(int64_t)> handOver)
     : host_(live), keys_(std::move(keys)), handOver_(std::move(handOver))
-{
-}
+{ }
 
 int64_t JumpHost::NowNs() { return live_ ? host_.NowNs() : nowNs_; }
 

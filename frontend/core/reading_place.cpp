@@ -119,7 +119,7 @@ ReadingPlace MenuShown(const std::vector<std::string>& rows)
     return {ReadingPlace::Menu, 0, 0, 0};
 }
 
-}  // namespace
+}   // namespace
 
 ReadingPlace ReadPlace()
 {
@@ -190,7 +190,7 @@ std::string Capitalised(std::string words)
     return words;
 }
 
-}  // namespace
+}   // namespace
 
 std::string ReaderText(const ReadingPlace& place)
 {
@@ -204,8 +204,8 @@ std::string ReaderText(const ReadingPlace& place)
         const Article& article = CatalogueArticle(place.article);
         std::string summary;
         for (const std::string_view line : article.summary) summary += std::string(line) + ' ';
-        text += " " + OutOf(place.article, ArticleCount()) + ": " + Spoken(article.title) + ". " +
-                Capitalised(Spoken(edition.exportAuthor)) + ": " + Spoken(article.author) + ". " + Spoken(summary);
+        text += " " + OutOf(place.article, ArticleCount()) + ": " + Spoken(article.title) + ". "
+            + Capitalised(Spoken(edition.exportAuthor)) + ": " + Spoken(article.author) + ". " + Spoken(summary);
         return text;
     }
     case ReadingPlace::Page: {

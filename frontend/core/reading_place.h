@@ -24,7 +24,7 @@
 struct ReadingPlace {
     enum Kind { Other, Prompt, Menu, Page, Picture } kind = Other;
     int article = 0;   // the menu's highlighted entry, or the page's article (1-15)
-    int page = 0;      // the page (from 1) and how many the article has
+    int page = 0;   // the page (from 1) and how many the article has
     int pages = 0;
     bool operator==(const ReadingPlace&) const = default;
 };

@@ -22,9 +22,9 @@ int64_t MonotonicNs()
 // the ticker's step has been shown, which read the input a moment before.
 constexpr int64_t kFreshInputNs = 1'000'000;
 
-}  // namespace
+}   // namespace
 
-RealTimeHost::RealTimeHost(Presenter& presenter) : presenter_(presenter), startNs_(MonotonicNs()) {}
+RealTimeHost::RealTimeHost(Presenter& presenter) : presenter_(presenter), startNs_(MonotonicNs()) { }
 
 int64_t RealTimeHost::RealNs() const { return MonotonicNs() - startNs_; }
 

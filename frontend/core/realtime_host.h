@@ -52,16 +52,20 @@ public:
 
     // The front end's own keys (Alt+Enter or F11, F12). Key repeats of them
     // are dropped by the presenter.
-    virtual void ToggleFullscreen() {}
+    virtual void ToggleFullscreen() { }
     virtual void Screenshot(int64_t nowNs) { (void)nowNs; }
 
     // The next moment the presenter has something of its own to do at a Poll
     // (the end of a lone Escape's wait, of a notice), or kNever.
-    virtual int64_t NextWake(int64_t nowNs) { (void)nowNs; return kNever; }
+    virtual int64_t NextWake(int64_t nowNs)
+    {
+        (void)nowNs;
+        return kNever;
+    }
 
     // After a look in the middle of long output: the browser paints and
     // delivers input only between the program's turns.
-    virtual void Yield() {}
+    virtual void Yield() { }
 
     // A file the program wrote has taken its name (see Host::FilePlaced).
     virtual void FilePlaced(const std::string& name) { (void)name; }
@@ -121,11 +125,11 @@ private:
     FramePacer pacer_;
     std::vector<HostKey> keys_;
     int64_t startNs_;
-    int64_t aheadNs_ = 0;        // the moment the program has reached through its waits
+    int64_t aheadNs_ = 0;   // the moment the program has reached through its waits
     int64_t lastInputNs_ = -1;   // real clock of the last look at the host's input
-    size_t spansSeen_ = 0;       // speaker spans that have sounded
+    size_t spansSeen_ = 0;   // speaker spans that have sounded
     bool speakerOn_ = false;
-    bool stopped_ = false;       // Ctrl+Break or a signal ends the run
+    bool stopped_ = false;   // Ctrl+Break or a signal ends the run
     unsigned outputCalls_ = 0;
 };
 

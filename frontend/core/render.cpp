@@ -49,7 +49,7 @@ bool Resize(Image& image, int width, int height)
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 void RenderScreen(Image& image, int64_t frame)
 {

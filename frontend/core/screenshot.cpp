@@ -76,7 +76,7 @@ std::string Reserve(const std::string& folder, std::time_t when, std::string& re
     return {};
 }
 
-}  // namespace
+}   // namespace
 
 std::string PicturesFolder()
 {
@@ -99,8 +99,8 @@ SavedScreenshot SaveScreenshot(const Image& picture, std::time_t when)
     std::string path;
     if (!pictures.empty()) path = Reserve(pictures + "/vox1", when, reason);
     if (path.empty()) {
-        result.note = "cannot write into " + (pictures.empty() ? std::string("a pictures folder") : pictures + "/vox1") +
-                      ": " + reason;
+        result.note
+            = "cannot write into " + (pictures.empty() ? std::string("a pictures folder") : pictures + "/vox1") + ": " + reason;
         std::string here;
         path = Reserve(".", when, here);
         if (path.empty()) {

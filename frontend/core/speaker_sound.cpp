@@ -27,7 +27,7 @@ void PutLe(std::string& out, uint32_t value, int bytes)
     for (int i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i) & 0xFF);
 }
 
-}  // namespace
+}   // namespace
 
 bool WriteSpeakerWav(const std::string& path, int64_t endNs, const std::vector<SpeakerSpan>& spans, std::string& error)
 {
@@ -41,13 +41,13 @@ bool WriteSpeakerWav(const std::string& path, int64_t endNs, const std::vector<S
     std::string header = "RIFF";
     PutLe(header, 36 + dataBytes, 4);
     header += "WAVEfmt ";
-    PutLe(header, 16, 4);                 // size of the format chunk
-    PutLe(header, 1, 2);                  // PCM
-    PutLe(header, 1, 2);                  // mono
+    PutLe(header, 16, 4);   // size of the format chunk
+    PutLe(header, 1, 2);   // PCM
+    PutLe(header, 1, 2);   // mono
     PutLe(header, kWavRate, 4);
-    PutLe(header, kWavRate * 2, 4);       // bytes a second
-    PutLe(header, 2, 2);                  // bytes a sample
-    PutLe(header, 16, 2);                 // bits a sample
+    PutLe(header, kWavRate * 2, 4);   // bytes a second
+    PutLe(header, 2, 2);   // bytes a sample
+    PutLe(header, 16, 2);   // bits a sample
     header += "data";
     PutLe(header, dataBytes, 4);
 

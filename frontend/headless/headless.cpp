@@ -25,7 +25,7 @@ namespace {
 // in-process callers, kept.
 class Recorder {
 public:
-    Recorder(const HeadlessOptions& options, DumpWriter* dump) : options_(options), dump_(dump) {}
+    Recorder(const HeadlessOptions& options, DumpWriter* dump) : options_(options), dump_(dump) { }
 
     void Record(const std::string& why, int64_t nowNs, int exitCode = 0)
     {
@@ -56,7 +56,7 @@ private:
     int count_ = 0;
 };
 
-}  // namespace
+}   // namespace
 
 HeadlessResult RunHeadless(const HeadlessOptions& options, ProgramFn program)
 {
@@ -76,7 +76,7 @@ HeadlessResult RunHeadless(const HeadlessOptions& options, ProgramFn program)
         std::ifstream in(options.keysFile, std::ios::binary);
         // A folder opens as a stream that reads nothing: say so instead of
         // running an empty script.
-        struct stat st {};
+        struct stat st { };
         if (!in || (::stat(options.keysFile.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
             return refuse("cannot read the key script file " + Quoted(options.keysFile));
         }
@@ -85,8 +85,7 @@ HeadlessResult RunHeadless(const HeadlessOptions& options, ProgramFn program)
     // A WAV file holds at most 4 GiB of samples: a script whose waits alone
     // go past that is refused now rather than after the run.
     if (!options.wavPath.empty() && ScriptWaitMs(tokens) > kMaxWavMs) {
-        return refuse("the waits of the key script are longer than a WAV file can hold (" + std::to_string(kMaxWavMs) +
-                      " ms)");
+        return refuse("the waits of the key script are longer than a WAV file can hold (" + std::to_string(kMaxWavMs) + " ms)");
     }
     if (std::string error = CheckOutputs(options); !error.empty()) return refuse(error);
     // Last, once everything else is known to be right: the dump, which
@@ -150,7 +149,7 @@ class EndOnSignals {
 public:
     EndOnSignals()
     {
-        struct sigaction action {};
+        struct sigaction action { };
         action.sa_handler = OnEndSignal;
         sigemptyset(&action.sa_mask);
         for (int s : kEndSignals) sigaddset(&action.sa_mask, s);
@@ -164,10 +163,10 @@ public:
     EndOnSignals& operator=(const EndOnSignals&) = delete;
 
 private:
-    struct sigaction previous_[std::size(kEndSignals)] {};
+    struct sigaction previous_[std::size(kEndSignals)]{};
 };
 
-}  // namespace
+}   // namespace
 
 int RunHeadlessProgram(const HeadlessOptions& options, ProgramFn program)
 {

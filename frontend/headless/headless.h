@@ -35,20 +35,20 @@ inline constexpr int kOutputFailedExit = kExitOutputFailed;
 
 struct HeadlessOptions {
     std::string script;
-    std::string keysFile;        // read after `script`; empty: none
-    std::string dumpPath;        // empty: no dump file
+    std::string keysFile;   // read after `script`; empty: none
+    std::string dumpPath;   // empty: no dump file
     std::string screenshotDir;   // empty: no screenshots
     std::vector<int64_t> snapAtMs;
-    std::string wavPath;         // empty: no WAV file of the speaker
-    bool keepRecords = true;     // false: records go only to the dump and screenshots
+    std::string wavPath;   // empty: no WAV file of the speaker
+    bool keepRecords = true;   // false: records go only to the dump and screenshots
 };
 
 struct HeadlessResult {
-    int exitStatus = 0;          // the process's status: the program's code, kScriptEndStatus, 2 or 74
-    bool refused = false;        // stopped before the run (exitStatus 2): bad options
-    std::string error;           // a one-line message: why it was refused, or the outputs that failed
-    std::string stdoutText;      // what the program printed (the runtime-error line)
-    std::string stderrText;      // the sentence that explains a stop, if any
+    int exitStatus = 0;   // the process's status: the program's code, kScriptEndStatus, 2 or 74
+    bool refused = false;   // stopped before the run (exitStatus 2): bad options
+    std::string error;   // a one-line message: why it was refused, or the outputs that failed
+    std::string stdoutText;   // what the program printed (the runtime-error line)
+    std::string stderrText;   // the sentence that explains a stop, if any
     std::vector<Snapshot> records;
 };
 

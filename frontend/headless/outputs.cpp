@@ -43,15 +43,15 @@ int ProbeFolder(const std::string& folder)
 
 // One input or output file, for telling whether two are the same.
 struct FileOf {
-    const char* what;          // "the dump file", ...
+    const char* what;   // "the dump file", ...
     const std::string* path;
     bool output;
 };
 
 struct Identity {
-    fs::path where;                  // absolute, links and dots resolved as far as the path exists
+    fs::path where;   // absolute, links and dots resolved as far as the path exists
     std::optional<std::pair<dev_t, ino_t>> file;   // an existing regular file
-    bool special = false;            // an existing device, pipe or folder: written straight, never replaced
+    bool special = false;   // an existing device, pipe or folder: written straight, never replaced
 };
 
 Identity IdentityOf(const std::string& path)
@@ -59,10 +59,12 @@ Identity IdentityOf(const std::string& path)
     Identity id;
     std::error_code ignored;
     id.where = fs::weakly_canonical(fs::absolute(path, ignored), ignored);
-    struct stat st {};
+    struct stat st { };
     if (::stat(path.c_str(), &st) == 0) {
-        if (S_ISREG(st.st_mode)) id.file = std::make_pair(st.st_dev, st.st_ino);
-        else id.special = true;
+        if (S_ISREG(st.st_mode))
+            id.file = std::make_pair(st.st_dev, st.st_ino);
+        else
+            id.special = true;
     }
     return id;
 }
@@ -96,8 +98,7 @@ std::string SameFiles(const HeadlessOptions& options)
     for (size_t i = 0; i < named.size(); ++i) {
         for (size_t j = i + 1; j < named.size(); ++j) {
             if (SameFile(named[i].second, named[j].second)) {
-                return std::string(named[j].first->what) + " " + Quoted(*named[j].first->path) + " is " +
-                       named[i].first->what;
+                return std::string(named[j].first->what) + " " + Quoted(*named[j].first->path) + " is " + named[i].first->what;
             }
         }
     }
@@ -105,14 +106,14 @@ std::string SameFiles(const HeadlessOptions& options)
         const Identity shots = IdentityOf(options.screenshotDir);
         for (const auto& [f, id] : named) {
             if (id.special || id.where.parent_path() != shots.where || !ScreenshotName(id.where.filename())) continue;
-            return std::string(f->what) + " " + Quoted(*f->path) + " has the name of a screenshot in " +
-                   Quoted(options.screenshotDir);
+            return std::string(f->what) + " " + Quoted(*f->path) + " has the name of a screenshot in "
+                + Quoted(options.screenshotDir);
         }
     }
     return {};
 }
 
-}  // namespace
+}   // namespace
 
 std::string HeadlessOptionRules(const HeadlessOptions& options, const std::function<bool(const char* option)>& given)
 {
@@ -132,7 +133,7 @@ std::string CheckOutputs(const HeadlessOptions& options)
         // The dump's own open (last, in RunHeadless) stages its file; here only
         // its folder, which is not made.
         const fs::path folder = fs::path(options.dumpPath).parent_path();
-        struct stat info {};
+        struct stat info { };
         if (!folder.empty() && ::stat(folder.c_str(), &info) != 0) {
             return "cannot write the dump file " + Quoted(options.dumpPath) + ": " + std::strerror(errno);
         }
@@ -140,7 +141,7 @@ std::string CheckOutputs(const HeadlessOptions& options)
     if (!options.wavPath.empty()) {
         // Written at the end, staged and renamed over: its folder must take a
         // new file, and what it replaces must be a plain file.
-        struct stat st {};
+        struct stat st { };
         if (::stat(options.wavPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
             return "cannot write the WAV file " + Quoted(options.wavPath) + ": it is not a plain file";
         }
@@ -153,8 +154,8 @@ std::string CheckOutputs(const HeadlessOptions& options)
         fs::create_directories(options.screenshotDir, made);
         const int e = made ? 0 : ProbeFolder(options.screenshotDir);
         if (made || e != 0) {
-            return "cannot write screenshots into " + Quoted(options.screenshotDir) + ": " +
-                   (made ? made.message() : std::strerror(e));
+            return "cannot write screenshots into " + Quoted(options.screenshotDir) + ": "
+                + (made ? made.message() : std::strerror(e));
         }
     }
     return {};
@@ -189,7 +190,7 @@ DumpWriter::~DumpWriter()
 bool DumpWriter::Open(const std::string& path, std::string& error)
 {
     path_ = path;
-    struct stat st {};
+    struct stat st { };
     const bool exists = ::stat(path.c_str(), &st) == 0;
     if ((exists && !S_ISREG(st.st_mode)) || path.rfind("/dev/", 0) == 0 || path.rfind("/proc/", 0) == 0) {
         directFd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);

@@ -28,7 +28,7 @@ std::string Hex(const uint8_t* bytes, size_t count)
     return out;
 }
 
-}  // namespace
+}   // namespace
 
 Snapshot Capture(const std::string& why, int64_t nowNs)
 {
@@ -85,8 +85,8 @@ std::string JsonString(std::string_view s)
     std::string out = "\"";
     for (size_t i = 0; i < s.size(); ++i) {
         const auto c = static_cast<unsigned char>(s[i]);
-        const bool c1 = c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) < 0xA0 &&
-                        static_cast<unsigned char>(s[i + 1]) >= 0x80;
+        const bool c1 = c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) < 0xA0
+            && static_cast<unsigned char>(s[i + 1]) >= 0x80;
         if (c == '"' || c == '\\') {
             out += '\\';
             out += static_cast<char>(c);

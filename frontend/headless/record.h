@@ -18,21 +18,21 @@
 // One recorded state of the PC.
 struct Snapshot {
     int seq = 0;
-    std::string why;             // "snap", "time", "exit", "end"
+    std::string why;   // "snap", "time", "exit", "end"
     int64_t tNs = 0;
-    int exitCode = 0;            // for "exit"
+    int exitCode = 0;   // for "exit"
     int mode = 0;
     int cursorColumn = 0, cursorRow = 0;   // from 1
-    int cursorStart = 0, cursorEnd = 0;    // the BIOS shape
+    int cursorStart = 0, cursorEnd = 0;   // the BIOS shape
     uint8_t textAttr = 0;
-    uint64_t bells = 0;                    // bell bytes the console has received since start
-    bool speaker = false;                  // whether the speaker sounds at this moment
-    std::array<std::string, 25> rows;      // text modes: UTF-8, 80 characters each
-    std::vector<uint8_t> codes;            // text modes: 2000 character bytes
-    std::vector<uint8_t> attrs;            // text modes: 2000 attribute bytes
-    std::vector<uint8_t> dac;              // 768 bytes
-    std::vector<uint8_t> font;             // 256 x 16 bytes, plane 2
-    std::vector<uint8_t> pixels;           // mode 13h: 64,000 bytes
+    uint64_t bells = 0;   // bell bytes the console has received since start
+    bool speaker = false;   // whether the speaker sounds at this moment
+    std::array<std::string, 25> rows;   // text modes: UTF-8, 80 characters each
+    std::vector<uint8_t> codes;   // text modes: 2000 character bytes
+    std::vector<uint8_t> attrs;   // text modes: 2000 attribute bytes
+    std::vector<uint8_t> dac;   // 768 bytes
+    std::vector<uint8_t> font;   // 256 x 16 bytes, plane 2
+    std::vector<uint8_t> pixels;   // mode 13h: 64,000 bytes
 
     // Helpers for tests; column and row count from 1.
     uint8_t Code(int column, int row) const { return codes[(row - 1) * 80 + column - 1]; }

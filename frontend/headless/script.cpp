@@ -15,13 +15,15 @@ struct NamedKey {
     PcKey key;
 };
 constexpr NamedKey kNamedKeys[] = {
-    {"Enter", PcKey::Enter}, {"Esc", PcKey::Esc}, {"Backspace", PcKey::Backspace}, {"Tab", PcKey::Tab},
-    {"Space", PcKey::Space}, {"Up", PcKey::Up}, {"Down", PcKey::Down}, {"Left", PcKey::Left},
-    {"Right", PcKey::Right}, {"Home", PcKey::Home}, {"End", PcKey::End}, {"PgUp", PcKey::PgUp},
-    {"PgDn", PcKey::PgDn}, {"Ins", PcKey::Ins}, {"Del", PcKey::Del}, {"F1", PcKey::F1},
-    {"F2", PcKey::F2}, {"F3", PcKey::F3}, {"F4", PcKey::F4}, {"F5", PcKey::F5}, {"F6", PcKey::F6},
-    {"F7", PcKey::F7}, {"F8", PcKey::F8}, {"F9", PcKey::F9}, {"F10", PcKey::F10}, {"F11", PcKey::F11},
-    {"F12", PcKey::F12},
+    {"Enter", PcKey::Enter}, {"Esc", PcKey::Esc},     {"Backspace", PcKey::Backspace},
+    {"Tab", PcKey::Tab},     {"Space", PcKey::Space}, {"Up", PcKey::Up},
+    {"Down", PcKey::Down},   {"Left", PcKey::Left},   {"Right", PcKey::Right},
+    {"Home", PcKey::Home},   {"End", PcKey::End},     {"PgUp", PcKey::PgUp},
+    {"PgDn", PcKey::PgDn},   {"Ins", PcKey::Ins},     {"Del", PcKey::Del},
+    {"F1", PcKey::F1},       {"F2", PcKey::F2},       {"F3", PcKey::F3},
+    {"F4", PcKey::F4},       {"F5", PcKey::F5},       {"F6", PcKey::F6},
+    {"F7", PcKey::F7},       {"F8", PcKey::F8},       {"F9", PcKey::F9},
+    {"F10", PcKey::F10},     {"F11", PcKey::F11},     {"F12", PcKey::F12},
 };
 
 // The key a typed character gives, or nothing when the PC has no such key.
@@ -37,10 +39,17 @@ std::optional<ScriptToken> KeyToken(const std::string& word)
     Modifiers mods;
     std::string rest = word;
     for (;;) {
-        if (rest.rfind("Ctrl+", 0) == 0 && rest.size() > 5) { mods.ctrl = true; rest.erase(0, 5); }
-        else if (rest.rfind("Alt+", 0) == 0 && rest.size() > 4) { mods.alt = true; rest.erase(0, 4); }
-        else if (rest.rfind("Shift+", 0) == 0 && rest.size() > 6) { mods.shift = true; rest.erase(0, 6); }
-        else break;
+        if (rest.rfind("Ctrl+", 0) == 0 && rest.size() > 5) {
+            mods.ctrl = true;
+            rest.erase(0, 5);
+        } else if (rest.rfind("Alt+", 0) == 0 && rest.size() > 4) {
+            mods.alt = true;
+            rest.erase(0, 4);
+        } else if (rest.rfind("Shift+", 0) == 0 && rest.size() > 6) {
+            mods.shift = true;
+            rest.erase(0, 6);
+        } else
+            break;
     }
     ScriptToken token;
     if (rest == "Break" && mods.ctrl && !mods.alt && !mods.shift) {
@@ -62,20 +71,24 @@ std::optional<ScriptToken> KeyToken(const std::string& word)
     if (mods.shift) {
         // Shift with a letter types the capital; the other characters are
         // written as what they type ('!' rather than Shift+1).
-        if (c >= 'a' && c <= 'z') c = c - 'a' + 'A';
-        else if (!(c >= 'A' && c <= 'Z')) return std::nullopt;
+        if (c >= 'a' && c <= 'z')
+            c = c - 'a' + 'A';
+        else if (!(c >= 'A' && c <= 'Z'))
+            return std::nullopt;
     }
     std::optional<KeyCode> code;
-    if (mods.alt && c < 0x80) code = PcAltKey(static_cast<char>(c));
-    else if (mods.ctrl && c < 0x80) code = PcCtrlLetter(static_cast<char>(c));
-    else if (!mods.alt && !mods.ctrl) code = CharacterKey(c);
+    if (mods.alt && c < 0x80)
+        code = PcAltKey(static_cast<char>(c));
+    else if (mods.ctrl && c < 0x80)
+        code = PcCtrlLetter(static_cast<char>(c));
+    else if (!mods.alt && !mods.ctrl)
+        code = CharacterKey(c);
     if (!code) return std::nullopt;
     token.key = *code;
     return token;
 }
 
-}  // namespace
-
+}   // namespace
 
 namespace {
 
@@ -124,7 +137,7 @@ bool AddWord(const std::string& word, std::vector<ScriptToken>& tokens, int64_t&
 // White space between tokens, as the C locale has it.
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-}  // namespace
+}   // namespace
 
 bool ParseScriptStream(std::istream& in, std::vector<ScriptToken>& tokens, std::string& error)
 {
@@ -150,7 +163,8 @@ bool ParseScriptStream(std::istream& in, std::vector<ScriptToken>& tokens, std::
         for (; i < got; ++i) {
             if (!IsSpace(buffer[i])) {
                 if (word.size() == kMaxTokenBytes) {
-                    error = "key script token too long: '" + ShownToken(word) + "' (at most " + std::to_string(kMaxTokenBytes) + " bytes)";
+                    error = "key script token too long: '" + ShownToken(word) + "' (at most " + std::to_string(kMaxTokenBytes)
+                        + " bytes)";
                     return false;
                 }
                 word += buffer[i];

@@ -14,7 +14,7 @@ namespace {
 constexpr int64_t kNsPerMs = 1'000'000;
 constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
 
-}  // namespace
+}   // namespace
 
 ScriptedHost::ScriptedHost(std::vector<ScriptToken> tokens, std::vector<int64_t> snapAtMs)
     : tokens_(std::move(tokens)), snapAt_(std::move(snapAtMs))

@@ -36,7 +36,7 @@ public:
     // A snapshot is due: "snap" (the script's) or "time" (a --snap-at time).
     std::function<void(const char* why)> onRecord;
     std::function<void(int64_t waitNs)> onPause;   // at each wait on the clock, before it moves on
-    std::function<void()> onOutput;                // at every console output call
+    std::function<void()> onOutput;   // at every console output call
 
     bool scriptEnded = false;   // the run ended because the script ran out
 

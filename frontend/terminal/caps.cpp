@@ -34,22 +34,28 @@ bool HasString(const char* name)
     return value != nullptr && value != reinterpret_cast<char*>(-1) && *value != '\0';
 }
 
-}  // namespace
+}   // namespace
 
 TerminalAbilities TerminalAbilitiesOf(const char* term, const char* colorTerm)
 {
-    const bool announced = colorTerm != nullptr && (std::strcmp(colorTerm, "truecolor") == 0 || std::strcmp(colorTerm, "24bit") == 0);
+    const bool announced
+        = colorTerm != nullptr && (std::strcmp(colorTerm, "truecolor") == 0 || std::strcmp(colorTerm, "24bit") == 0);
     TerminalAbilities abilities;
     abilities.colours = announced ? TerminalAbilities::Colours::TrueColour : TerminalAbilities::Colours::Palette256;
     int status = 0;
     if (term == nullptr || *term == '\0' || setupterm(term, STDOUT_FILENO, &status) != OK) return abilities;
     const int colours = tigetnum(const_cast<char*>("colors"));
     using Colours = TerminalAbilities::Colours;
-    if (announced || Has("RGB") || Has("Tc")) abilities.colours = Colours::TrueColour;
-    else if (colours >= 256) abilities.colours = Colours::Palette256;
-    else if (colours >= 16) abilities.colours = Colours::Sixteen;
-    else if (colours >= 8) abilities.colours = Colours::Eight;
-    else abilities.colours = Colours::None;
+    if (announced || Has("RGB") || Has("Tc"))
+        abilities.colours = Colours::TrueColour;
+    else if (colours >= 256)
+        abilities.colours = Colours::Palette256;
+    else if (colours >= 16)
+        abilities.colours = Colours::Sixteen;
+    else if (colours >= 8)
+        abilities.colours = Colours::Eight;
+    else
+        abilities.colours = Colours::None;
     abilities.boldBright = abilities.colours == Colours::Eight && HasString("bold");
     abilities.eraseInColour = Has("bce");
     abilities.tabStops = HasString("hts") && HasString("tbc") && HasString("ht");
@@ -60,4 +66,7 @@ TerminalAbilities TerminalAbilitiesOf(const char* term, const char* colorTerm)
     return abilities;
 }
 
-TerminalAbilities TerminalAbilitiesFromEnvironment() { return TerminalAbilitiesOf(std::getenv("TERM"), std::getenv("COLORTERM")); }
+TerminalAbilities TerminalAbilitiesFromEnvironment()
+{
+    return TerminalAbilitiesOf(std::getenv("TERM"), std::getenv("COLORTERM"));
+}

@@ -12,17 +12,17 @@
 
 struct TerminalAbilities {
     enum class Colours {
-        None,         // no colour sequences at all (vt100)
-        Eight,        // SGR 30-37 and 40-47; bright text as bold where boldBright
-        Sixteen,      // and 90-97, 100-107 for the bright ones
+        None,   // no colour sequences at all (vt100)
+        Eight,   // SGR 30-37 and 40-47; bright text as bold where boldBright
+        Sixteen,   // and 90-97, 100-107 for the bright ones
         Palette256,   // xterm's 256: the 6x6x6 cube and the grey ramp
         TrueColour,   // 24-bit
     };
     Colours colours = Colours::Palette256;
-    bool boldBright = false;      // with eight colours: bold shows the bright ones
+    bool boldBright = false;   // with eight colours: bold shows the bright ones
     bool eraseInColour = false;   // bce: an erase fills with the background colour in effect
-    bool tabStops = false;        // tab stops can be cleared and set (tbc, hts) and a tab moves to them (ht)
-    bool blink = false;           // the terminal blinks text itself (SGR 5), as the PC does
+    bool tabStops = false;   // tab stops can be cleared and set (tbc, hts) and a tab moves to them (ht)
+    bool blink = false;   // the terminal blinks text itself (SGR 5), as the PC does
     bool operator==(const TerminalAbilities&) const = default;
 };
 

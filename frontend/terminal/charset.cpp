@@ -15,7 +15,7 @@ namespace {
 // One iconv conversion, done whole or not at all.
 class Converter {
 public:
-    Converter(const std::string& to, const std::string& from) : cd_(iconv_open(to.c_str(), from.c_str())) {}
+    Converter(const std::string& to, const std::string& from) : cd_(iconv_open(to.c_str(), from.c_str())) { }
     ~Converter()
     {
         if (Works()) iconv_close(cd_);
@@ -62,8 +62,7 @@ char32_t FromUtf32(const std::string& bytes)
 
 // Runs `build` with a locale whose transliteration tables are full (the C
 // locale's turn every Polish letter into '?'), then puts the old one back.
-template <typename Build>
-void WithTransliteration(Build build)
+template <typename Build> void WithTransliteration(Build build)
 {
     const char* current = std::setlocale(LC_CTYPE, nullptr);
     const std::string saved = current != nullptr ? current : "C";
@@ -72,16 +71,20 @@ void WithTransliteration(Build build)
     std::setlocale(LC_CTYPE, saved.c_str());
 }
 
-}  // namespace
+}   // namespace
 
 char AsciiStandIn(char32_t c)
 {
     switch (c) {
-    case U'─': case U'━': case U'═': return '-';
-    case U'│': case U'┃': case U'║': return '|';
+    case U'─':
+    case U'━':
+    case U'═': return '-';
+    case U'│':
+    case U'┃':
+    case U'║': return '|';
     default: break;
     }
-    if (c >= 0x2500 && c <= 0x257F) return '+';                  // corners, tees, crosses
+    if (c >= 0x2500 && c <= 0x257F) return '+';   // corners, tees, crosses
     if ((c >= 0x2580 && c <= 0x259F) || c == U'■') return '#';   // blocks, halves and shades
     return 0;
 }

@@ -63,10 +63,12 @@ bool LetterKey(uint8_t final, PcKey& key)
 bool TildeKey(int number, PcKey& key)
 {
     switch (number) {
-    case 1: case 7: key = PcKey::Home; return true;
+    case 1:
+    case 7: key = PcKey::Home; return true;
     case 2: key = PcKey::Ins; return true;
     case 3: key = PcKey::Del; return true;
-    case 4: case 8: key = PcKey::End; return true;
+    case 4:
+    case 8: key = PcKey::End; return true;
     case 5: key = PcKey::PgUp; return true;
     case 6: key = PcKey::PgDn; return true;
     case 11: key = PcKey::F1; return true;
@@ -112,11 +114,11 @@ void DecodeCsi(const std::string& params, uint8_t final, std::vector<TerminalKey
     if (LetterKey(final, key)) return EmitKey(key, mods, out);
     switch (final) {
     case 'Z': return EmitKey(PcKey::Tab, {.shift = true}, out);
-    case 'a': return EmitKey(PcKey::Up, {.shift = true}, out);      // rxvt's Shift+arrows
+    case 'a': return EmitKey(PcKey::Up, {.shift = true}, out);   // rxvt's Shift+arrows
     case 'b': return EmitKey(PcKey::Down, {.shift = true}, out);
     case 'c': return EmitKey(PcKey::Right, {.shift = true}, out);
     case 'd': return EmitKey(PcKey::Left, {.shift = true}, out);
-    case '$': mods.shift = true; break;                                 // rxvt
+    case '$': mods.shift = true; break;   // rxvt
     case '^': mods.ctrl = true; break;
     case '@': mods.ctrl = mods.shift = true; break;
     case '~': break;
@@ -132,11 +134,11 @@ void DecodeSs3(const std::string& params, uint8_t final, std::vector<TerminalKey
     PcKey key{};
     if (LetterKey(final, key)) return EmitKey(key, mods, out);
     switch (final) {
-    case 'a': return EmitKey(PcKey::Up, {.ctrl = true}, out);      // rxvt's Ctrl+arrows
+    case 'a': return EmitKey(PcKey::Up, {.ctrl = true}, out);   // rxvt's Ctrl+arrows
     case 'b': return EmitKey(PcKey::Down, {.ctrl = true}, out);
     case 'c': return EmitKey(PcKey::Right, {.ctrl = true}, out);
     case 'd': return EmitKey(PcKey::Left, {.ctrl = true}, out);
-    case 'M': return EmitKey(PcKey::Enter, mods, out);              // keypad Enter
+    case 'M': return EmitKey(PcKey::Enter, mods, out);   // keypad Enter
     default: return;
     }
 }
@@ -157,7 +159,7 @@ void DecodeControl(uint8_t byte, std::vector<TerminalKey>& out)
     }
 }
 
-}  // namespace
+}   // namespace
 
 void TerminalKeyDecoder::Feed(uint8_t byte, std::vector<TerminalKey>& out)
 {
@@ -212,8 +214,10 @@ size_t TerminalKeyDecoder::Decode(std::vector<TerminalKey>& out)
             const uint8_t final = at(i);
             if (final < 0x20 || final > 0x7E) return i;   // broken off: the byte starts something new
             const std::string params = held_.substr(2, i - 2);
-            if (second == '[') DecodeCsi(params, final, out);
-            else DecodeSs3(params, final, out);
+            if (second == '[')
+                DecodeCsi(params, final, out);
+            else
+                DecodeSs3(params, final, out);
             return i + 1;
         }
         if (second >= 0x80) return 1;   // Alt with a non-ASCII letter: the letter alone

@@ -27,7 +27,7 @@ class TerminalKeyDecoder {
 public:
     // Characters from 80h up are read in `charset` (UTF-8, or a single-byte
     // set), which must outlive the decoder.
-    explicit TerminalKeyDecoder(const TerminalCharset& charset = Utf8Charset()) : charset_(&charset) {}
+    explicit TerminalKeyDecoder(const TerminalCharset& charset = Utf8Charset()) : charset_(&charset) { }
 
     // Takes one byte; appends every key it completes. Keys the PC reports
     // nothing for (Alt+Esc, F11, Ctrl+Up, ...) and sequences it does not

@@ -9,7 +9,7 @@ bool Shows(const CellLook& cell)
     return !(blankCode || cell.hidden || cell.fg == cell.bg) || cell.cursorFirst <= cell.cursorLast;
 }
 
-}  // namespace
+}   // namespace
 
 bool TextRowIsBlank(const TextLook& screen, int row)
 {

@@ -121,7 +121,7 @@ bool BuildText(TerminalFrame& frame, int64_t frameNumber, TerminalFrame* keep, i
     return usesBlink;
 }
 
-}  // namespace
+}   // namespace
 
 void TerminalFrame::Resize(int columnCount, int rowCount)
 {
@@ -157,9 +157,8 @@ bool BuildTerminalFrame(TerminalFrame& frame, int columns, int rows, int64_t fra
 int Nearest16(uint32_t rgb, bool eight)
 {
     // The PC's own sixteen, in the order of the SGR colours.
-    static constexpr uint32_t kColours[16] = {0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA,
-                                              0x00AAAA, 0xAAAAAA, 0x555555, 0xFF5555, 0x55FF55, 0xFFFF55,
-                                              0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF};
+    static constexpr uint32_t kColours[16] = {0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA, 0x00AAAA, 0xAAAAAA,
+                                              0x555555, 0xFF5555, 0x55FF55, 0xFFFF55, 0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF};
     const auto channel = [](uint32_t c, int shift) { return static_cast<int>(c >> shift & 0xFF); };
     int best = 0, bestDistance = 1 << 30;
     for (int i = 0; i < (eight ? 8 : 16); ++i) {
@@ -178,8 +177,7 @@ int Nearest16(uint32_t rgb, bool eight)
 
 int Xterm256(uint32_t rgb)
 {
-    const int r = static_cast<int>(rgb >> 16 & 0xFF), g = static_cast<int>(rgb >> 8 & 0xFF),
-              b = static_cast<int>(rgb & 0xFF);
+    const int r = static_cast<int>(rgb >> 16 & 0xFF), g = static_cast<int>(rgb >> 8 & 0xFF), b = static_cast<int>(rgb & 0xFF);
     static constexpr int kLevels[6] = {0, 95, 135, 175, 215, 255};
     const auto nearestLevel = [](int v) {
         int best = 0;
@@ -189,9 +187,7 @@ int Xterm256(uint32_t rgb)
         return best;
     };
     const int ri = nearestLevel(r), gi = nearestLevel(g), bi = nearestLevel(b);
-    const auto distance = [&](int cr, int cg, int cb) {
-        return (cr - r) * (cr - r) + (cg - g) * (cg - g) + (cb - b) * (cb - b);
-    };
+    const auto distance = [&](int cr, int cg, int cb) { return (cr - r) * (cr - r) + (cg - g) * (cg - g) + (cb - b) * (cb - b); };
     const int cubeDistance = distance(kLevels[ri], kLevels[gi], kLevels[bi]);
     const int grey = std::clamp(((r + g + b) / 3 - 3) / 10, 0, 23);
     const int greyLevel = 8 + grey * 10;
@@ -264,8 +260,8 @@ void TerminalPainter::AppendColour(std::string& out, bool background, uint32_t c
 
 bool TerminalPainter::BoldFor(uint32_t fg) const
 {
-    return abilities_.colours == TerminalAbilities::Colours::Eight && abilities_.boldBright &&
-           (fg & 0xFF000000) == kPaletteColour && (fg & 0xFF) >= 8;
+    return abilities_.colours == TerminalAbilities::Colours::Eight && abilities_.boldBright && (fg & 0xFF000000) == kPaletteColour
+        && (fg & 0xFF) >= 8;
 }
 
 int TerminalPainter::TabsTo(int from, int to) const
@@ -550,8 +546,8 @@ std::string TextScreenForShell(const TerminalFrame& text, const TerminalAbilitie
                 fg = cell.fg;
                 bg = cell.bg;
                 const uint32_t near = colours.Nearest(fg, false);
-                bold = abilities.colours == TerminalAbilities::Colours::Eight && abilities.boldBright &&
-                       (near & 0xFF000000) == kPaletteColour && (near & 0xFF) >= 8;
+                bold = abilities.colours == TerminalAbilities::Colours::Eight && abilities.boldBright
+                    && (near & 0xFF000000) == kPaletteColour && (near & 0xFF) >= 8;
             }
             out += charset.Bytes(cell.code);
         }

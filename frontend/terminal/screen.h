@@ -21,17 +21,17 @@
 inline constexpr uint32_t kDefaultColour = 0xFF000000;
 
 struct TerminalCell {
-    uint8_t code = ' ';    // a byte of the program's encoding, shown through the code page
+    uint8_t code = ' ';   // a byte of the program's encoding, shown through the code page
     uint32_t fg = kDefaultColour;
     uint32_t bg = kDefaultColour;
-    bool blink = false;    // the terminal blinks it (only where it can)
+    bool blink = false;   // the terminal blinks it (only where it can)
     bool operator==(const TerminalCell&) const = default;
 };
 
 struct TerminalCursor {
     bool visible = false;
     int column = 0, row = 0;   // from 0
-    bool block = false;        // a tall cursor shape rather than an underline
+    bool block = false;   // a tall cursor shape rather than an underline
     bool operator==(const TerminalCursor&) const = default;
 };
 
@@ -58,8 +58,8 @@ struct TerminalFrame {
 // Where `terminalBlinks`, blinking text is left to the terminal: the cells
 // are marked to blink and shown in their colours in every phase, so they do
 // not make the picture depend on the blink phase.
-bool BuildTerminalFrame(TerminalFrame& frame, int columns, int rows, int64_t frameNumber,
-                        TerminalFrame* keepText = nullptr, int* leftOutRow = nullptr, bool terminalBlinks = false);
+bool BuildTerminalFrame(TerminalFrame& frame, int columns, int rows, int64_t frameNumber, TerminalFrame* keepText = nullptr,
+                        int* leftOutRow = nullptr, bool terminalBlinks = false);
 
 // Whether a terminal of `columns` x `rows` is too small for the text screen
 // and shows the request to enlarge it instead.
@@ -71,16 +71,14 @@ public:
     // 24-bit or 256 colours and none of the tricks a terminal may lack.
     explicit TerminalPainter(bool trueColour, const TerminalCharset& charset = Utf8Charset())
         : TerminalPainter(PlainAbilities(trueColour), charset)
-    {
-    }
+    { }
     // Colours as the terminal can show them; where it can, the terminal's
     // tab stops at the edges of the screen (so a ticker step moves with one
     // byte) and a first frame that begins with an erase in its most common
     // background.
     explicit TerminalPainter(const TerminalAbilities& abilities, const TerminalCharset& charset = Utf8Charset())
         : abilities_(abilities), charset_(&charset)
-    {
-    }
+    { }
     static TerminalAbilities PlainAbilities(bool trueColour)
     {
         TerminalAbilities plain;
@@ -125,11 +123,11 @@ private:
     TerminalFrame nearest_;   // the frame being drawn, in the colours the terminal shows
     const TerminalCharset* charset_;
     TerminalFrame shown_;
-    bool valid_ = false;          // shown_ matches the terminal
-    bool blank_ = true;           // the terminal was cleared; the first Update starts from blanks
-    int column_ = -1, row_ = -1;  // where the terminal's cursor is; -1: not known
-    uint32_t fg_ = 0, bg_ = 0;    // the colours in effect
-    bool blink_ = false;          // and whether text blinks
+    bool valid_ = false;   // shown_ matches the terminal
+    bool blank_ = true;   // the terminal was cleared; the first Update starts from blanks
+    int column_ = -1, row_ = -1;   // where the terminal's cursor is; -1: not known
+    uint32_t fg_ = 0, bg_ = 0;   // the colours in effect
+    bool blink_ = false;   // and whether text blinks
     bool coloursKnown_ = false;
     TerminalCursor cursorShown_;
     bool cursorKnown_ = false;
@@ -152,7 +150,6 @@ int Xterm256(uint32_t rgb);
 // one holding anything, each ended by "\r\n", in their colours (black
 // background and light grey text in the terminal's own), trailing blanks
 // dropped.
-std::string TextScreenForShell(const TerminalFrame& text, bool trueColour,
-                               const TerminalCharset& charset = Utf8Charset());
+std::string TextScreenForShell(const TerminalFrame& text, bool trueColour, const TerminalCharset& charset = Utf8Charset());
 std::string TextScreenForShell(const TerminalFrame& text, const TerminalAbilities& abilities,
                                const TerminalCharset& charset = Utf8Charset());

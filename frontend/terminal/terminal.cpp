@@ -48,9 +48,9 @@
 #include "frontend/terminal/keys.h"
 #include "frontend/terminal/screen.h"
 #include "platform/display.h"
+#include "platform/exit_status.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
-#include "platform/exit_status.h"
 
 namespace {
 
@@ -69,10 +69,10 @@ volatile sig_atomic_t screenEntered = 0;
 volatile sig_atomic_t suspendSignal = 0;
 volatile sig_atomic_t continueSignal = 0;
 volatile sig_atomic_t resizeSignal = 0;
-volatile sig_atomic_t hungUp = 0;          // end of input, POLLHUP or a failed write
+volatile sig_atomic_t hungUp = 0;   // end of input, POLLHUP or a failed write
 volatile sig_atomic_t outputDropped = 0;   // the terminal stopped reading and an end signal came
 int wakePipe[2] = {-1, -1};
-int outFd = STDOUT_FILENO;                 // the terminal, opened non-blocking where it can be
+int outFd = STDOUT_FILENO;   // the terminal, opened non-blocking where it can be
 
 // The painter sets tab stops of its own at the screen's edges; tab stops
 // belong to the terminal, not to the alternate screen, so on the way out
@@ -101,7 +101,8 @@ int OpenOutput()
     const char* name = ttyname(STDOUT_FILENO);
     if (name == nullptr) return STDOUT_FILENO;
     const int fd = open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    struct stat ours{}, theirs{};
+    struct stat ours {
+    }, theirs{};
     if (fd >= 0 && fstat(fd, &ours) == 0 && fstat(STDOUT_FILENO, &theirs) == 0 && ours.st_rdev == theirs.st_rdev) return fd;
     if (fd >= 0) close(fd);
     return STDOUT_FILENO;
@@ -124,7 +125,7 @@ void WriteAll(const char* data, size_t size)
                 if (poll(p, wakePipe[0] >= 0 ? 2 : 1, 100) > 0 && (p[1].revents & POLLIN) != 0) {
                     // Woken by a signal: its flag is what counts, the byte can go.
                     char buffer[64];
-                    while (read(wakePipe[0], buffer, sizeof buffer) > 0) {}
+                    while (read(wakePipe[0], buffer, sizeof buffer) > 0) { }
                 }
                 continue;
             }
@@ -172,7 +173,7 @@ bool EnterScreen()
     raw.c_lflag |= ISIG;
     raw.c_cc[VINTR] = _POSIX_VDISABLE;
     raw.c_cc[VQUIT] = _POSIX_VDISABLE;
-    raw.c_cc[VMIN] = 0;    // read() returns at once with what is there
+    raw.c_cc[VMIN] = 0;   // read() returns at once with what is there
     raw.c_cc[VTIME] = 0;
     if (tcsetattr(STDIN_FILENO, TCSADRAIN, &raw) != 0) return false;
     screenEntered = 1;
@@ -212,7 +213,7 @@ constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 void InstallHandler(int sig, void (*handler)(int))
 {
-    struct sigaction action{};
+    struct sigaction action { };
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;   // no SA_RESTART: a signal cuts a poll() short
@@ -258,8 +259,7 @@ void TerminalSize(int& columns, int& rows)
 class TerminalPresenter final : public Presenter {
 public:
     TerminalPresenter(const TerminalAbilities& abilities, bool mute, const TerminalCharset& charset)
-        : painter_(abilities, charset), decoder_(charset), mute_(mute), tabStops_(abilities.tabStops),
-          blinks_(abilities.blink)
+        : painter_(abilities, charset), decoder_(charset), mute_(mute), tabStops_(abilities.tabStops), blinks_(abilities.blink)
     {
         TerminalSize(columns_, rows_);
         if (tabStops_) PrepareTabReset(columns_);
@@ -331,7 +331,7 @@ private:
     void DrainWakePipe()
     {
         char buffer[64];
-        while (read(wakePipe[0], buffer, sizeof buffer) > 0) {}
+        while (read(wakePipe[0], buffer, sizeof buffer) > 0) { }
     }
 
     // What poll() said at the last wake-up, or, for a look that follows no
@@ -382,8 +382,10 @@ private:
         // Ctrl+Break gets through.
         const bool unseen = !ShowsGraphics() && TerminalTooSmall(columns_, rows_);
         for (const TerminalKey& key : keys_) {
-            if (key.kind == TerminalKey::Break) keys.push_back({HostKey::Break, {}});
-            else if (!unseen) keys.push_back({HostKey::Key, key.code});
+            if (key.kind == TerminalKey::Break)
+                keys.push_back({HostKey::Break, {}});
+            else if (!unseen)
+                keys.push_back({HostKey::Key, key.code});
         }
         keys_.clear();
     }
@@ -401,10 +403,7 @@ private:
     }
 
     // The end of the lone-Escape wait.
-    int64_t NextWake(int64_t /*nowNs*/) override
-    {
-        return decoder_.Pending() ? escapeSinceNs_ + kLoneEscapeNs : kNever;
-    }
+    int64_t NextWake(int64_t /*nowNs*/) override { return decoder_.Pending() ? escapeSinceNs_ + kLoneEscapeNs : kNever; }
 
     void Sleep(int64_t ns) override
     {
@@ -420,27 +419,29 @@ private:
     int columns_ = kTextColumns, rows_ = kTextRows;
     int leftOutRow_ = -1;   // the row a 24-row terminal leaves out
     int64_t escapeSinceNs_ = 0;
-    bool polled_ = false;       // poll() has told what is there since the last service
+    bool polled_ = false;   // poll() has told what is there since the last service
     bool inputReady_ = false;   // the last poll() reported input on the terminal
-    bool pipeReady_ = false;    // ... and a signal's byte in the wake pipe
+    bool pipeReady_ = false;   // ... and a signal's byte in the wake pipe
     bool mute_ = false;
     bool tabStops_ = false;
     bool blinks_ = false;   // the terminal blinks text itself
     SpeakerRinger ringer_;
 };
 
-}  // namespace
+}   // namespace
 
 int RunInTerminal(ProgramFn program, const TerminalOptions& options)
 {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-        std::fprintf(stderr, "vox1: the terminal front end needs a terminal on standard input and output (try --window or --headless)\n");
+        std::fprintf(stderr,
+                     "vox1: the terminal front end needs a terminal on standard input and output (try --window or --headless)\n");
         return kExitNotATerminal;
     }
     // Before anything is sent or set: a terminal that cannot place the
     // cursor is left exactly as it was.
     if (const std::string problem = TerminalCannotAddressCursor(); !problem.empty()) {
-        std::fprintf(stderr, "vox1: the terminal front end needs a terminal that can move its cursor (%s); try --window or --headless\n",
+        std::fprintf(stderr,
+                     "vox1: the terminal front end needs a terminal that can move its cursor (%s); try --window or --headless\n",
                      problem.c_str());
         return kExitNotATerminal;
     }

@@ -4,7 +4,7 @@
 #include "frontend/core/run.h"
 
 struct TerminalOptions {
-    bool mute = false;         // no terminal bell for the PC's speaker
+    bool mute = false;   // no terminal bell for the PC's speaker
 };
 
 // Runs the program in the controlling terminal (raw mode, alternate screen)

@@ -118,8 +118,7 @@ private:
             rects_.clear();
             for (const PixelRect& r : changed) rects_.insert(rects_.end(), {r.x, r.y, r.width, r.height});
             const Image& picture = renderer_.Picture();
-            PagePresent(picture.pixels.data(), picture.width, picture.height, rects_.data(),
-                        static_cast<int>(changed.size()));
+            PagePresent(picture.pixels.data(), picture.width, picture.height, rects_.data(), static_cast<int>(changed.size()));
             Follow(ReadPlace(), frame * kFrameNs);
         }
         return renderer_.Blinks();
@@ -146,10 +145,7 @@ private:
         }
     }
 
-    int64_t NextWake(int64_t /*nowNs*/) override
-    {
-        return pendingSinceNs_ == kNever ? kNever : pendingSinceNs_ + kSettleNs;
-    }
+    int64_t NextWake(int64_t /*nowNs*/) override { return pendingSinceNs_ == kNever ? kNever : pendingSinceNs_ + kSettleNs; }
 
     void Sleep(int64_t ns) override
     {
@@ -195,7 +191,7 @@ ProgramExit RunFromAddress(RealTimeHost& host, ProgramFn program)
     return RunOnHost(jump, program);
 }
 
-}  // namespace
+}   // namespace
 
 int RunInBrowser(ProgramFn program)
 {

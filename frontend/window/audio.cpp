@@ -16,7 +16,7 @@ constexpr float kRampSeconds = 0.004F;   // from silence to full and back
 // itself (nine lines where there is no sound card), whatever SDL makes of
 // it; SDL loads it at run time, so it is loaded first here and told to keep
 // quiet. Without a card the window is simply silent.
-extern "C" void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+extern "C" void QuietAlsa(const char*, int, const char*, int, const char*, ...) { }
 
 void SilenceAlsa()
 {
@@ -34,7 +34,7 @@ std::string Reason()
     return why.empty() ? "the sound device did not open" : why;
 }
 
-}  // namespace
+}   // namespace
 
 WindowSpeaker::~WindowSpeaker()
 {
@@ -92,8 +92,8 @@ void WindowSpeaker::Fill(void* self, Uint8* stream, int bytes)
     const float target = speaker.sounding_.load(std::memory_order_relaxed) ? 1.0F : 0.0F;
     const float step = 1.0F / (kRampSeconds * static_cast<float>(speaker.rate_));
     for (int i = 0; i < bytes / 2; ++i) {
-        speaker.level_ = target > speaker.level_ ? std::min(target, speaker.level_ + step)
-                                                 : std::max(target, speaker.level_ - step);
+        speaker.level_
+            = target > speaker.level_ ? std::min(target, speaker.level_ + step) : std::max(target, speaker.level_ - step);
         const int sign = BellWaveSign(speaker.sample_++, speaker.rate_);
         out[i] = static_cast<int16_t>(static_cast<float>(sign) * speaker.level_ * kAmplitude);
     }

@@ -16,7 +16,7 @@
 
 class WindowSpeaker {
 public:
-    explicit WindowSpeaker(bool mute) : mute_(mute) {}
+    explicit WindowSpeaker(bool mute) : mute_(mute) { }
     ~WindowSpeaker();
     WindowSpeaker(const WindowSpeaker&) = delete;
     WindowSpeaker& operator=(const WindowSpeaker&) = delete;

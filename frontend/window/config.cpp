@@ -47,7 +47,7 @@ std::optional<bool> Flag(const std::string& value)
     return std::nullopt;
 }
 
-}  // namespace
+}   // namespace
 
 std::string WindowConfigPath()
 {
@@ -130,7 +130,8 @@ WindowConfig ReadWindowConfig(const std::string& path)
 {
     if (path.empty()) return {};
     const auto ignored = [&path](const std::string& why) {
-        std::fprintf(stderr, "vox1: ignoring %s: %s; it is written anew at the end\n", ShownValue(path, 200).c_str(), why.c_str());
+        std::fprintf(stderr, "vox1: ignoring %s: %s; it is written anew at the end\n", ShownValue(path, 200).c_str(),
+                     why.c_str());
         return WindowConfig{};
     };
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);

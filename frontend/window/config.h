@@ -26,7 +26,7 @@ struct WindowOptions;
 
 struct WindowConfig {
     std::optional<int> width, height;   // both or neither
-    std::optional<int> x, y;            // both or neither
+    std::optional<int> x, y;   // both or neither
     std::optional<bool> fullscreen;
     std::optional<bool> aspect43;
     std::optional<bool> mute;

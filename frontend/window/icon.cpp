@@ -17,7 +17,7 @@ const uint8_t kIconRgba[kIconSize * kIconSize * 4] = {
 #include "icon.inc"
 };
 
-}  // namespace
+}   // namespace
 
 void SetWindowIcon(SDL_Window* window)
 {

@@ -26,9 +26,9 @@
 #include <algorithm>
 #include <climits>
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <cstddef>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -80,7 +80,7 @@ std::string ProgramFolder()
 
 bool IsFile(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
@@ -92,7 +92,7 @@ int NoWindow(const std::string& why)
 
 class WindowPresenter final : public Presenter {
 public:
-    explicit WindowPresenter(const Vox1WindowTable& window) : window_(window) {}
+    explicit WindowPresenter(const Vox1WindowTable& window) : window_(window) { }
 
 private:
     bool Present(int64_t frame) override
@@ -102,8 +102,7 @@ private:
         rects_.clear();
         for (const PixelRect& r : changed) rects_.insert(rects_.end(), {r.x, r.y, r.width, r.height});
         const Image& picture = renderer_.Picture();
-        window_.present(picture.pixels.data(), picture.width, picture.height, rects_.data(),
-                        static_cast<int>(changed.size()));
+        window_.present(picture.pixels.data(), picture.width, picture.height, rects_.data(), static_cast<int>(changed.size()));
         return renderer_.Blinks();
     }
 
@@ -192,7 +191,7 @@ void KeepWindow(const Vox1WindowTable& window, const WindowOptions& chosen, cons
     WriteWindowConfig(configPath, kept);
 }
 
-}  // namespace
+}   // namespace
 
 bool WindowAvailable() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("SDL_VIDEODRIVER"); }
 
@@ -215,7 +214,7 @@ bool Answers(const std::string& path, bool abstract)
     return connected;
 }
 
-}  // namespace
+}   // namespace
 
 bool DisplayAnswers()
 {
@@ -232,7 +231,8 @@ bool DisplayAnswers()
     std::string display = std::getenv("DISPLAY");
     if (display.rfind("unix:", 0) == 0) display.erase(0, 4);
     if (display.empty() || display[0] != ':') return true;
-    const std::string number = display.substr(1, display.find('.') == std::string::npos ? std::string::npos : display.find('.') - 1);
+    const std::string number
+        = display.substr(1, display.find('.') == std::string::npos ? std::string::npos : display.find('.') - 1);
     if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return true;
     const std::string socketPath = "/tmp/.X11-unix/X" + number;
     return Answers(socketPath, false) || Answers(socketPath, true);
@@ -278,7 +278,7 @@ int RunInWindow(ProgramFn program, const WindowOptions& options)
     open.placed = chosen.placed ? 1 : 0;
     open.x = chosen.x;
     open.y = chosen.y;
-        // SIGTERM, SIGINT, SIGHUP and SIGQUIT end the run with 128 + the signal
+    // SIGTERM, SIGINT, SIGHUP and SIGQUIT end the run with 128 + the signal
     // (end_signals.h), from the moment the display is opened; the module's
     // sleep wakes for them through the pipe. A lost X connection ends the
     // process inside the module, which removes the named temporaries first.
@@ -338,9 +338,8 @@ const Vox1WindowTable* LoadWindowModule(const std::string& path, std::string& er
     }
     const Vox1WindowTable* table = entry();
     if (table == nullptr || table->version != kWindowTableVersion) {
-        error = "the window's module " + path + " speaks version " +
-                std::to_string(table == nullptr ? 0 : table->version) + " of its table, this program " +
-                std::to_string(kWindowTableVersion) + " (a module from another build)";
+        error = "the window's module " + path + " speaks version " + std::to_string(table == nullptr ? 0 : table->version)
+            + " of its table, this program " + std::to_string(kWindowTableVersion) + " (a module from another build)";
         return nullptr;
     }
     return table;

@@ -24,10 +24,10 @@ inline constexpr char kWindowTableName[] = "vox1_window_table";
 extern "C" {
 
 struct Vox1WindowOpen {
-    int aspect43;       // 4:3 as the monitor showed it, kept sharp
+    int aspect43;   // 4:3 as the monitor showed it, kept sharp
     int fullscreen;
-    int mute;           // no sound from the PC's speaker
-    int width, height;  // 0: a size picked from the display
+    int mute;   // no sound from the PC's speaker
+    int width, height;   // 0: a size picked from the display
     int presentation;   // 0 automatic, 1 SDL's renderer, 2 the window's surface (tests)
     // A descriptor of the program's that sleep waits on as well (its end
     // signals' pipe): sleep returns when it is readable and leaves it so.
@@ -47,14 +47,14 @@ struct Vox1WindowOpen {
 // Where the window is, for the next run.
 struct Vox1WindowPlacement {
     int width, height;   // the window's size when not fullscreen
-    int placed, x, y;    // its place then, where the desktop says (0: not known)
+    int placed, x, y;   // its place then, where the desktop says (0: not known)
     int fullscreen;
 };
 
 enum Vox1WindowEventKind {
-    kVox1Key = 1,          // a key went down: usage, mods, repeat
-    kVox1Close = 2,        // the window was closed from the desktop: a normal end, 0
-    kVox1DisplayGone = 3,  // the X server reported an error: the run ends with 129
+    kVox1Key = 1,   // a key went down: usage, mods, repeat
+    kVox1Close = 2,   // the window was closed from the desktop: a normal end, 0
+    kVox1DisplayGone = 3,   // the X server reported an error: the run ends with 129
 };
 
 // Modifier bits of a key event.
@@ -62,7 +62,7 @@ enum : int { kVox1Shift = 1, kVox1Ctrl = 2, kVox1Alt = 4, kVox1AltGr = 8, kVox1C
 
 struct Vox1WindowEvent {
     int kind;
-    int usage;    // the key's USB usage (SDL's scan code)
+    int usage;   // the key's USB usage (SDL's scan code)
     int mods;
     int repeat;
 };
@@ -110,6 +110,6 @@ const Vox1WindowTable* vox1_window_table(void);
 
 // The modifier bits as the key table reads them.
 // The table's bits are the key table's own, so they pass through as they are.
-static_assert(kVox1Shift == kModShift && kVox1Ctrl == kModCtrl && kVox1Alt == kModAlt && kVox1AltGr == kModAltGr &&
-              kVox1CapsLock == kModCapsLock && kVox1NumLock == kModNumLock);
+static_assert(kVox1Shift == kModShift && kVox1Ctrl == kModCtrl && kVox1Alt == kModAlt && kVox1AltGr == kModAltGr
+              && kVox1CapsLock == kModCapsLock && kVox1NumLock == kModNumLock);
 inline HostModifiers WindowModifiers(int bits) { return ModifiersFromBits(bits); }

@@ -15,7 +15,7 @@ namespace {
 constexpr uint32_t kInk = 0xF0F0F0, kPaper = 0x202028, kFrame = 0x8080A0;
 constexpr int kPad = 4;   // between the frame and the letters
 
-}  // namespace
+}   // namespace
 
 Image NoticeImage(const std::string& text)
 {

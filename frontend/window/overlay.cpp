@@ -27,8 +27,8 @@ void WindowScreen::OverlayOnRenderer(int outWidth, int outHeight, const SDL_Rect
 {
     if (overlay_.pixels.empty()) return;
     if (overlayTexture_ == nullptr) {
-        overlayTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, overlay_.width,
-                                            overlay_.height);
+        overlayTexture_
+            = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, overlay_.width, overlay_.height);
         if (overlayTexture_ == nullptr) return;
         SDL_SetTextureScaleMode(overlayTexture_, SDL_ScaleModeNearest);
         SDL_UpdateTexture(overlayTexture_, nullptr, overlay_.pixels.data(), overlay_.width * 4);
@@ -52,8 +52,8 @@ SDL_Rect WindowScreen::OverlayOnSurface(SDL_Surface* surface, const SDL_Rect& ta
         auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
         for (int x = shown.x; x < shown.x + shown.w; ++x) {
             const uint32_t p = in[(x - at.x) / scale];
-            out[x] = ((p >> 16 & 0xFFu) >> f.Rloss) << f.Rshift | ((p >> 8 & 0xFFu) >> f.Gloss) << f.Gshift |
-                     ((p & 0xFFu) >> f.Bloss) << f.Bshift | f.Amask;
+            out[x] = ((p >> 16 & 0xFFu) >> f.Rloss) << f.Rshift | ((p >> 8 & 0xFFu) >> f.Gloss) << f.Gshift
+                | ((p & 0xFFu) >> f.Bloss) << f.Bshift | f.Amask;
         }
     }
     return shown;

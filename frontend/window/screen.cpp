@@ -93,12 +93,11 @@ SDL_Rect SharpOnto(SDL_Surface* surface, const SDL_Rect& target, const Image& pi
         const uint32_t green = ((p & 0xFF00u) * keep + (q & 0xFF00u) * take + 0x8000u) >> 8 & 0xFF00u;
         return redBlue | green;
     };
-    const bool sameLayout = f.Rloss == 0 && f.Gloss == 0 && f.Bloss == 0 && f.Rshift == 16 && f.Gshift == 8 &&
-                            f.Bshift == 0;
+    const bool sameLayout = f.Rloss == 0 && f.Gloss == 0 && f.Bloss == 0 && f.Rshift == 16 && f.Gshift == 8 && f.Bshift == 0;
     const auto convert = [&f, sameLayout](uint32_t p) {
         if (sameLayout) return (p & 0xFFFFFFu) | f.Amask;
-        return ((p >> 16 & 0xFFu) >> f.Rloss) << f.Rshift | ((p >> 8 & 0xFFu) >> f.Gloss) << f.Gshift |
-               ((p & 0xFFu) >> f.Bloss) << f.Bshift | f.Amask;
+        return ((p >> 16 & 0xFFu) >> f.Rloss) << f.Rshift | ((p >> 8 & 0xFFu) >> f.Gloss) << f.Gshift
+            | ((p & 0xFFu) >> f.Bloss) << f.Bshift | f.Amask;
     };
     // Output column x shows picture column x alone (the window is as wide
     // as the picture, scaled only in height): nothing to mix across.
@@ -112,8 +111,8 @@ SDL_Rect SharpOnto(SDL_Surface* surface, const SDL_Rect& target, const Image& pi
         const uint32_t* upper = &picture.pixels[static_cast<size_t>(sy.a[yi] * picture.width)];
         const uint32_t* lower = &picture.pixels[static_cast<size_t>(sy.b[yi] * picture.width)];
         const int wy = sy.weight[yi];
-        auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + (target.y + y) * surface->pitch) +
-                    target.x;
+        auto* out
+            = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + (target.y + y) * surface->pitch) + target.x;
         if (columnsAsIs) {
             for (int x = x0; x < x1; ++x) out[x] = convert(wy == 0 ? upper[x] : mix(upper[x], lower[x], wy));
             continue;
@@ -134,10 +133,7 @@ bool AllBlack(const Image& picture)
     return std::all_of(picture.pixels.begin(), picture.pixels.end(), [](uint32_t p) { return (p & 0xFFFFFF) == 0; });
 }
 
-bool WholeMultiple(const SDL_Rect& target, int width, int height)
-{
-    return target.w % width == 0 && target.h % height == 0;
-}
+bool WholeMultiple(const SDL_Rect& target, int width, int height) { return target.w % width == 0 && target.h % height == 0; }
 
 // Copies the picture's pixels inside `source` onto the surface, where the
 // whole picture is shown in `target`, nearest neighbour as a GPU samples:
@@ -155,15 +151,15 @@ SDL_Rect ScaleOnto(SDL_Surface* surface, const SDL_Rect& target, const Image& pi
 
     const SDL_PixelFormat& f = *surface->format;
     const auto convert = [&f](uint32_t p) {
-        return ((p >> 16 & 0xFFu) >> f.Rloss) << f.Rshift | ((p >> 8 & 0xFFu) >> f.Gloss) << f.Gshift |
-               ((p & 0xFFu) >> f.Bloss) << f.Bshift | f.Amask;
+        return ((p >> 16 & 0xFFu) >> f.Rloss) << f.Rshift | ((p >> 8 & 0xFFu) >> f.Gloss) << f.Gshift
+            | ((p & 0xFFu) >> f.Bloss) << f.Bshift | f.Amask;
     };
     const uint32_t* previous = nullptr;
     int previousRow = -1;
     for (int y = y0; y < y1; ++y) {
         const int row = (2 * y + 1) * picture.height / (2 * target.h);
-        auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + (target.y + y) * surface->pitch) +
-                    target.x;
+        auto* out
+            = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + (target.y + y) * surface->pitch) + target.x;
         if (row == previousRow) {   // a whole scale repeats each line
             std::memcpy(out + x0, previous + x0, static_cast<size_t>(x1 - x0) * 4);
             continue;
@@ -185,7 +181,7 @@ SDL_Rect ScaleOnto(SDL_Surface* surface, const SDL_Rect& target, const Image& pi
     return {target.x + x0, target.y + y0, x1 - x0, y1 - y0};
 }
 
-}  // namespace
+}   // namespace
 
 SharpAxis SharpAxisFor(int in, int out)
 {
@@ -252,8 +248,8 @@ bool WindowScreen::Open(const Vox1WindowOpen& options, std::string& error)
     // With a window manager the frame takes room too, known once the
     // window exists: the size again for the area less the frame.
     int top = 0, left = 0, bottom = 0, right = 0;
-    if (chooseSize && knowsArea && options.fullscreen == 0 &&
-        SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 && (top | left | bottom | right) != 0) {
+    if (chooseSize && knowsArea && options.fullscreen == 0 && SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0
+        && (top | left | bottom | right) != 0) {
         const WindowSize size = FirstWindowSize(usable.w - left - right, usable.h - top - bottom, aspect43_);
         if (size.width != width || size.height != height) {
             SDL_SetWindowSize(window_, size.width, size.height);
@@ -313,8 +309,8 @@ void WindowScreen::UploadToTexture(const std::vector<PixelRect>& changed)
     if (texture_ == nullptr || textureWidth_ != picture.width || textureHeight_ != picture.height) {
         if (texture_ != nullptr) SDL_DestroyTexture(texture_);
         // 0x00RRGGBB words, exactly what the renderer gives.
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, picture.width,
-                                     picture.height);
+        texture_
+            = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, picture.width, picture.height);
         textureWidth_ = picture.width;
         textureHeight_ = picture.height;
         if (texture_ == nullptr) return;
@@ -337,8 +333,8 @@ void WindowScreen::DrawOnSurface(const std::vector<PixelRect>& changed, bool who
     if (surface == nullptr || surface->format->BytesPerPixel != 4 || picture.pixels.empty()) return;
     const SDL_Rect target = FitPicture(surface->w, surface->h, picture.width, picture.height, aspect43_);
     if (target.w <= 0 || target.h <= 0) return;
-    whole = whole || surface != surface_ || surface->w != surfaceWidth_ || surface->h != surfaceHeight_ ||
-            !SDL_RectEquals(&target, &surfaceTarget_);
+    whole = whole || surface != surface_ || surface->w != surfaceWidth_ || surface->h != surfaceHeight_
+        || !SDL_RectEquals(&target, &surfaceTarget_);
     if (!whole && changed.empty()) return;
 
     surfaceRects_.clear();
@@ -443,7 +439,8 @@ bool WindowScreen::ReadBack(Image& out)
         out.height = surface->h;
         out.pixels.assign(static_cast<size_t>(out.width * out.height), 0);
         return SDL_ConvertPixels(out.width, out.height, surface->format->format, surface->pixels, surface->pitch,
-                                 SDL_PIXELFORMAT_RGB888, out.pixels.data(), out.width * 4) == 0;
+                                 SDL_PIXELFORMAT_RGB888, out.pixels.data(), out.width * 4)
+            == 0;
     }
     int width = 0, height = 0;
     if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return false;

@@ -45,9 +45,9 @@ struct Module {
     WindowScreen screen;
     WindowSpeaker speaker;
     int displayFd = -1;   // the X connection, waited on in sleep
-    int wakeFd = -1;      // the program's own, waited on in sleep too
+    int wakeFd = -1;   // the program's own, waited on in sleep too
     std::vector<PixelRect> changed;
-    explicit Module(bool mute) : speaker(mute) {}
+    explicit Module(bool mute) : speaker(mute) { }
 };
 Module* module = nullptr;
 
@@ -137,8 +137,8 @@ int Poll(Vox1WindowEvent* events, int capacity)
             }
             break;
         case SDL_KEYDOWN:
-            events[count++] = {kVox1Key, static_cast<int>(event.key.keysym.scancode),
-                               WindowModifierBits(event.key.keysym.mod), event.key.repeat != 0 ? 1 : 0};
+            events[count++] = {kVox1Key, static_cast<int>(event.key.keysym.scancode), WindowModifierBits(event.key.keysym.mod),
+                               event.key.repeat != 0 ? 1 : 0};
             break;
         default: break;
         }
@@ -206,10 +206,10 @@ int SoundCheck(char* error, int errorSize)
 }
 
 constexpr Vox1WindowTable kTable = {
-    kWindowTableVersion, Open, Present, Poll, Sleep, Sound, Fullscreen, Notice, Close, ReadBack, OnSurface, Window,
-    Placement, Overlay, SoundCheck,
+    kWindowTableVersion, Open,   Present,   Poll,    Sleep,      Sound, Fullscreen, Notice, Close, ReadBack,
+    OnSurface,           Window, Placement, Overlay, SoundCheck,
 };
 
-}  // namespace
+}   // namespace
 
 extern "C" __attribute__((visibility("default"))) const Vox1WindowTable* vox1_window_table(void) { return &kTable; }

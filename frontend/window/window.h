@@ -17,9 +17,9 @@ extern "C" struct Vox1WindowTable;
 class Presenter;
 
 struct WindowOptions {
-    bool aspect43 = false;     // 4:3 as the monitor showed it, kept sharp, instead of whole multiples
+    bool aspect43 = false;   // 4:3 as the monitor showed it, kept sharp, instead of whole multiples
     bool fullscreen = false;
-    bool mute = false;         // no sound from the PC's speaker
+    bool mute = false;   // no sound from the PC's speaker
     // Which of the three the command line gave: those win over the
     // settings kept from the last run (config.h).
     struct Given {

@@ -20,7 +20,7 @@ constexpr int kExitDisplayGone = kExitHangUp;
 bool failed = false;
 Display* display = nullptr;
 int (*eventsQueued)(Display*, int) = nullptr;
-bool windowGone = false;       // destroyed from outside: what SDL still asks of it fails, and does not matter
+bool windowGone = false;   // destroyed from outside: what SDL still asks of it fails, and does not matter
 unsigned long ourWindow = 0;   // its X id
 void (*lastWords)() = nullptr;
 
@@ -29,15 +29,15 @@ int OnXError(Display*, XErrorEvent* event)
     if (windowGone) return 0;
     // A request on our window that no longer exists: it was destroyed from
     // outside, before its DestroyNotify was read.
-    if (ourWindow != 0 && event->resourceid == ourWindow && (event->error_code == BadWindow || event->error_code == BadDrawable)) {
+    if (ourWindow != 0 && event->resourceid == ourWindow
+        && (event->error_code == BadWindow || event->error_code == BadDrawable)) {
         windowGone = true;
         return 0;
     }
     if (!failed) {
         // Straight to the descriptor: the module takes nothing from the
         // program, not even the C library's stderr it holds a copy of.
-        dprintf(STDERR_FILENO, "vox1: the X display reported error %d on request %d\n", event->error_code,
-                     event->request_code);
+        dprintf(STDERR_FILENO, "vox1: the X display reported error %d on request %d\n", event->error_code, event->request_code);
     }
     failed = true;
     return 0;
@@ -53,7 +53,7 @@ int OnXError(Display*, XErrorEvent* event)
     _exit(kExitDisplayGone);
 }
 
-}  // namespace
+}   // namespace
 
 void InstallDisplayErrorHandlers(void (*beforeExit)())
 {
@@ -108,8 +108,8 @@ void WatchForDestruction(SDL_Window* window)
 
 void NoteDestruction(const SDL_Event& event)
 {
-    if (ourWindow == 0 || event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr ||
-        event.syswm.msg->subsystem != SDL_SYSWM_X11) {
+    if (ourWindow == 0 || event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr
+        || event.syswm.msg->subsystem != SDL_SYSWM_X11) {
         return;
     }
     const XEvent& x = event.syswm.msg->msg.x11.event;

@@ -2,23 +2,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
-#include <utility>
-#include <vector>
-#include <chrono>
-#include <csignal>
-#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include "app/key_list.h"
 #include "platform/exit_status.h"
@@ -49,7 +49,8 @@ protected:
     Outcome Run(const std::string& args)
     {
         // Through bash, so that a case can give bytes as $'...' and a pipe as <(...).
-        std::ofstream(dir / "run.sh") << "cd '" + dir.string() + "' && '" VOX1_PROGRAM "' " + args + " >out.txt 2>err.txt </dev/null\n";
+        std::ofstream(dir / "run.sh") << "cd '" + dir.string() + "' && '" VOX1_PROGRAM "' " + args
+                + " >out.txt 2>err.txt </dev/null\n";
         const int raw = std::system(("bash '" + (dir / "run.sh").string() + "'").c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(dir / "out.txt"), Slurp(dir / "err.txt")};
     }
@@ -168,7 +169,8 @@ TEST_F(Cli, UserGivenValuesInMessagesAreEscapedAndCapped)
 TEST_F(Cli, HelpAndVersionIntoAFullOutputEndWith74)
 {
     for (const char* option : {"--help", "--version"}) {
-        const std::string command = "'" VOX1_PROGRAM "' " + std::string(option) + " >/dev/full 2>'" + (dir / "err.txt").string() + "'";
+        const std::string command
+            = "'" VOX1_PROGRAM "' " + std::string(option) + " >/dev/full 2>'" + (dir / "err.txt").string() + "'";
         const int raw = std::system(command.c_str());
         EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 74) << option;
         const std::string err = Slurp(dir / "err.txt");
@@ -188,9 +190,9 @@ TEST_F(Cli, HelpManualAndReadmeListTheSameExitStatuses)
     const auto numbers = [](const std::string& text) {
         std::set<std::string> found;
         if (text.find("128+") != std::string::npos) found.insert("128+n");
-        for (const std::string& n : {std::string("0"), std::string("2"), std::string("3"), std::string("5"),
-                                     std::string("66"), std::string("74"), std::string("100"), std::string("101"),
-                                     std::string("124"), std::string("255")}) {
+        for (const std::string& n :
+             {std::string("0"), std::string("2"), std::string("3"), std::string("5"), std::string("66"), std::string("74"),
+              std::string("100"), std::string("101"), std::string("124"), std::string("255")}) {
             std::istringstream words(text);
             for (std::string word; words >> word;) {
                 while (!word.empty() && (word.back() == ',' || word.back() == '"')) word.pop_back();
@@ -290,8 +292,8 @@ TEST_F(Cli, HelpManualAndReadmeListTheSameKeys)
         {"everywhere", {"Anywhere", "anywhere"}},
     };
     // The PC's named keys, as a key script names them, and their combinations.
-    std::set<std::string> vocabulary = {"Enter", "Esc", "Backspace", "Tab", "Space", "Up", "Down", "Left", "Right",
-                                        "Home", "End", "PgUp", "PgDn", "Ins", "Del"};
+    std::set<std::string> vocabulary = {"Enter", "Esc",  "Backspace", "Tab",  "Space", "Up",  "Down", "Left",
+                                        "Right", "Home", "End",       "PgUp", "PgDn",  "Ins", "Del"};
     for (int f = 1; f <= 12; ++f) vocabulary.insert("F" + std::to_string(f));
 
     std::map<std::string, std::set<std::string>> named, typed;
@@ -463,8 +465,8 @@ TEST_F(Cli, AnEndSignalEndsAStalledHeadlessRunWith128PlusN)
             ::dup2(null, 1);
             ::dup2(null, 2);
             ::execl(VOX1_PROGRAM, "vox1", "--headless", "--keys",
-                    "Enter snap Down snap Down snap Down snap Down snap Down snap Down snap Down snap", "--dump",
-                    "d.fifo", "--wav", "w.wav", "--screenshots", "shots", static_cast<char*>(nullptr));
+                    "Enter snap Down snap Down snap Down snap Down snap Down snap Down snap Down snap", "--dump", "d.fifo",
+                    "--wav", "w.wav", "--screenshots", "shots", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         // Until the pipe is full: the run is blocked in the dump's write.
@@ -480,8 +482,8 @@ TEST_F(Cli, AnEndSignalEndsAStalledHeadlessRunWith128PlusN)
         const auto sent = std::chrono::steady_clock::now();
         ::kill(child, signal);
         pid_t done = 0;
-        while ((done = ::waitpid(child, &raw, WNOHANG)) == 0 &&
-               std::chrono::steady_clock::now() - sent < std::chrono::seconds(3)) {
+        while ((done = ::waitpid(child, &raw, WNOHANG)) == 0
+               && std::chrono::steady_clock::now() - sent < std::chrono::seconds(3)) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         if (done == 0) {
@@ -506,7 +508,8 @@ TEST_F(Cli, AnEndSignalEndsAStalledHeadlessRunWith128PlusN)
 
 TEST_F(Cli, AKeyFileMayStartWithAByteOrderMark)
 {
-    std::ofstream(dir / "keys.txt") << "\xEF\xBB\xBF" "Enter Esc\n";
+    std::ofstream(dir / "keys.txt") << "\xEF\xBB\xBF"
+                                       "Enter Esc\n";
     const Outcome o = Run("--headless --keys-file keys.txt --dump d.jsonl");
     EXPECT_EQ(o.status, 0) << o.err;
     const std::vector<Json> records = DumpRecords(Slurp(dir / "d.jsonl"));
@@ -520,9 +523,27 @@ TEST_F(Cli, HelpHasGroupsValueNamesAndTheFooter)
 {
     const Outcome help = Run("--help");
     EXPECT_EQ(help.status, 0);
-    for (const char* wanted : {"Usage: vox1 [OPTIONS]", "Front ends", "Window:", "Headless:", "--keys SCRIPT", "--keys-file FILE", "--dump FILE",
-                               "--screenshots DIR", "--snap-at MS[,MS...]", "--lang pl|en", "--square-pixels", "Keys:", "menu ",
-                               "Key script", "wait:150", "type:TEXT", "Exit status:", "124", "255", "128+n", "Examples:"}) {
+    for (const char* wanted : {"Usage: vox1 [OPTIONS]",
+                               "Front ends",
+                               "Window:",
+                               "Headless:",
+                               "--keys SCRIPT",
+                               "--keys-file FILE",
+                               "--dump FILE",
+                               "--screenshots DIR",
+                               "--snap-at MS[,MS...]",
+                               "--lang pl|en",
+                               "--square-pixels",
+                               "Keys:",
+                               "menu ",
+                               "Key script",
+                               "wait:150",
+                               "type:TEXT",
+                               "Exit status:",
+                               "124",
+                               "255",
+                               "128+n",
+                               "Examples:"}) {
         EXPECT_NE(help.out.find(wanted), std::string::npos) << wanted;
     }
     EXPECT_EQ(help.out.find("Excludes"), std::string::npos);
@@ -545,8 +566,8 @@ TEST_F(Cli, LangChoosesTheEditionOfTheRunAndOfTheExport)
     const struct {
         const char* option;
         const char* header;   // the menu's header, in the green box
-        const char* outro;    // the last screen's banner
-        const char* lang;     // the exported pages' lang attribute
+        const char* outro;   // the last screen's banner
+        const char* lang;   // the exported pages' lang attribute
     } cases[] = {
         {"", "VOX #1 - spis treści zina", "VOX #1 - polski zin dyskowy '96", "pl"},
         {"--lang pl", "VOX #1 - spis treści zina", "VOX #1 - polski zin dyskowy '96", "pl"},
@@ -567,8 +588,7 @@ TEST_F(Cli, LangChoosesTheEditionOfTheRunAndOfTheExport)
         const Outcome exported = Run("--export e " + std::string(c.option));
         EXPECT_EQ(exported.status, 0) << exported.err;
         for (const char* page : {"index.html", "01.html", "15.html"}) {
-            EXPECT_NE(Slurp(dir / "e" / page).find("<html lang=\"" + std::string(c.lang) + "\">"), std::string::npos)
-                << page;
+            EXPECT_NE(Slurp(dir / "e" / page).find("<html lang=\"" + std::string(c.lang) + "\">"), std::string::npos) << page;
         }
         EXPECT_NE(Slurp(dir / "e" / "issue.txt").find(c.header), std::string::npos);
     }
@@ -623,7 +643,8 @@ TEST_F(Cli, HeadlessExamplesRunAsPrinted)
         EXPECT_EQ(DumpRow(records[1], 24).rfind(" STRONA: ", 0), 0u) << DumpRow(records[1], 24);
         EXPECT_NE(DumpScreen(records[1]), firstPage) << "the Down was lost: the first article opened";
         EXPECT_EQ(records[2]["why"], "exit");
-        for (const char* png : {"0001.png", "0002.png", "0003.png"}) EXPECT_TRUE(std::filesystem::exists(dir / "shots" / png)) << png;
+        for (const char* png : {"0001.png", "0002.png", "0003.png"})
+            EXPECT_TRUE(std::filesystem::exists(dir / "shots" / png)) << png;
     }
 }
 
@@ -655,4 +676,4 @@ TEST_F(Cli, OutputFoldersAreMadeOrRefusedWithTheReason)
     EXPECT_FALSE(std::filesystem::exists(dir / "unmade"));
 }
 
-}  // namespace
+}   // namespace

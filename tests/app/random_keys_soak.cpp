@@ -39,9 +39,9 @@ int Setting(const char* name, int fallback)
 // so they are rarer than the keys that move around in it.
 std::string RandomScript(std::mt19937& random, int count)
 {
-    static const char* const kNamed[] = {"Enter", "Backspace", "Tab", "Space", "Up", "Down", "Left", "Right",
-                                         "Home", "End", "PgUp", "PgDn", "Ins", "Del", "F1", "F2", "F3", "F4",
-                                         "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
+    static const char* const kNamed[]
+        = {"Enter", "Backspace", "Tab", "Space", "Up", "Down", "Left", "Right", "Home", "End", "PgUp", "PgDn", "Ins",
+           "Del",   "F1",        "F2",  "F3",    "F4", "F5",   "F6",   "F7",    "F8",   "F9",  "F10",  "F11",  "F12"};
     static const char* const kTyped[] = {"a", "w", "z", "q", "Z", "W", "1", "!", "*", " ", "ą", "ż", "Ł", "ó", "~"};
     static const char* const kModifiers[] = {"", "", "", "", "Ctrl+", "Alt+", "Shift+", "Ctrl+Alt+", "Ctrl+Shift+"};
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
@@ -96,7 +96,8 @@ TEST(RandomKeys, EveryRunEndsWithAProgramStatusAndTheHeapStaysFlat)
         const size_t peak = HeapPeakBytes() - before;
         const size_t after = LiveHeapBytes();
         worstPeak = std::max(worstPeak, peak);
-        for (size_t at = options.script.find("snap"); at != std::string::npos; at = options.script.find("snap", at + 1)) ++snapshots;
+        for (size_t at = options.script.find("snap"); at != std::string::npos; at = options.script.find("snap", at + 1))
+            ++snapshots;
         // 0: the outro after Escape; 124: the script ran out; 255: Ctrl+Break.
         const int status = result.exitStatus;
         ++statuses[status];
@@ -116,4 +117,4 @@ TEST(RandomKeys, EveryRunEndsWithAProgramStatusAndTheHeapStaysFlat)
     std::printf("\n");
 }
 
-}  // namespace
+}   // namespace

@@ -34,12 +34,14 @@ TEST(Spine, OutroRampsColourSevenFromBlackToGrey)
 {
     const int64_t exitNs = RunScript("Enter Esc", RunMagazine).records.back().tNs;
     const int64_t rampStartMs = exitNs / 1'000'000 - 43 * 20;
-    const HeadlessResult result = RunScript("Enter Esc", RunMagazine, {rampStartMs + 5, rampStartMs + 20 * 21 + 5, rampStartMs + 20 * 42 + 5});
+    const HeadlessResult result
+        = RunScript("Enter Esc", RunMagazine, {rampStartMs + 5, rampStartMs + 20 * 21 + 5, rampStartMs + 20 * 42 + 5});
     ASSERT_EQ(result.records.size(), 4u);
     EXPECT_EQ(DacEntry7(result.records[0]), 0);
     EXPECT_EQ(DacEntry7(result.records[1]), 21);
     EXPECT_EQ(DacEntry7(result.records[2]), 42);
-    EXPECT_EQ(result.records[0].Text(1, 1, static_cast<int>(CurrentEdition().outroBanner.size())), std::string(CurrentEdition().outroBanner));
+    EXPECT_EQ(result.records[0].Text(1, 1, static_cast<int>(CurrentEdition().outroBanner.size())),
+              std::string(CurrentEdition().outroBanner));
 }
 
 TEST(Spine, CtrlBreakEndsWithTwoFiftyFive)
@@ -49,4 +51,4 @@ TEST(Spine, CtrlBreakEndsWithTwoFiftyFive)
     EXPECT_EQ(result.records.back().exitCode, 255);
 }
 
-}  // namespace
+}   // namespace

@@ -16,20 +16,23 @@ namespace {
 using contentc::ByteForCodePoint;
 using contentc::CodePointForByte;
 
-TEST(Codepage, EveryByteRoundTrips) {
+TEST(Codepage, EveryByteRoundTrips)
+{
     for (int b = 1; b < 256; ++b) {
         auto byte = static_cast<uint8_t>(b);
         EXPECT_EQ(ByteForCodePoint(CodePointForByte(byte)), byte) << "byte " << b;
     }
 }
 
-TEST(Codepage, PolishLettersSitAtTheirMazoviaCodes) {
+TEST(Codepage, PolishLettersSitAtTheirMazoviaCodes)
+{
     const char32_t letters[] = U"ĄąćĆĘęŁłńŃóÓŚśŻżŹź";
     for (size_t i = 0; i < contentc::kNationalCodes.size(); ++i)
         EXPECT_EQ(ByteForCodePoint(letters[i]), contentc::kNationalCodes[i]) << "letter " << i;
 }
 
-TEST(Codepage, LettersMazoviaReplacedAndControlsHaveNoCode) {
+TEST(Codepage, LettersMazoviaReplacedAndControlsHaveNoCode)
+{
     for (char32_t cp : std::u32string_view(U"åÅÉæÆòÿ£₧áíúñÑªºì€"))
         EXPECT_FALSE(ByteForCodePoint(cp)) << "U+" << std::hex << static_cast<unsigned>(cp);
     for (char32_t cp = 0; cp < 0x20; ++cp) EXPECT_FALSE(ByteForCodePoint(cp));
@@ -39,7 +42,8 @@ TEST(Codepage, LettersMazoviaReplacedAndControlsHaveNoCode) {
 }
 
 // Decodes konwert's UTF-8 for the bytes 80-FF and compares code point by code point.
-TEST(Codepage, UpperHalfAgreesWithKonwert) {
+TEST(Codepage, UpperHalfAgreesWithKonwert)
+{
     if (std::system("command -v konwert >/dev/null 2>&1") != 0) GTEST_SKIP() << "konwert is not installed";
     std::filesystem::path dir = testing::TempDir();
     std::filesystem::path in = dir / "mazovia.bin", out = dir / "mazovia.utf8";
@@ -64,4 +68,4 @@ TEST(Codepage, UpperHalfAgreesWithKonwert) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -15,14 +15,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& path) {
+std::string ReadAll(const fs::path& path)
+{
     std::ifstream in(path, std::ios::binary);
     std::ostringstream all;
     all << in.rdbuf();
     return all.str();
 }
 
-void WriteAll(const fs::path& path, const std::string& text) {
+void WriteAll(const fs::path& path, const std::string& text)
+{
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
 }
@@ -32,7 +34,8 @@ struct Result {
     std::string stderrText;
 };
 
-Result Contentc(const fs::path& dir, const fs::path& output) {
+Result Contentc(const fs::path& dir, const fs::path& output)
+{
     fs::path err = dir.parent_path() / "stderr.txt";
     std::string cmd = "'" CONTENTC_PATH "' '" + dir.string() + "' '" + output.string() + "' 2>'" + err.string() + "'";
     int raw = std::system(cmd.c_str());
@@ -40,7 +43,8 @@ Result Contentc(const fs::path& dir, const fs::path& output) {
 }
 
 // A fresh copy of the fixture issue for one test.
-fs::path CopyFixture(const std::string& name) {
+fs::path CopyFixture(const std::string& name)
+{
     fs::path root = fs::path(testing::TempDir()) / ("contentc_" + name);
     fs::remove_all(root);
     fs::create_directories(root);
@@ -52,12 +56,12 @@ enum class Edit { Replace, Append, Remove };
 
 struct Fault {
     const char* name;
-    const char* file;       // relative to the issue folder
+    const char* file;   // relative to the issue folder
     Edit edit;
-    std::string find;       // Replace: the first occurrence of this
-    std::string with;       // Replace, Append: the new text
-    int line;               // where the message must point; -1: the line of the edit, 0: no line
-    const char* reason;     // a part of the message
+    std::string find;   // Replace: the first occurrence of this
+    std::string with;   // Replace, Append: the new text
+    int line;   // where the message must point; -1: the line of the edit, 0: no line
+    const char* reason;   // a part of the message
     const char* named = nullptr;   // the file or folder the message names, if not `file`
 };
 
@@ -67,8 +71,7 @@ const Fault kFaults[] = {
     // Articles: lengths of the menu's texts.
     {"SummaryLineOf17", "articles/01.txt", Edit::Replace, "|Pierwszy numer    |", "|Pierwszy numer   |", -1,
      "summary line 1 is 17 characters; it must be 18"},
-    {"SummaryOfSixLines", "articles/01.txt", Edit::Replace, "  |Miłej lektury!    |\n", "", 8,
-     "the summary has 6 lines"},
+    {"SummaryOfSixLines", "articles/01.txt", Edit::Replace, "  |Miłej lektury!    |\n", "", 8, "the summary has 6 lines"},
     {"SummaryOfEightLines", "articles/02.txt", Edit::Replace, "|                  |\n\npage:",
      "|                  |\n  |                  |\n\npage:", 13, "the summary has more than 7 lines"},
     {"TitleWithoutLeadingBlank", "articles/01.txt", Edit::Replace, "| Od redakcji|", "|Od redakcji|", -1,
@@ -92,10 +95,9 @@ const Fault kFaults[] = {
     {"ColumnOnTheBorder", "articles/02.txt", Edit::Replace, "06 |", "06@2 |", -1, "column 2"},
     {"EmptyLine", "articles/02.txt", Edit::Replace, "06 |Tekst artykułu 2.", "06 |    ", -1,
      "the line is empty; leave blank rows out"},
-    {"PageLineBeforeFirstPage", "articles/02.txt", Edit::Replace, "page:\n", "", -1,
-     "a page line before the first 'page:'"},
-    {"TenPages", "articles/02.txt", Edit::Append, "", "page:\npage:\npage:\npage:\npage:\npage:\npage:\npage:\npage:\n",
-     24, "a tenth page"},
+    {"PageLineBeforeFirstPage", "articles/02.txt", Edit::Replace, "page:\n", "", -1, "a page line before the first 'page:'"},
+    {"TenPages", "articles/02.txt", Edit::Append, "", "page:\npage:\npage:\npage:\npage:\npage:\npage:\npage:\npage:\n", 24,
+     "a tenth page"},
     {"NoPage", "articles/02.txt", Edit::Replace, "page:\n06 |Tekst artykułu 2.\n", "", 13, "the article has no 'page:'"},
     // The encoding.
     {"CharacterWithoutCode", "articles/02.txt", Edit::Replace, "Tekst", "Tekst å", -1,
@@ -121,8 +123,7 @@ const Fault kFaults[] = {
     // The status line and the heading.
     {"HintOverTheCredit", "articles/01.txt", Edit::Replace, "hint-column: 33", "hint-column: 55", -1,
      "the key hint would run to column 69; it must end before the credit label in column 69"},
-    {"HintOverThePageNumber", "articles/01.txt", Edit::Replace, "hint-column: 33", "hint-column: 12", -1,
-     "fills columns 1-12"},
+    {"HintOverThePageNumber", "articles/01.txt", Edit::Replace, "hint-column: 33", "hint-column: 12", -1, "fills columns 1-12"},
     {"HeadingColumn4", "articles/01.txt", Edit::Replace, "heading-column: 3", "heading-column: 4", -1,
      "heading-column is 3 or 5"},
     {"HeadingPastColumn78", "articles/02.txt", Edit::Replace, "|Artykuł 2|", "|" + Repeat('x', 75) + "|", -1,
@@ -137,27 +138,25 @@ const Fault kFaults[] = {
     {"HeaderKeyAfterAPage", "articles/02.txt", Edit::Append, "", "heading: |x|\n", -1,
      "'heading:' belongs before the first 'page:'"},
     // The picture page.
-    {"SecondPicturePage", "articles/14.txt", Edit::Append, "", "picture: yes\n", -1,
-     "a second page with 'picture: yes'"},
+    {"SecondPicturePage", "articles/14.txt", Edit::Append, "", "picture: yes\n", -1, "a second page with 'picture: yes'"},
     {"NoPicturePage", "articles/13.txt", Edit::Replace, "picture: yes", "picture: no", 0, "no page has 'picture: yes'",
      "articles"},
     // The article files.
     {"MissingArticle", "articles/15.txt", Edit::Remove, "", "", 0, "missing: an issue has 15 articles"},
     {"SixteenthArticle", "articles/16.txt", Edit::Append, "", "title: | Nadmiar|\n", 0, "not an article file"},
     // The menu.
-    {"HeaderOf28", "menu.txt", Edit::Replace, "numer 1     |", "numer 1    |", -1,
-     "the header is 28 characters; it must be 29"},
+    {"HeaderOf28", "menu.txt", Edit::Replace, "numer 1     |", "numer 1    |", -1, "the header is 28 characters; it must be 29"},
     {"HeaderWithoutFourBlanks", "menu.txt", Edit::Replace, "|    Zin", "|   xZin", -1, "begin with four blanks"},
     {"TickerShowsMoreThanItHas", "menu.txt", Edit::Replace, "ticker: 120", "ticker: 121", -1,
      "ticker text 5 shows 121 of 120 characters"},
-    {"TickerOver255", "menu.txt", Edit::Replace, "Tekst 254. ", "Tekst 254. --", 5,
-     "ticker text 2 is 256 characters"},
+    {"TickerOver255", "menu.txt", Edit::Replace, "Tekst 254. ", "Tekst 254. --", 5, "ticker text 2 is 256 characters"},
     {"SixTickers", "menu.txt", Edit::Append, "", "ticker: 1\n  |x|\n", -1, "a sixth ticker"},
     // The intro.
     {"LogoLineOf69", "intro.txt", Edit::Replace, "|           █▄▀", "|          █▄▀", -1,
      "logo-upper line 1 is 69 characters; it must be 70"},
-    {"LowerLogoOfFiveLines", "intro.txt", Edit::Replace, "  |" + std::string("▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀") + "|\nweb",
-     "web", 6, "logo-lower has 5 lines; it must have 6"},
+    {"LowerLogoOfFiveLines", "intro.txt", Edit::Replace,
+     "  |" + std::string("▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀") + "|\nweb", "web", 6,
+     "logo-lower has 5 lines; it must have 6"},
     {"CreditsTitleWithoutBy", "intro.txt", Edit::Replace, "wersja1 by |", "wersja1 xy |", -1, "end in \" by \""},
     {"CreditNameOf4", "intro.txt", Edit::Replace, "credit-fade-by: |XYZ|", "credit-fade-by: |XYZW|", -1,
      "credit-fade-by is 4 characters; it must be 3"},
@@ -165,8 +164,7 @@ const Fault kFaults[] = {
     // The intro's prompt and the program's words around the texts.
     {"PromptOf19", "intro.txt", Edit::Replace, "|Podaj Hasło do zina:|", "|Podaj Hasło do zin:|", -1,
      "the prompt is 19 characters; it must be 20"},
-    {"PromptWithoutColon", "intro.txt", Edit::Replace, "|Podaj Hasło do zina:|", "|Podaj Hasło do zina.|", -1,
-     "end in a colon"},
+    {"PromptWithoutColon", "intro.txt", Edit::Replace, "|Podaj Hasło do zina:|", "|Podaj Hasło do zina.|", -1, "end in a colon"},
     {"PromptColourUnderABlank", "intro.txt", Edit::Replace, "|FFFFF 44444 77 77777|", "|FFFFF444444 77 77777|", -1,
      "prompt-colours column 6"},
     {"PromptWithoutColour", "intro.txt", Edit::Replace, "|FFFFF 44444 77 77777|", "|FFFFF 44 44 77 77777|", -1,
@@ -180,8 +178,7 @@ const Fault kFaults[] = {
     // The English edition: the same rules, its own files named.
     {"EnglishTitleWithoutBlank", "en/articles/01.txt", Edit::Replace, "| Od redakcji|", "|Od redakcji|", -1,
      "the title must begin with a blank"},
-    {"EnglishTickerOver255", "en/menu.txt", Edit::Replace, "Tekst 254. ", "Tekst 254. --", 5,
-     "ticker text 2 is 256 characters"},
+    {"EnglishTickerOver255", "en/menu.txt", Edit::Replace, "Tekst 254. ", "Tekst 254. --", 5, "ticker text 2 is 256 characters"},
     {"EnglishMissingArticle", "en/articles/07.txt", Edit::Remove, "", "", 0, "missing: an issue has 15 articles"},
     {"EnglishPromptOf21", "en/intro.txt", Edit::Replace, "|Enter zine password:|", "|Enter zine password::|", -1,
      "the prompt is 21 characters"},
@@ -191,27 +188,26 @@ const Fault kFaults[] = {
      "no page has 'picture: yes'", "en/articles"},
     {"EnglishSecondPicturePage", "en/articles/14.txt", Edit::Append, "", "picture: yes\n", -1,
      "a second page with 'picture: yes'"},
-    {"EnglishPictureOnPage2", "en/articles/13.txt", Edit::Replace, "page:\npicture: yes", "page:\npage:\npicture: yes",
-     16, "the picture is on page 2 of article 13; in the pl edition it is on page 1 of article 13"},
+    {"EnglishPictureOnPage2", "en/articles/13.txt", Edit::Replace, "page:\npicture: yes", "page:\npage:\npicture: yes", 16,
+     "the picture is on page 2 of article 13; in the pl edition it is on page 1 of article 13"},
     {"EnglishMissingFile", "en/labels.txt", Edit::Remove, "", "", 0, "cannot open the file"},
     // The fonts.
     {"GlyphRowOf7", "fonts/screen.txt", Edit::Replace, "glyph 41\n#.......", "glyph 41\n#......", 1108,
      "a glyph row is 8 characters"},
     {"GlyphOf15Rows", "fonts/screen.txt", Edit::Replace, "#.#.#.#.\n", "", 1123, "glyph 41 has 15 rows"},
-    {"GlyphOutOfOrder", "fonts/screen.txt", Edit::Replace, "glyph 42", "glyph 43", -1,
-     "glyph 43 where glyph 42 comes next"},
+    {"GlyphOutOfOrder", "fonts/screen.txt", Edit::Replace, "glyph 42", "glyph 43", -1, "glyph 43 where glyph 42 comes next"},
     {"GlyphFFNotBlank", "fonts/screen.txt", Edit::Replace, "glyph FF\n........", "glyph FF\n...#....", 4337,
      "glyph FF of the screen font must be blank"},
-    {"NationalOutOfOrder", "fonts/national.txt", Edit::Replace, "glyph 86", "glyph 8D", -1,
-     "glyph 8D where glyph 86 comes next"},
+    {"NationalOutOfOrder", "fonts/national.txt", Edit::Replace, "glyph 86", "glyph 8D", -1, "glyph 8D where glyph 86 comes next"},
 };
 
 // Names the case in test listings instead of dumping its bytes.
 void PrintTo(const Fault& f, std::ostream* os) { *os << f.name; }
 
-class BrokenIssue : public testing::TestWithParam<Fault> {};
+class BrokenIssue : public testing::TestWithParam<Fault> { };
 
-TEST_P(BrokenIssue, StopsAtTheFileAndLineWithTheReason) {
+TEST_P(BrokenIssue, StopsAtTheFileAndLineWithTheReason)
+{
     const Fault& f = GetParam();
     fs::path issue = CopyFixture(f.name);
     fs::path file = issue / f.file;
@@ -251,7 +247,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, BrokenIssue, testing::ValuesIn(kFaults),
 // longest heading from column 3, code 9 at the start of a line, every code
 // above 127 a page may show, a ticker of
 // 255, a title of 54, an author of 10, and column 78 for a one-character line.
-TEST(Contentc, AcceptsTheLimitsAndWritesTheTables) {
+TEST(Contentc, AcceptsTheLimitsAndWritesTheTables)
+{
     fs::path issue = CopyFixture("limits");
     auto edit = [&](const char* file, const std::string& find, const std::string& with) {
         std::string text = ReadAll(issue / file);
@@ -260,7 +257,8 @@ TEST(Contentc, AcceptsTheLimitsAndWritesTheTables) {
         text.replace(at, find.size(), with);
         WriteAll(issue / file, text);
     };
-    edit("articles/02.txt", "06 |Tekst artykułu 2.", "06 |" + Repeat('x', 76) + "\n07 |{#9}x\n08@78 |x\n09 |ĄąćĆĘęŁłńŃóÓŚśŻżŹź│┤┐└├─┘┌█⌐");
+    edit("articles/02.txt", "06 |Tekst artykułu 2.",
+         "06 |" + Repeat('x', 76) + "\n07 |{#9}x\n08@78 |x\n09 |ĄąćĆĘęŁłńŃóÓŚśŻżŹź│┤┐└├─┘┌█⌐");
     edit("articles/01.txt", "|Słowo wstępne - zażółć gęślą jaźń|", "|" + Repeat('h', 76) + "|");
     edit("articles/03.txt", "| Kodowanie w asmie|", "| " + Repeat('t', 53) + "|");
     edit("articles/04.txt", "|  Nowak  |", "| Nowakowa |");
@@ -276,7 +274,8 @@ TEST(Contentc, AcceptsTheLimitsAndWritesTheTables) {
     EXPECT_NE(ReadAll(output).find("ScreenFont"), std::string::npos);
 }
 
-TEST(Contentc, BadArgumentsGiveUsage) {
+TEST(Contentc, BadArgumentsGiveUsage)
+{
     int raw = std::system("'" CONTENTC_PATH "' 2>/dev/null");
     EXPECT_EQ(WEXITSTATUS(raw), 2);
     fs::path root = fs::path(testing::TempDir()) / "contentc_nothing";
@@ -286,4 +285,4 @@ TEST(Contentc, BadArgumentsGiveUsage) {
     EXPECT_NE(run.stderrText.find("no such folder"), std::string::npos) << run.stderrText;
 }
 
-}  // namespace
+}   // namespace

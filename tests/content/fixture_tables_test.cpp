@@ -13,7 +13,8 @@ namespace {
 
 using namespace std::string_view_literals;
 
-TEST(FixtureTables, RunsColoursAndColumnsOfAPageLine) {
+TEST(FixtureTables, RunsColoursAndColumnsOfAPageLine)
+{
     const Page& page = fixture::ArticlePage(fixture::CatalogueArticle(1), 1);
     ASSERT_EQ(page.lines.size(), 4u);
     const TextLine& first = page.lines[0];
@@ -31,12 +32,18 @@ TEST(FixtureTables, RunsColoursAndColumnsOfAPageLine) {
     EXPECT_EQ(page.lines[1].runs[0].text, "\xDA\xC4\xC4\xBF \xDB \xC3\xB4 \xA9 \xC4"sv);
     // Byte 0, a high byte followed by a digit, a quote, a backslash, '?' and {{.
     EXPECT_EQ(page.lines[2].column, 6);
-    EXPECT_EQ(page.lines[2].runs[0].text, std::string_view("\0" "1" "\xDB" "9\"\\?{x}", 10));
+    EXPECT_EQ(page.lines[2].runs[0].text,
+              std::string_view("\0"
+                               "1"
+                               "\xDB"
+                               "9\"\\?{x}",
+                               10));
     EXPECT_EQ(page.lines[3].runs[0].text, "Trailing blanks go:"sv);
     EXPECT_EQ(fixture::ArticlePage(fixture::CatalogueArticle(1), 2).lines[0].row, 21);
 }
 
-TEST(FixtureTables, ArticleFieldsAndDefaults) {
+TEST(FixtureTables, ArticleFieldsAndDefaults)
+{
     EXPECT_EQ(fixture::ArticleCount(), 15);
     const Article& first = fixture::CatalogueArticle(1);
     EXPECT_EQ(first.title, " Od redakcji"sv);
@@ -53,11 +60,11 @@ TEST(FixtureTables, ArticleFieldsAndDefaults) {
     EXPECT_EQ(second.pages[0].headingColumn, 5);
     EXPECT_EQ(second.pages[0].lines[0].column, 3);
     EXPECT_EQ(second.credit, "Nowak"sv);
-    for (int k = 1; k <= 15; ++k)
-        EXPECT_EQ(fixture::CatalogueArticle(k).pages[0].offersPicture, k == 13) << "article " << k;
+    for (int k = 1; k <= 15; ++k) EXPECT_EQ(fixture::CatalogueArticle(k).pages[0].offersPicture, k == 13) << "article " << k;
 }
 
-TEST(FixtureTables, MenuIntroAndOutroTexts) {
+TEST(FixtureTables, MenuIntroAndOutroTexts)
+{
     EXPECT_EQ(fixture::CurrentEdition().menuHeaderText, "    Zin testowy, numer 1     "sv);
     const std::string_view first = fixture::CurrentEdition().menuTickerTexts[0].text;
     EXPECT_EQ(first.size(), 249u);   // two block lines joined with nothing between
@@ -73,7 +80,8 @@ TEST(FixtureTables, MenuIntroAndOutroTexts) {
     EXPECT_EQ(fixture::CurrentEdition().outroBanner, "Zin testowy, numer 1, rok 1996."sv);
 }
 
-TEST(FixtureTables, EditionsInFolderOrderWithTheirOwnTexts) {
+TEST(FixtureTables, EditionsInFolderOrderWithTheirOwnTexts)
+{
     const auto editions = fixture::Editions();
     ASSERT_EQ(editions.size(), 2u);
     EXPECT_EQ(editions[0].code, "pl"sv);
@@ -100,13 +108,13 @@ TEST(FixtureTables, EditionsInFolderOrderWithTheirOwnTexts) {
     ASSERT_TRUE(fixture::ChooseEdition("pl"));
 }
 
-TEST(FixtureTables, GlyphRowsPutTheLeftmostPixelInBit7) {
-    const Glyph a = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01,
-                     0xFF, 0x81, 0xC3, 0xE7, 0xF7, 0x55, 0xAA, 0x00};
+TEST(FixtureTables, GlyphRowsPutTheLeftmostPixelInBit7)
+{
+    const Glyph a = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01, 0xFF, 0x81, 0xC3, 0xE7, 0xF7, 0x55, 0xAA, 0x00};
     EXPECT_EQ(fixture::ScreenFont[0x41], a);
     EXPECT_EQ(fixture::ScreenFont[0xFE], a);
     EXPECT_EQ(fixture::ScreenFont[0x42], Glyph{});
     for (size_t i = 0; i < 18; ++i) EXPECT_EQ(fixture::NationalGlyphs[i][i % 16], 0xFF) << i;
 }
 
-}  // namespace
+}   // namespace

@@ -13,18 +13,21 @@
 
 namespace {
 
-std::string Trim(std::string_view s) {
+std::string Trim(std::string_view s)
+{
     size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
     return b == std::string_view::npos ? std::string() : std::string(s.substr(b, e - b + 1));
 }
 
-int LineLength(const TextLine& line) {
+int LineLength(const TextLine& line)
+{
     int n = 0;
     for (const TextRun& r : line.runs) n += static_cast<int>(r.text.size());
     return n;
 }
 
-std::string LineText(const TextLine& line) {
+std::string LineText(const TextLine& line)
+{
     std::string s;
     for (const TextRun& r : line.runs) s += r.text;
     return s;
@@ -49,12 +52,12 @@ const std::vector<std::vector<PageShape>> kShapes = {
     {{6, 21, 16}, {6, 20, 15}, {7, 12, 5}},
     {{6, 20, 12}, {6, 21, 15}},
     {{11, 13, 2}},
-    {{6, 21, 14}, {6, 21, 12}, {6, 21, 12}, {6, 21, 12}, {6, 18, 8}, {6, 20, 10}, {6, 20, 10}, {6, 21, 12},
-     {6, 21, 13}},
+    {{6, 21, 14}, {6, 21, 12}, {6, 21, 12}, {6, 21, 12}, {6, 18, 8}, {6, 20, 10}, {6, 20, 10}, {6, 21, 12}, {6, 21, 13}},
     {{6, 21, 16}, {6, 21, 16}},
 };
 
-TEST(Issue, FifteenArticlesOf41PagesInTheirRowsAndLineCounts) {
+TEST(Issue, FifteenArticlesOf41PagesInTheirRowsAndLineCounts)
+{
     ASSERT_EQ(ArticleCount(), 15);
     int pages = 0;
     for (int k = 1; k <= 15; ++k) {
@@ -76,7 +79,8 @@ TEST(Issue, FifteenArticlesOf41PagesInTheirRowsAndLineCounts) {
 // What the page screen relies on, on every page: rows between the frame
 // lines top to bottom, text inside columns 3-78, nothing the console would
 // act on, and the status line's pieces apart.
-TEST(Issue, EveryPageFitsThePageScreen) {
+TEST(Issue, EveryPageFitsThePageScreen)
+{
     for (int k = 1; k <= 15; ++k) {
         const Article& a = CatalogueArticle(k);
         SCOPED_TRACE("article " + std::to_string(k));
@@ -104,7 +108,8 @@ TEST(Issue, EveryPageFitsThePageScreen) {
     }
 }
 
-TEST(Issue, FirstArticleIsTheColourfulOne) {
+TEST(Issue, FirstArticleIsTheColourfulOne)
+{
     const Article& a = CatalogueArticle(1);
     EXPECT_EQ(a.hintColumn, 33);
     std::set<int> columns, colours;
@@ -126,14 +131,15 @@ TEST(Issue, FirstArticleIsTheColourfulOne) {
     EXPECT_EQ(columns, (std::set<int>{3, 4, 6}));
     EXPECT_EQ(mostRuns, 3u);
     EXPECT_EQ(colours, (std::set<int>{3, 4, 5, 9, 10, 11, 15}));
-    auto most = std::max_element(bytesByColour.begin(), bytesByColour.end(),
-                                 [](auto& x, auto& y) { return x.second < y.second; });
+    auto most
+        = std::max_element(bytesByColour.begin(), bytesByColour.end(), [](auto& x, auto& y) { return x.second < y.second; });
     EXPECT_EQ(most->first, 9);
 }
 
 // Articles 2-15: heading from column 5, hint from 32, and each line one run
 // from column 3 in white, except article 8's yellow rows 15-20 on page 4.
-TEST(Issue, PlainPagesAreOneWhiteRunFromColumn3) {
+TEST(Issue, PlainPagesAreOneWhiteRunFromColumn3)
+{
     for (int k = 2; k <= 15; ++k) {
         const Article& a = CatalogueArticle(k);
         EXPECT_EQ(a.hintColumn, 32) << "article " << k;
@@ -151,13 +157,13 @@ TEST(Issue, PlainPagesAreOneWhiteRunFromColumn3) {
     }
 }
 
-TEST(Issue, TheParticularPages) {
+TEST(Issue, TheParticularPages)
+{
     ASSERT_GE(PageCount(CatalogueArticle(7)), 2);
     ASSERT_GE(PageCount(CatalogueArticle(8)), 4);
     // Article 7 page 2: three lines begin with code 9, shown as its glyph.
     const Page& tabs = ArticlePage(CatalogueArticle(7), 2);
-    EXPECT_EQ(std::count_if(tabs.lines.begin(), tabs.lines.end(),
-                            [](const TextLine& l) { return l.runs[0].text.front() == 9; }),
+    EXPECT_EQ(std::count_if(tabs.lines.begin(), tabs.lines.end(), [](const TextLine& l) { return l.runs[0].text.front() == 9; }),
               3);
     // Article 8 page 2 starts right under the top frame line.
     EXPECT_EQ(ArticlePage(CatalogueArticle(8), 2).lines.front().row, 5);
@@ -177,11 +183,11 @@ TEST(Issue, TheParticularPages) {
     EXPECT_NE(LineText(p.lines[0]).find('w'), std::string::npos);
     EXPECT_NE(LineText(p.lines[1]).find('z'), std::string::npos);
     for (int k = 1; k <= 15; ++k)
-        for (const Page& q : CatalogueArticle(k).pages)
-            EXPECT_EQ(q.offersPicture, k == 13) << "article " << k;
+        for (const Page& q : CatalogueArticle(k).pages) EXPECT_EQ(q.offersPicture, k == 13) << "article " << k;
 }
 
-TEST(Issue, MenuTextsOfTheArticles) {
+TEST(Issue, MenuTextsOfTheArticles)
+{
     const size_t titleLengths[] = {8, 17, 24, 34, 31, 29, 13, 44, 12, 29, 12, 21, 21, 54, 42};
     const std::map<int, std::set<int>> blankSummaryLines = {
         {3, {1, 6, 7}}, {6, {7}}, {9, {1, 3, 7}}, {11, {1, 7}}, {12, {7}}, {13, {7}},
@@ -194,8 +200,10 @@ TEST(Issue, MenuTextsOfTheArticles) {
         EXPECT_EQ(a.author.size(), k == 12 ? 10u : 9u);
         // The author cell centres the same name the status lines carry,
         // except in article 12.
-        if (k == 12) EXPECT_NE(Trim(a.author), a.credit);
-        else EXPECT_EQ(Trim(a.author), a.credit);
+        if (k == 12)
+            EXPECT_NE(Trim(a.author), a.credit);
+        else
+            EXPECT_EQ(Trim(a.author), a.credit);
         auto blanks = blankSummaryLines.find(k);
         for (int i = 1; i <= 7; ++i) {
             EXPECT_EQ(a.summary[i - 1].size(), 18u);
@@ -205,7 +213,8 @@ TEST(Issue, MenuTextsOfTheArticles) {
     }
 }
 
-TEST(Issue, DrawingsUseTheBoxAndBlockCodes) {
+TEST(Issue, DrawingsUseTheBoxAndBlockCodes)
+{
     std::map<int, int> uses;
     for (int k = 1; k <= 15; ++k)
         for (const Page& p : CatalogueArticle(k).pages)
@@ -217,7 +226,8 @@ TEST(Issue, DrawingsUseTheBoxAndBlockCodes) {
 }
 
 // Every edition keeps the lengths the screens were laid out for.
-TEST(Issue, MenuAndTickerTextsOfEveryEdition) {
+TEST(Issue, MenuAndTickerTextsOfEveryEdition)
+{
     ASSERT_EQ(Editions().size(), 2u);
     for (const Edition& e : Editions()) {
         SCOPED_TRACE(std::string(e.code));
@@ -249,7 +259,8 @@ TEST(Issue, MenuAndTickerTextsOfEveryEdition) {
 }
 
 // The Polish edition's own words are the ones the program has always shown.
-TEST(Issue, ThePolishEditionsWordsAroundTheTexts) {
+TEST(Issue, ThePolishEditionsWordsAroundTheTexts)
+{
     ASSERT_TRUE(ChooseEdition("pl"));
     const Edition& pl = CurrentEdition();
     EXPECT_EQ(pl.code, "pl");
@@ -263,7 +274,8 @@ TEST(Issue, ThePolishEditionsWordsAroundTheTexts) {
     EXPECT_EQ(pl.savedMessage, " Plik zapisany pod nazw\x86 \"TD.BMP\"");
 }
 
-TEST(Issue, TheEnglishEditionIsChosenByItsCode) {
+TEST(Issue, TheEnglishEditionIsChosenByItsCode)
+{
     ASSERT_TRUE(ChooseEdition("en"));
     EXPECT_EQ(CurrentEdition().code, "en");
     EXPECT_EQ(&CatalogueArticle(1), &CurrentEdition().articles[0]);
@@ -278,7 +290,8 @@ TEST(Issue, TheEnglishEditionIsChosenByItsCode) {
     ASSERT_TRUE(ChooseEdition("pl"));
 }
 
-TEST(Issue, IntroOutroAndFonts) {
+TEST(Issue, IntroOutroAndFonts)
+{
     for (const Edition& e : Editions()) {
         SCOPED_TRACE(std::string(e.code));
         for (std::string_view line : e.logoUpper) {
@@ -310,4 +323,4 @@ TEST(Issue, IntroOutroAndFonts) {
     }
 }
 
-}  // namespace
+}   // namespace

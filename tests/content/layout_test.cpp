@@ -20,23 +20,40 @@ TEST(Layout, PlacesAreThoseOfTheIssuesScreens)
         int value, expected;
     };
     const Case cases[] = {
-        {"left border", kLeftBorderColumn, 1},     {"right border", kRightBorderColumn, 79},
-        {"top frame", kTopFrameRow, 4},            {"bottom frame", kBottomFrameRow, 22},
-        {"first text row", kTextAreaFirstRow, 5},  {"last text row", kTextAreaLastRow, 21},
-        {"text area from", kTextAreaFirstColumn, 2}, {"text area to", kTextAreaLastColumn, 78},
-        {"lines from", kLineFirstColumn, 3},       {"lines to", kLineLastColumn, 78},
-        {"heading row", kHeadingRow, 2},           {"heading to", kHeadingLastColumn, 78},
-        {"most pages", kMostPages, 9},             {"status row", kStatusRow, 25},
-        {"status width", kStatusWidth, 79},        {"page number to", kPageNumberLastColumn, 12},
-        {"page label", kPageLabelLongest, 9},      {"first hint column", kFirstHintColumn, 13},
-        {"key hint", kKeyHintLongest, 15},         {"shortest credit", kCreditShortest, 3},
-        {"longest credit", kCreditLongest, 6},     {"entries", kMenuEntries, 15},
-        {"first entry row", kFirstEntryRow, 8},    {"entry column", kEntryColumn, 3},
-        {"bar", kBarWidth, 55},                    {"shortest title", kTitleShortest, 8},
-        {"longest title", kTitleLongest, 54},      {"author column", kAuthorColumn, 66},
-        {"author row", kAuthorRow, 8},             {"shortest author", kAuthorShortest, 9},
-        {"longest author", kAuthorLongest, 10},    {"summary column", kSummaryColumn, 62},
-        {"summary row", kSummaryRow, 10},          {"summary lines", kSummaryLines, 7},
+        {"left border", kLeftBorderColumn, 1},
+        {"right border", kRightBorderColumn, 79},
+        {"top frame", kTopFrameRow, 4},
+        {"bottom frame", kBottomFrameRow, 22},
+        {"first text row", kTextAreaFirstRow, 5},
+        {"last text row", kTextAreaLastRow, 21},
+        {"text area from", kTextAreaFirstColumn, 2},
+        {"text area to", kTextAreaLastColumn, 78},
+        {"lines from", kLineFirstColumn, 3},
+        {"lines to", kLineLastColumn, 78},
+        {"heading row", kHeadingRow, 2},
+        {"heading to", kHeadingLastColumn, 78},
+        {"most pages", kMostPages, 9},
+        {"status row", kStatusRow, 25},
+        {"status width", kStatusWidth, 79},
+        {"page number to", kPageNumberLastColumn, 12},
+        {"page label", kPageLabelLongest, 9},
+        {"first hint column", kFirstHintColumn, 13},
+        {"key hint", kKeyHintLongest, 15},
+        {"shortest credit", kCreditShortest, 3},
+        {"longest credit", kCreditLongest, 6},
+        {"entries", kMenuEntries, 15},
+        {"first entry row", kFirstEntryRow, 8},
+        {"entry column", kEntryColumn, 3},
+        {"bar", kBarWidth, 55},
+        {"shortest title", kTitleShortest, 8},
+        {"longest title", kTitleLongest, 54},
+        {"author column", kAuthorColumn, 66},
+        {"author row", kAuthorRow, 8},
+        {"shortest author", kAuthorShortest, 9},
+        {"longest author", kAuthorLongest, 10},
+        {"summary column", kSummaryColumn, 62},
+        {"summary row", kSummaryRow, 10},
+        {"summary lines", kSummaryLines, 7},
         {"summary width", kSummaryWidth, 18},
     };
     for (const Case& c : cases) EXPECT_EQ(c.value, c.expected) << c.name;
@@ -55,10 +72,9 @@ TEST(Layout, StatusLineArithmetic)
         bool fits;
     };
     const Case cases[] = {
-        {32, 15, 3, 71, 46, true},  {32, 15, 6, 68, 46, true},  {33, 15, 5, 69, 47, true},
-        {13, 15, 6, 68, 27, true},  {12, 15, 6, 68, 26, false}, {53, 15, 6, 68, 67, true},
-        {54, 15, 6, 68, 68, false}, {56, 15, 3, 71, 70, true},  {57, 15, 3, 71, 71, false},
-        {13, 1, 3, 71, 13, true},
+        {32, 15, 3, 71, 46, true},  {32, 15, 6, 68, 46, true}, {33, 15, 5, 69, 47, true},  {13, 15, 6, 68, 27, true},
+        {12, 15, 6, 68, 26, false}, {53, 15, 6, 68, 67, true}, {54, 15, 6, 68, 68, false}, {56, 15, 3, 71, 70, true},
+        {57, 15, 3, 71, 71, false}, {13, 1, 3, 71, 13, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("hint from " + std::to_string(c.hintColumn) + ", credit of " + std::to_string(c.creditLength));
@@ -113,8 +129,8 @@ TEST(Layout, EveryEditionKeepsTheLayout)
             EXPECT_GE(static_cast<int>(a.author.size()), kAuthorShortest);
             EXPECT_LE(static_cast<int>(a.author.size()), kAuthorLongest);
             for (std::string_view line : a.summary) EXPECT_EQ(static_cast<int>(line.size()), kSummaryWidth);
-            EXPECT_TRUE(StatusLineFits(a.hintColumn, static_cast<int>(edition.keyHint.size()),
-                                       static_cast<int>(a.credit.size())));
+            EXPECT_TRUE(
+                StatusLineFits(a.hintColumn, static_cast<int>(edition.keyHint.size()), static_cast<int>(a.credit.size())));
             EXPECT_GE(static_cast<int>(a.pages.size()), 1);
             EXPECT_LE(static_cast<int>(a.pages.size()), kMostPages);
             for (const Page& p : a.pages) {
@@ -130,4 +146,4 @@ TEST(Layout, EveryEditionKeepsTheLayout)
     }
 }
 
-}  // namespace
+}   // namespace

@@ -106,4 +106,4 @@ TEST_F(FontTest, NationalGlyphsGoToTheirCodesAndNothingElseChanges)
     }
 }
 
-}  // namespace
+}   // namespace

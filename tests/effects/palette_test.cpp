@@ -182,4 +182,4 @@ TEST_F(FadeTest, WithoutAHookEveryPassLandsInTheSameRetrace)
     EXPECT_EQ(vga.dac, target);
 }
 
-}  // namespace
+}   // namespace

@@ -16,10 +16,7 @@ namespace {
 
 using TextFxTest = CleanPc;
 
-uint16_t Word(int column, int row)
-{
-    return PeekW(kSegmentColourText, static_cast<uint16_t>(((row - 1) * 80 + column - 1) * 2));
-}
+uint16_t Word(int column, int row) { return PeekW(kSegmentColourText, static_cast<uint16_t>(((row - 1) * 80 + column - 1) * 2)); }
 
 void SetWord(int column, int row, uint16_t word)
 {
@@ -151,7 +148,7 @@ TEST_F(TextFxTest, CursorShapesFromTheirLetters)
         int start, end;
     };
     const Case cases[] = {
-        {'m', 's', 12, 13}, {'M', 'B', 0, 13}, {'C', 'B', 0, 7}, {'c', 's', 6, 7},
+        {'m', 's', 12, 13}, {'M', 'B', 0, 13},      {'C', 'B', 0, 7},       {'c', 's', 6, 7},
         {'x', 'S', 6, 7},   {'C', 'O', 0x20, 0x20}, {'m', 'o', 0x20, 0x20},
     };
     for (const Case c : cases) {
@@ -186,4 +183,4 @@ TEST_F(TextFxTest, KeepShapeOperationsOnlyFlipTheOffBit)
     EXPECT_EQ(BiosShape(), std::make_pair(6, 7));
 }
 
-}  // namespace
+}   // namespace

@@ -19,10 +19,10 @@
 
 #include "app/program.h"
 #include "content/issue.h"
-#include "platform/picture_block.h"
 #include "frontend/headless/headless.h"
 #include "picture/source.h"
 #include "platform/codepage.h"
+#include "platform/picture_block.h"
 #include "tests/support/golden.h"
 #include "tests/support/run.h"
 
@@ -70,9 +70,9 @@ Outcome Vox1(const Scratch& scratch, const std::string& args, const std::string&
     return Shell(scratch, before + " '" VOX1_PROGRAM "' " + args);
 }
 
-const std::vector<std::string> kExportedFiles = {
-    "01.html", "02.html", "03.html", "04.html", "05.html", "06.html", "07.html", "08.html", "09.html", "10.html",
-    "11.html", "12.html", "13.html", "14.html", "15.html", "index.html", "issue.txt", "picture.png", "style.css"};
+const std::vector<std::string> kExportedFiles
+    = {"01.html", "02.html", "03.html", "04.html", "05.html", "06.html",    "07.html",   "08.html",     "09.html",  "10.html",
+       "11.html", "12.html", "13.html", "14.html", "15.html", "index.html", "issue.txt", "picture.png", "style.css"};
 
 // Every name in a folder, sorted; sub-folders with a trailing slash.
 std::set<std::string> Names(const fs::path& dir)
@@ -384,7 +384,8 @@ TEST_F(Export, TitlesAndTheLookOfPictureAndBoxes)
         title = title.substr(title.find_first_not_of(' '));
         const std::string html = Slurp(dir / ArticleFile(k));
         EXPECT_NE(html.find("<title>VOX #1 — " + std::to_string(k) + ". " + HtmlEscaped(RightTrimmed(title)) + "</title>"),
-                  std::string::npos) << k;
+                  std::string::npos)
+            << k;
     }
     EXPECT_NE(Slurp(dir / "13.html").find("<title>VOX #1 — 13. Obrazek numeru"), std::string::npos);
 
@@ -459,7 +460,8 @@ TEST_F(Export, PictureIsTheIssuesPicturePixelForPixel)
 
     // The picture page, then w: the viewer waits with the picture on screen.
     OverridePictureSource(VOX1_PROGRAM);
-    const std::vector<Snapshot> snaps = Snaps(RunScript("Enter snap " + Repeat("Down snap", PictureArticle() - 1) + "Enter snap w snap", RunMagazine));
+    const std::vector<Snapshot> snaps
+        = Snaps(RunScript("Enter snap " + Repeat("Down snap", PictureArticle() - 1) + "Enter snap w snap", RunMagazine));
     OverridePictureSource("");
     ASSERT_FALSE(snaps.empty());
     const Snapshot& viewer = snaps.back();
@@ -527,9 +529,9 @@ TEST_F(Export, ReexportReplacesOnlyItsOwnFiles)
 
 struct FaultCase {
     const char* what;
-    const char* target;      // under the scratch folder unless absolute
-    const char* reason;      // the system's words in the message, where they are certain
-    const char* before;      // shell commands before vox1 runs
+    const char* target;   // under the scratch folder unless absolute
+    const char* reason;   // the system's words in the message, where they are certain
+    const char* before;   // shell commands before vox1 runs
 };
 
 // Each fault: exit 74, one line on standard error naming the path and the
@@ -598,9 +600,11 @@ TEST_F(Export, CheckAndExportRefuseADamagedPicture)
         EXPECT_FALSE(fs::exists(dir));
     }
     // The damaged body: w shows it, as the program always did, until the script ends.
-    const Outcome shown = Shell(scratch, "cd '" + scratch.path.string() + "' && cp '" VOX1_PROGRAM "' v && " +
-                                             "printf Z | dd of=v bs=1 conv=notrunc status=none seek=" + end + "20000 )) && " +
-                                             "./v --headless --keys 'Enter " + Repeat("Down wait:200", PictureArticle() - 1) + "Enter w snap'");
+    const Outcome shown
+        = Shell(scratch,
+                "cd '" + scratch.path.string() + "' && cp '" VOX1_PROGRAM "' v && "
+                    + "printf Z | dd of=v bs=1 conv=notrunc status=none seek=" + end + "20000 )) && "
+                    + "./v --headless --keys 'Enter " + Repeat("Down wait:200", PictureArticle() - 1) + "Enter w snap'");
     EXPECT_EQ(shown.status, 124) << shown.err;
     EXPECT_EQ(Shell(scratch, "'" VOX1_PROGRAM "' --check --export x").status, 2);
 }
@@ -618,4 +622,4 @@ TEST_F(Export, WithAnOptionThatRunsTheProgramIsAUsageError)
     }
 }
 
-}  // namespace
+}   // namespace

@@ -59,4 +59,4 @@ TEST_F(Pacer, ABlinkingScreenWakesAndPresentsAtEachBlinkStep)
     EXPECT_EQ(pacer.NextWake(40 * kFrameNs), FramePacer::kNever);
 }
 
-}  // namespace
+}   // namespace

@@ -8,10 +8,10 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "frontend/core/speaker_sound.h"
 #include "frontend/headless/headless.h"
 #include "platform/console.h"
 #include "platform/machine.h"
-#include "frontend/core/speaker_sound.h"
 #include "tests/support/dump.h"
 #include "tests/support/tmpfs.h"
 
@@ -52,7 +52,9 @@ TEST(KeyScriptLimits, ErrorsShowTheTokenShortAndEscaped)
 TEST(KeyScriptLimits, AByteOrderMarkAtTheStartIsSkipped)
 {
     std::string error;
-    const auto tokens = ParseScript("\xEF\xBB\xBF" "Enter", error);
+    const auto tokens = ParseScript("\xEF\xBB\xBF"
+                                    "Enter",
+                                    error);
     ASSERT_TRUE(tokens.has_value()) << error;
     ASSERT_EQ(tokens->size(), 1u);
     EXPECT_EQ((*tokens)[0].key, (KeyCode{0x0D, 0x1C}));
@@ -189,4 +191,4 @@ TEST(SpeakerWav, TheLongestRunIsCountedAndALongerOneRefused)
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
-}  // namespace
+}   // namespace

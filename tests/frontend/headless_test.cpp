@@ -19,14 +19,21 @@ std::vector<ScriptToken> Parse(const std::string& script)
 
 TEST(KeyScript, TokensGiveThePcsCodes)
 {
-    struct Case { const char* token; KeyCode code; };
+    struct Case {
+        const char* token;
+        KeyCode code;
+    };
     const Case cases[] = {
-        {"Enter", {0x0D, 0x1C}}, {"Esc", {0x1B, 0x01}}, {"Backspace", {0x08, 0x0E}}, {"Tab", {0x09, 0x0F}},
-        {"Space", {0x20, 0x39}}, {"Up", {0, 72}}, {"Down", {0, 80}}, {"Left", {0, 0x4B}}, {"Right", {0, 0x4D}},
-        {"Home", {0, 0x47}}, {"End", {0, 0x4F}}, {"PgUp", {0, 0x49}}, {"PgDn", {0, 0x51}}, {"Ins", {0, 0x52}},
-        {"Del", {0, 0x53}}, {"F1", {0, 0x3B}}, {"F10", {0, 0x44}}, {"Ctrl+Home", {0, 119}}, {"Alt+3", {0, 122}},
-        {"w", {'w', 0x11}}, {"H", {'H', 0x23}}, {"*", {'*', 0x09}}, {"ż", {0xA7, 0}}, {"Alt+x", {0, 0x2D}},
-        {"Ctrl+c", {3, 0x2E}}, {"Shift+Tab", {0, 0x0F}}, {"Shift+a", {'A', 0x1E}}, {"Shift+F2", {0, 0x55}},
+        {"Enter", {0x0D, 0x1C}}, {"Esc", {0x1B, 0x01}},    {"Backspace", {0x08, 0x0E}},
+        {"Tab", {0x09, 0x0F}},   {"Space", {0x20, 0x39}},  {"Up", {0, 72}},
+        {"Down", {0, 80}},       {"Left", {0, 0x4B}},      {"Right", {0, 0x4D}},
+        {"Home", {0, 0x47}},     {"End", {0, 0x4F}},       {"PgUp", {0, 0x49}},
+        {"PgDn", {0, 0x51}},     {"Ins", {0, 0x52}},       {"Del", {0, 0x53}},
+        {"F1", {0, 0x3B}},       {"F10", {0, 0x44}},       {"Ctrl+Home", {0, 119}},
+        {"Alt+3", {0, 122}},     {"w", {'w', 0x11}},       {"H", {'H', 0x23}},
+        {"*", {'*', 0x09}},      {"ż", {0xA7, 0}},         {"Alt+x", {0, 0x2D}},
+        {"Ctrl+c", {3, 0x2E}},   {"Shift+Tab", {0, 0x0F}}, {"Shift+a", {'A', 0x1E}},
+        {"Shift+F2", {0, 0x55}},
     };
     for (const Case& c : cases) {
         const auto tokens = Parse(c.token);
@@ -234,4 +241,4 @@ TEST(Headless, ManyKeysAtOnceWaitForRoomInTheBuffer)
     EXPECT_EQ(result.records[0].Text(1, 1, 29), "abcdefghijklmnoprstuvwxyz0123");
 }
 
-}  // namespace
+}   // namespace

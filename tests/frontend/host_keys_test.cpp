@@ -41,7 +41,7 @@ const BrowserCase kBrowserCases[] = {
     {"UnknownKey", "IntlBackslash", U'<', {}, HostKey::None, {}},
 };
 
-class BrowserKeys : public testing::TestWithParam<BrowserCase> {};
+class BrowserKeys : public testing::TestWithParam<BrowserCase> { };
 
 TEST_P(BrowserKeys, TranslatesThroughTheTable)
 {
@@ -56,4 +56,4 @@ TEST_P(BrowserKeys, TranslatesThroughTheTable)
 INSTANTIATE_TEST_SUITE_P(Keys, BrowserKeys, testing::ValuesIn(kBrowserCases),
                          [](const testing::TestParamInfo<BrowserCase>& param) { return std::string(param.param.name); });
 
-}  // namespace
+}   // namespace

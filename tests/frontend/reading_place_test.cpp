@@ -54,16 +54,33 @@ std::string ScriptTo(int k, int n)
 
 TEST(PageAddress, FragmentsThatNameAPage)
 {
-    struct Case { const char* fragment; std::optional<PageAddress> address; };
+    struct Case {
+        const char* fragment;
+        std::optional<PageAddress> address;
+    };
     const int lastOf14 = PageCount(CatalogueArticle(14));
     const std::string last = "14/" + std::to_string(lastOf14), beyond = "14/" + std::to_string(lastOf14 + 1);
     const Case cases[] = {
-        {"1/1", PageAddress{1, 1}}, {"14/3", PageAddress{14, 3}}, {"15/1", PageAddress{15, 1}},
-        {last.c_str(), PageAddress{14, lastOf14}}, {beyond.c_str(), std::nullopt}, {"99", std::nullopt},
-        {"3/9", std::nullopt}, {"x", std::nullopt}, {"", std::nullopt}, {"16/1", std::nullopt},
-        {"0/1", std::nullopt}, {"1/0", std::nullopt}, {"01/1", std::nullopt}, {"1/+1", std::nullopt},
-        {"-1/1", std::nullopt}, {"1/1/1", std::nullopt}, {"1/", std::nullopt}, {"/1", std::nullopt},
-        {"1 /1", std::nullopt}, {"100000000000/1", std::nullopt},
+        {"1/1", PageAddress{1, 1}},
+        {"14/3", PageAddress{14, 3}},
+        {"15/1", PageAddress{15, 1}},
+        {last.c_str(), PageAddress{14, lastOf14}},
+        {beyond.c_str(), std::nullopt},
+        {"99", std::nullopt},
+        {"3/9", std::nullopt},
+        {"x", std::nullopt},
+        {"", std::nullopt},
+        {"16/1", std::nullopt},
+        {"0/1", std::nullopt},
+        {"1/0", std::nullopt},
+        {"01/1", std::nullopt},
+        {"1/+1", std::nullopt},
+        {"-1/1", std::nullopt},
+        {"1/1/1", std::nullopt},
+        {"1/", std::nullopt},
+        {"/1", std::nullopt},
+        {"1 /1", std::nullopt},
+        {"100000000000/1", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(ParsePageFragment(c.fragment), c.address) << c.fragment;
 }
@@ -135,8 +152,7 @@ TEST(ReaderText, ReadsLikeAReader)
     EXPECT_NE(ReaderText(JumpTo(KeysToPage({14, 3})).place).find("To nie były przypadkowe śmieci. To był tekst."),
               std::string::npos);
     // The first page's heading is mostly box lines: the words stay, one blank apart.
-    EXPECT_EQ(ReaderText(JumpTo(KeysToPage({1, 1})).place).substr(0, 47),
-              "VOX #1 polski zin dyskowy '96 witamy na pokład");
+    EXPECT_EQ(ReaderText(JumpTo(KeysToPage({1, 1})).place).substr(0, 47), "VOX #1 polski zin dyskowy '96 witamy na pokład");
 }
 
-}  // namespace
+}   // namespace

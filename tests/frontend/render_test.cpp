@@ -149,7 +149,6 @@ TEST_F(Render, PngHoldsExactlyTheRenderedPixels)
     EXPECT_NE(error.find("/nonexistent-folder/x.png"), std::string::npos);
 }
 
-
 // Every kind of change the adapter can see, at random, between frames: the
 // incremental renderer must show what a full render shows, and every pixel
 // that changed must lie in a rectangle it reported.
@@ -187,10 +186,11 @@ TEST_F(Render, IncrementalRenderMatchesTheFullRenderAfterRandomChanges)
                 vga.crtc[0x0B] = static_cast<uint8_t>(below(20));
                 break;
             case 8: vga.crtc[0x0D] = static_cast<uint8_t>(below(3) * 80); break;   // scrolled by whole rows
-            case 9: frame += below(40); break;                                    // the blink phase moves
+            case 9: frame += below(40); break;   // the blink phase moves
             case 10:
                 if (below(10) == 0) setMode(0x13);
-                if (ShowsGraphics()) PokeB(kSegmentGraphics, static_cast<uint16_t>(below(64000)), static_cast<uint8_t>(below(256)));
+                if (ShowsGraphics())
+                    PokeB(kSegmentGraphics, static_cast<uint16_t>(below(64000)), static_cast<uint8_t>(below(256)));
                 break;
             case 11:
                 if (ShowsGraphics() && below(3) == 0) setMode(0x03);
@@ -246,4 +246,4 @@ TEST_F(Render, IncrementalRenderReportsOnlyTheRowsThatChanged)
     EXPECT_EQ(renderer.Render(4), (std::vector<PixelRect>{{5 * 9, 3 * 16, 9, 16}}));
 }
 
-}  // namespace
+}   // namespace

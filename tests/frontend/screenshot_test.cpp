@@ -115,4 +115,4 @@ TEST_F(Screenshots, AnUnwritablePicturesFolderFallsBackToTheCurrentFolderAndSays
     EXPECT_FALSE(SaveScreenshot(picture, Christmas()).saved);
 }
 
-}  // namespace
+}   // namespace

@@ -26,14 +26,13 @@ TEST(SpeakerRinger, RingsWhenTheSpeakerStartsNeverTwiceWithinABell)
         bool rings;
     };
     const Step steps[] = {
-        {0, 0, false},     // silence
-        {1, 10, true},     // the speaker starts
-        {1, 50, false},    // the same sound goes on
-        {2, 60, false},    // a new sound 50 ms after the ring: too soon
-        {3, 110, true},    // a bell's time after the ring
-        {4, 209, false},
-        {4, 400, false},   // nothing new since
-        {9, 400, true},    // several spans since the last look: one ring
+        {0, 0, false},   // silence
+        {1, 10, true},   // the speaker starts
+        {1, 50, false},   // the same sound goes on
+        {2, 60, false},   // a new sound 50 ms after the ring: too soon
+        {3, 110, true},   // a bell's time after the ring
+        {4, 209, false}, {4, 400, false},   // nothing new since
+        {9, 400, true},   // several spans since the last look: one ring
     };
     SpeakerRinger ringer;
     for (const Step& step : steps) {
@@ -75,7 +74,8 @@ TEST(WindowSpeaker, PlaysTheToneOnlyWhenNotMutedAndOpensNoDeviceUntilItSounds)
     EXPECT_GT(loud.size(), 1000u);
     EXPECT_FALSE(AllZero(loud));
     // The ramp: the first sample is near silence, the tone then full.
-    const auto sample = [&](size_t n) { return std::abs(int{static_cast<int16_t>((loud[2 * n] & 0xFF) | loud[2 * n + 1] << 8)}); };
+    const auto sample
+        = [&](size_t n) { return std::abs(int{static_cast<int16_t>((loud[2 * n] & 0xFF) | loud[2 * n + 1] << 8)}); };
     EXPECT_LT(sample(0), 500);
     int loudest = 0;
     for (size_t n = 0; n < loud.size() / 2; ++n) loudest = std::max(loudest, sample(n));
@@ -99,4 +99,4 @@ TEST(WindowSpeaker, PlaysTheToneOnlyWhenNotMutedAndOpensNoDeviceUntilItSounds)
 }
 #endif
 
-}  // namespace
+}   // namespace

@@ -18,16 +18,16 @@ struct Letter {
     uint8_t latin2;
 };
 constexpr Letter kPolish[] = {
-    {0x86, 0xB1}, {0x8D, 0xE6}, {0x91, 0xEA}, {0x92, 0xB3}, {0xA4, 0xF1}, {0xA2, 0xF3}, {0x9E, 0xB6}, {0xA6, 0xBC},
-    {0xA7, 0xBF}, {0x8F, 0xA1}, {0x95, 0xC6}, {0x90, 0xCA}, {0x9C, 0xA3}, {0xA5, 0xD1}, {0xA3, 0xD3}, {0x98, 0xA6},
-    {0xA0, 0xAC}, {0xA1, 0xAF},
+    {0x86, 0xB1}, {0x8D, 0xE6}, {0x91, 0xEA}, {0x92, 0xB3}, {0xA4, 0xF1}, {0xA2, 0xF3}, {0x9E, 0xB6}, {0xA6, 0xBC}, {0xA7, 0xBF},
+    {0x8F, 0xA1}, {0x95, 0xC6}, {0x90, 0xCA}, {0x9C, 0xA3}, {0xA5, 0xD1}, {0xA3, 0xD3}, {0x98, 0xA6}, {0xA0, 0xAC}, {0xA1, 0xAF},
 };
 
 TEST(TerminalCharset, Utf8IsTheCodePagesUnicode)
 {
     const TerminalCharset& utf8 = Utf8Charset();
     EXPECT_TRUE(utf8.IsUtf8());
-    for (int code = 0; code < 256; ++code) EXPECT_EQ(utf8.Bytes(static_cast<uint8_t>(code)), CodePageUtf8(static_cast<uint8_t>(code)));
+    for (int code = 0; code < 256; ++code)
+        EXPECT_EQ(utf8.Bytes(static_cast<uint8_t>(code)), CodePageUtf8(static_cast<uint8_t>(code)));
     EXPECT_TRUE(TerminalCharset("utf8").IsUtf8());
 }
 
@@ -56,8 +56,18 @@ TEST(TerminalCharset, SingleByteSetsGetOnePrintableByteForEveryCode)
             uint8_t code;
             char shown;
         };
-        for (const StandIn& s : {StandIn{0xC4, '-'}, {0xCD, '-'}, {0xB3, '|'}, {0xBA, '|'}, {0xDA, '+'}, {0xBC, '+'},
-                                 {0xC5, '+'}, {0xDB, '#'}, {0xDF, '#'}, {0xB0, '#'}, {0xB2, '#'}, {0xFE, '#'}}) {
+        for (const StandIn& s : {StandIn{0xC4, '-'},
+                                 {0xCD, '-'},
+                                 {0xB3, '|'},
+                                 {0xBA, '|'},
+                                 {0xDA, '+'},
+                                 {0xBC, '+'},
+                                 {0xC5, '+'},
+                                 {0xDB, '#'},
+                                 {0xDF, '#'},
+                                 {0xB0, '#'},
+                                 {0xB2, '#'},
+                                 {0xFE, '#'}}) {
             EXPECT_EQ(set->Bytes(s.code), std::string(1, s.shown)) << int{s.code};
         }
     }
@@ -84,8 +94,13 @@ TEST(TerminalCharset, PainterAndKeysUseTheSet)
     for (size_t i = 0; i < sizeof text; ++i) frame.At(static_cast<int>(i), 0).code = text[i];
     TerminalPainter painter(true, latin2);
     const std::string bytes = painter.Update(frame);
-    EXPECT_NE(bytes.find("+-pok\xB3" "ad+"), std::string::npos);
-    EXPECT_NE(TextScreenForShell(frame, true, latin2).find("+-pok\xB3" "ad+"), std::string::npos);
+    EXPECT_NE(bytes.find("+-pok\xB3"
+                         "ad+"),
+              std::string::npos);
+    EXPECT_NE(TextScreenForShell(frame, true, latin2)
+                  .find("+-pok\xB3"
+                        "ad+"),
+              std::string::npos);
     for (char c : bytes) EXPECT_FALSE(static_cast<uint8_t>(c) >= 0x80 && static_cast<uint8_t>(c) < 0xA0);
 
     TerminalKeyDecoder decoder(latin2);
@@ -97,4 +112,4 @@ TEST(TerminalCharset, PainterAndKeysUseTheSet)
     EXPECT_EQ(keys[2].code.character, 0xA1);   // Ż
 }
 
-}  // namespace
+}   // namespace

@@ -5,8 +5,8 @@
 
 #include <pty.h>
 #include <signal.h>
-#include <termios.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -116,4 +116,4 @@ TEST(TerminalStalled, EachEndSignalEndsTheProgramPromptlyAndRestoresTheSettings)
     }
 }
 
-}  // namespace
+}   // namespace

@@ -58,7 +58,8 @@ const Case kCases[] = {
     {"RxvtCtrlArrows", "\x1bOd\x1bOc", {K(0, 0x73), K(0, 0x74)}},
     {"F1toF4Ss3", "\x1bOP\x1bOQ\x1bOR\x1bOS", {K(0, 0x3B), K(0, 0x3C), K(0, 0x3D), K(0, 0x3E)}},
     {"F1toF4Tilde", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~", {K(0, 0x3B), K(0, 0x3C), K(0, 0x3D), K(0, 0x3E)}},
-    {"F5toF10", "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~",
+    {"F5toF10",
+     "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~",
      {K(0, 0x3F), K(0, 0x40), K(0, 0x41), K(0, 0x42), K(0, 0x43), K(0, 0x44)}},
     {"F11F12PlainServiceReportsNothing", "\x1b[23~\x1b[24~", {}},
     {"ShiftF1", "\x1b[1;2P", {K(0, 0x54)}},
@@ -66,17 +67,34 @@ const Case kCases[] = {
     {"AltF1", "\x1b[1;3P", {K(0, 0x68)}},
     {"LinuxConsoleF1F5", "\x1b[[A\x1b[[E", {K(0, 0x3B), K(0, 0x3F)}},
     {"AltLetter", "\x1bx\x1bQ", {K(0, 0x2D), K(0, 0x10)}},
-    {"AltDigit", "\x1b" "3\x1b" "0", {K(0, 0x7A), K(0, 0x81)}},
+    {"AltDigit",
+     "\x1b"
+     "3\x1b"
+     "0",
+     {K(0, 0x7A), K(0, 0x81)}},
     {"AltEnterReportsNothing", "\x1b\r", {}},
     {"PolishLetters", "\xc4\x85\xc5\x81\xc3\xb3\xc5\xbc", {K(0x86, 0), K(0x9C, 0), K(0xA2, 0), K(0xA7, 0)}},
-    {"OtherUnicodeDropped", "\xe2\x82\xac" "a", {K('a', 0x1E)}},
-    {"BrokenUtf8Dropped", "\xc4" "a", {K('a', 0x1E)}},
-    {"OverlongFormsDropped", "\xe0\x81\x81" "\xc1\x81" "b", {K('b', 0x30)}},
-    {"UnknownCsiDropped", "\x1b[99;9z" "a", {K('a', 0x1E)}},
+    {"OtherUnicodeDropped",
+     "\xe2\x82\xac"
+     "a",
+     {K('a', 0x1E)}},
+    {"BrokenUtf8Dropped",
+     "\xc4"
+     "a",
+     {K('a', 0x1E)}},
+    {"OverlongFormsDropped",
+     "\xe0\x81\x81"
+     "\xc1\x81"
+     "b",
+     {K('b', 0x30)}},
+    {"UnknownCsiDropped",
+     "\x1b[99;9z"
+     "a",
+     {K('a', 0x1E)}},
     {"EscapeEscapeArrow", "\x1b\x1b[A", {K(0x1B, 0x01), K(0, 0x48)}},
 };
 
-class TerminalKeys : public testing::TestWithParam<Case> {};
+class TerminalKeys : public testing::TestWithParam<Case> { };
 
 TEST_P(TerminalKeys, DecodesToPcPairs) { EXPECT_EQ(Decode(GetParam().bytes), GetParam().keys); }
 
@@ -124,4 +142,4 @@ TEST(TerminalKeysEscape, RunawaySequenceIsDroppedNotHeldForever)
     EXPECT_FALSE(decoder.Pending());
 }
 
-}  // namespace
+}   // namespace

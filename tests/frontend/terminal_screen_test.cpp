@@ -53,17 +53,28 @@ struct TestTerminal {
     {
         for (size_t i = 0; i < p.size(); ++i) {
             const int v = p[i];
-            if (v == 0) fg = bg = kDefaultColour, bold = false, blink = false;
-            else if (v == 1) bold = true;
-            else if (v == 5) blink = true;
-            else if (v == 25) blink = false;
-            else if (v == 22) bold = false;
-            else if (v >= 30 && v <= 37) fg = 0x03000000u | static_cast<uint32_t>(v - 30);   // marked: bold brightens it
-            else if (v >= 90 && v <= 97) fg = 0x01000000u | static_cast<uint32_t>(v - 90 + 8);
-            else if (v >= 40 && v <= 47) bg = 0x01000000u | static_cast<uint32_t>(v - 40);
-            else if (v >= 100 && v <= 107) bg = 0x01000000u | static_cast<uint32_t>(v - 100 + 8);
-            else if (v == 39) fg = kDefaultColour;
-            else if (v == 49) bg = kDefaultColour;
+            if (v == 0)
+                fg = bg = kDefaultColour, bold = false, blink = false;
+            else if (v == 1)
+                bold = true;
+            else if (v == 5)
+                blink = true;
+            else if (v == 25)
+                blink = false;
+            else if (v == 22)
+                bold = false;
+            else if (v >= 30 && v <= 37)
+                fg = 0x03000000u | static_cast<uint32_t>(v - 30);   // marked: bold brightens it
+            else if (v >= 90 && v <= 97)
+                fg = 0x01000000u | static_cast<uint32_t>(v - 90 + 8);
+            else if (v >= 40 && v <= 47)
+                bg = 0x01000000u | static_cast<uint32_t>(v - 40);
+            else if (v >= 100 && v <= 107)
+                bg = 0x01000000u | static_cast<uint32_t>(v - 100 + 8);
+            else if (v == 39)
+                fg = kDefaultColour;
+            else if (v == 49)
+                bg = kDefaultColour;
             else if ((v == 38 || v == 48) && i + 1 < p.size()) {
                 uint32_t colour = 0;
                 if (p[i + 1] == 2 && i + 4 < p.size()) {
@@ -98,7 +109,10 @@ struct TestTerminal {
         }
         const auto arg = [&](size_t i, int fallback) { return i < p.size() && p[i] >= 0 ? p[i] : fallback; };
         switch (final) {
-        case 'H': row = arg(0, 1) - 1; column = arg(1, 1) - 1; break;
+        case 'H':
+            row = arg(0, 1) - 1;
+            column = arg(1, 1) - 1;
+            break;
         case 'G': column = arg(0, 1) - 1; break;
         case 'C': column = std::min(columns - 1, column + arg(0, 1)); break;
         case 'g':
@@ -287,7 +301,8 @@ TEST(TerminalPainter, AfterAClearOnlyTheScreenIsWrittenWhateverTheTerminalSize)
         frame.Resize(columns, rows);
         const int left = (columns - 80) / 2, top = (rows - 25) / 2;
         for (int r = 0; r < 25; ++r) {
-            for (int c = 0; c < 80; ++c) frame.At(left + c, top + r) = {static_cast<uint8_t>('a' + (r + c) % 26), 0xAAAAAA, 0x000000};
+            for (int c = 0; c < 80; ++c)
+                frame.At(left + c, top + r) = {static_cast<uint8_t>('a' + (r + c) % 26), 0xAAAAAA, 0x000000};
         }
         return frame;
     };
@@ -408,10 +423,10 @@ protected:
 
 TEST_F(TerminalFrameFromAdapter, DacChangeRecoloursEveryCellUsingTheEntry)
 {
-    PutCell(0, 0, 'A', 0x1E);    // yellow on blue
+    PutCell(0, 0, 'A', 0x1E);   // yellow on blue
     PutCell(5, 3, 'B', 0x1E);
-    PutCell(9, 9, 'C', 0x0E);    // yellow on black
-    PutCell(20, 20, 'D', 0x07);  // untouched
+    PutCell(9, 9, 'C', 0x0E);   // yellow on black
+    PutCell(20, 20, 'D', 0x07);   // untouched
     TerminalFrame frame;
     BuildTerminalFrame(frame, 80, 25, 0);
     TerminalPainter painter(true);
@@ -488,8 +503,7 @@ TEST_F(TerminalFrameFromAdapter, RequestWrapsToAnyWidthFromTwentyColumns)
         SCOPED_TRACE(columns);
         TerminalFrame frame;
         BuildTerminalFrame(frame, columns, 10, 0);
-        const std::string full =
-            "Please enlarge the terminal to at least 80x24 (it is " + std::to_string(columns) + "x10 now).";
+        const std::string full = "Please enlarge the terminal to at least 80x24 (it is " + std::to_string(columns) + "x10 now).";
         std::string joined;
         int row = 0;
         for (; row < 10; ++row) {
@@ -550,8 +564,21 @@ TEST_F(TerminalFrameFromAdapter, TwentyFourRowsLeaveOutABlankRow)
         {"the last kept while blank", {5}, 24, 24},
         {"an inner row kept only while no edge is", {0, 24}, 7, 7},
         {"an inner one left when an edge is blank", {0}, 7, 24},
-        {"none at the edges: the one nearest", [] { std::vector<int> v; for (int r = 0; r < 25; ++r) if (r != 22) v.push_back(r); return v; }(), -1, 22},
-        {"nothing blank: the first", [] { std::vector<int> v; for (int r = 0; r < 25; ++r) v.push_back(r); return v; }(), -1, 0},
+        {"none at the edges: the one nearest",
+         [] {
+             std::vector<int> v;
+             for (int r = 0; r < 25; ++r)
+                 if (r != 22) v.push_back(r);
+             return v;
+         }(),
+         -1, 22},
+        {"nothing blank: the first",
+         [] {
+             std::vector<int> v;
+             for (int r = 0; r < 25; ++r) v.push_back(r);
+             return v;
+         }(),
+         -1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -622,7 +649,7 @@ TEST(TextScreenForShell, KeepsRowsUpToTheLastNonBlankAndDropsTrailingBlanks)
     EXPECT_EQ(TextScreenForShell(Filled(80, 25, 0xAAAAAA, 0x000000), true), "");
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -722,7 +749,9 @@ TEST(TerminalPainter, EachTerminalGetsTheColoursItCanShow)
 TEST(TerminalPainter, FadesStepThroughTheNearestColours)
 {
     for (const auto& [term, colorTerm] : {std::pair<const char*, const char*>{"xterm-256color", "truecolor"},
-                                          {"xterm-256color", nullptr}, {"linux", nullptr}, {"vt100", nullptr}}) {
+                                          {"xterm-256color", nullptr},
+                                          {"linux", nullptr},
+                                          {"vt100", nullptr}}) {
         SCOPED_TRACE(term + std::string(colorTerm != nullptr ? " truecolor" : ""));
         TerminalPainter painter(TerminalAbilitiesOf(term, colorTerm));
         painter.Cleared();
@@ -769,7 +798,8 @@ TEST(TerminalPainter, TickerStepWithTabStops)
         const int left = (c.columns - 80) / 2, row = (c.rows - 25) / 2 + 24;
         TerminalFrame frame = Filled(c.columns, c.rows, 0xAAAAAA, 0x000000);
         for (int step = 0; step < 6; ++step) {
-            for (int i = 0; i < 80; ++i) frame.At(left + i, row) = {static_cast<uint8_t>(text[(step + i) % text.size()]), 0xFFFFFF, 0xAA0000};
+            for (int i = 0; i < 80; ++i)
+                frame.At(left + i, row) = {static_cast<uint8_t>(text[(step + i) % text.size()]), 0xFFFFFF, 0xAA0000};
             const std::string bytes = painter.Update(frame);
             terminal.Play(bytes);
             ExpectShowsNearest(terminal, frame, painter);
@@ -819,7 +849,7 @@ TEST_F(TerminalFrameFromAdapter, BlinkingTextUsesTheTerminalsBlinkWhereItHasOne)
     struct Case {
         const char* term;
         bool blink;
-        const char* on;    // in the first frame's bytes where the terminal blinks
+        const char* on;   // in the first frame's bytes where the terminal blinks
         const char* off;
     };
     const Case cases[] = {
@@ -886,4 +916,4 @@ TEST_F(TerminalFrameFromAdapter, BlinkingTextUsesTheTerminalsBlinkWhereItHasOne)
     }
 }
 
-}  // namespace
+}   // namespace

@@ -56,8 +56,8 @@ TEST(TmuxResize, TooSmallShowsTheRequestWhileTheProgramRunsOn)
         const TmuxPane& pane = *panes[i];
         const Size size = sizes[i];
         SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
-        const std::string full = std::string(kRequest) + " (it is " + std::to_string(size.columns) + "x" +
-                                 std::to_string(size.rows) + " now).";
+        const std::string full
+            = std::string(kRequest) + " (it is " + std::to_string(size.columns) + "x" + std::to_string(size.rows) + " now).";
         // The request's lines from the top, each within the width, then blanks.
         const auto request = [&](std::vector<std::string>* blanksAfter) {
             std::string joined;
@@ -131,10 +131,10 @@ TEST(TmuxSuspend, ForegroundAgainRedrawsTheMenuAndKeysWork)
         SCOPED_TRACE(fromKeyboard ? "Ctrl+Z" : "SIGTSTP");
         // With job control on, the stopped program is the shell's job; the
         // shell records what it finds and waits for the word to bring it back.
-        TmuxPane pane("stty -g > $D/before; set -m; sh -c 'echo $$ > $D/pid; exec " + kProgram +
-                      "'; echo $? > $D/stopped; stty -g > $D/during; "
-                      "while [ ! -e $D/go ]; do sleep 0.05; done; fg; echo $? > $D/rc; stty -g > $D/after",
-                  100, 30);
+        TmuxPane pane("stty -g > $D/before; set -m; sh -c 'echo $$ > $D/pid; exec " + kProgram
+                          + "'; echo $? > $D/stopped; stty -g > $D/during; "
+                            "while [ ! -e $D/go ]; do sleep 0.05; done; fg; echo $? > $D/rc; stty -g > $D/after",
+                      100, 30);
         ASSERT_TRUE(pane.WaitForText(kPrompt)) << pane.Capture();
         pane.Keys("Enter");
         ASSERT_TRUE(WaitFor([&] { return BarOn(pane, 8); })) << pane.Capture(true);
@@ -163,4 +163,4 @@ TEST(TmuxSuspend, ForegroundAgainRedrawsTheMenuAndKeysWork)
     }
 }
 
-}  // namespace
+}   // namespace

@@ -93,4 +93,4 @@ TEST(TmuxRows, In79x24TheRequestStandsAndKeysDoNothing)
     EXPECT_TRUE(pane.SettingsRestored());
 }
 
-}  // namespace
+}   // namespace

@@ -259,7 +259,8 @@ TEST(Tmux, AnIso88592TerminalGetsIso88592Bytes)
     ASSERT_TRUE(tmux.WaitForText(kPrompt)) << tmux.Capture();
     tmux.Keys("Enter");
     // The menu's title: "spis treści" with ś at B6h.
-    const std::string title = "VOX #1 - spis tre\xB6" "ci zina";
+    const std::string title = "VOX #1 - spis tre\xB6"
+                              "ci zina";
     EXPECT_TRUE(WaitFor([&] { return ReadFile(work / "bytes").find(title) != std::string::npos; }))
         << ReadFile(work / "bytes").substr(0, 2000);
     EXPECT_NE(ReadFile(work / "bytes").find("+-----------------------------------+"), std::string::npos);
@@ -299,8 +300,8 @@ TEST(Tmux, DumbOrUnknownTermIsRefusedAndTheTerminalLeftAlone)
 TEST(Tmux, AStaleDisplayFallsBackToTheTerminal)
 {
     if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
-    TmuxPane tmux(RecordingSettings("env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:4093 " + std::string(VOX1_PROGRAM) +
-                                    " 2> $D/err"));
+    TmuxPane tmux(
+        RecordingSettings("env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:4093 " + std::string(VOX1_PROGRAM) + " 2> $D/err"));
     ASSERT_TRUE(tmux.WaitForText(kPrompt)) << tmux.Capture();
     tmux.Keys("C-c");
     ASSERT_TRUE(tmux.WaitForExit()) << tmux.Capture();
@@ -316,4 +317,4 @@ TEST(TerminalFrontEnd, NotATerminalIsRefusedWithExitCode2)
     EXPECT_NE(out.find("rc=2"), std::string::npos) << out;
 }
 
-}  // namespace
+}   // namespace

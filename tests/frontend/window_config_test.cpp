@@ -36,8 +36,10 @@ protected:
     void TearDown() override
     {
         for (const auto& [name, value] : saved_) {
-            if (value) setenv(name.c_str(), value->c_str(), 1);
-            else unsetenv(name.c_str());
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
         }
         fs::remove_all(dir_);
     }
@@ -119,7 +121,11 @@ TEST_F(WindowConfigFile, ADamagedOrUnreadableOneIsIgnoredWithOneLine)
         {"odd pixels", "pixels=16:9\n", "line 1"},
         {"width alone", "width=800\n", "only one of width and height"},
         {"x alone", "y=5\n", "only one of x and y"},
-        {"binary", std::string("\x7f" "ELF\x01\x02\x00\x00=\x1b[2J", 13), "line 1"},
+        {"binary",
+         std::string("\x7f"
+                     "ELF\x01\x02\x00\x00=\x1b[2J",
+                     13),
+         "line 1"},
         {"huge", std::string(100000, '#'), "larger than a settings file"},
     };
     fs::create_directories(fs::path(path).parent_path());
@@ -164,8 +170,8 @@ TEST_F(WindowConfigFile, ADamagedOrUnreadableOneIsIgnoredWithOneLine)
 TEST(WindowConfig, CommentsAndBlankLinesAreNoDamage)
 {
     std::string error;
-    const std::optional<WindowConfig> read =
-        ParseWindowConfig("# mine\n\nwidth=800\r\nheight=600\nx=0\ny=0\npixels=4:3\nmute=0\n", error);
+    const std::optional<WindowConfig> read
+        = ParseWindowConfig("# mine\n\nwidth=800\r\nheight=600\nx=0\ny=0\npixels=4:3\nmute=0\n", error);
     ASSERT_TRUE(read) << error;
     EXPECT_EQ(read->width, 800);
     EXPECT_EQ(read->height, 600);
@@ -192,14 +198,14 @@ TEST(WindowConfig, OptionsOnTheCommandLineWin)
         bool aspect43, fullscreen, mute;
     };
     const Case cases[] = {
-        {{"--window"}, false, true, true},                                   // all from the file
+        {{"--window"}, false, true, true},   // all from the file
         {{"--window", "--aspect-43"}, true, true, true},
         {{"--window", "--square-pixels"}, false, true, true},
         {{"--window", "--windowed"}, false, false, true},
         {{"--window", "--fullscreen"}, false, true, true},
         {{"--window", "--sound"}, false, true, false},
         {{"--window", "--mute"}, false, true, true},
-        {{"--aspect-43", "--windowed", "--sound"}, true, false, false},     // none: the window where there is a display
+        {{"--aspect-43", "--windowed", "--sound"}, true, false, false},   // none: the window where there is a display
     };
     for (const Case& c : cases) {
         std::vector<const char*> argv{"vox1"};
@@ -232,4 +238,4 @@ TEST(WindowConfig, OptionsOnTheCommandLineWin)
     EXPECT_FALSE(line.window.placed);
 }
 
-}  // namespace
+}   // namespace

@@ -47,7 +47,7 @@ const Case kCases[] = {
     {"UnknownKey", SDL_SCANCODE_APPLICATION, 0, WindowKey::None, {}},
 };
 
-class WindowKeys : public testing::TestWithParam<Case> {};
+class WindowKeys : public testing::TestWithParam<Case> { };
 
 TEST_P(WindowKeys, TranslatesThroughTheTable)
 {
@@ -62,28 +62,56 @@ TEST_P(WindowKeys, TranslatesThroughTheTable)
 INSTANTIATE_TEST_SUITE_P(Keys, WindowKeys, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
-}  // namespace
+}   // namespace
 
 // The browser names its keys (KeyboardEvent.code) where SDL numbers them; both
 // must land on the same row of the shared table.
 TEST(BrowserKeyNames, NameTheKeysSdlNumbers)
 {
     const std::pair<const char*, SDL_Scancode> names[] = {
-        {"KeyA", SDL_SCANCODE_A}, {"KeyZ", SDL_SCANCODE_Z}, {"Digit1", SDL_SCANCODE_1}, {"Digit0", SDL_SCANCODE_0},
-        {"Escape", SDL_SCANCODE_ESCAPE}, {"Enter", SDL_SCANCODE_RETURN}, {"NumpadEnter", SDL_SCANCODE_KP_ENTER},
-        {"Backspace", SDL_SCANCODE_BACKSPACE}, {"Tab", SDL_SCANCODE_TAB}, {"Space", SDL_SCANCODE_SPACE},
-        {"ArrowUp", SDL_SCANCODE_UP}, {"ArrowDown", SDL_SCANCODE_DOWN}, {"ArrowLeft", SDL_SCANCODE_LEFT},
-        {"ArrowRight", SDL_SCANCODE_RIGHT}, {"Home", SDL_SCANCODE_HOME}, {"End", SDL_SCANCODE_END},
-        {"PageUp", SDL_SCANCODE_PAGEUP}, {"PageDown", SDL_SCANCODE_PAGEDOWN}, {"Insert", SDL_SCANCODE_INSERT},
-        {"Delete", SDL_SCANCODE_DELETE}, {"F1", SDL_SCANCODE_F1}, {"F10", SDL_SCANCODE_F10},
-        {"F11", SDL_SCANCODE_F11}, {"F12", SDL_SCANCODE_F12}, {"Pause", SDL_SCANCODE_PAUSE},
-        {"Minus", SDL_SCANCODE_MINUS}, {"Equal", SDL_SCANCODE_EQUALS}, {"BracketLeft", SDL_SCANCODE_LEFTBRACKET},
-        {"BracketRight", SDL_SCANCODE_RIGHTBRACKET}, {"Backslash", SDL_SCANCODE_BACKSLASH},
-        {"Semicolon", SDL_SCANCODE_SEMICOLON}, {"Quote", SDL_SCANCODE_APOSTROPHE}, {"Backquote", SDL_SCANCODE_GRAVE},
-        {"Comma", SDL_SCANCODE_COMMA}, {"Period", SDL_SCANCODE_PERIOD}, {"Slash", SDL_SCANCODE_SLASH},
-        {"NumpadDivide", SDL_SCANCODE_KP_DIVIDE}, {"NumpadMultiply", SDL_SCANCODE_KP_MULTIPLY},
-        {"NumpadSubtract", SDL_SCANCODE_KP_MINUS}, {"NumpadAdd", SDL_SCANCODE_KP_PLUS},
-        {"Numpad0", SDL_SCANCODE_KP_0}, {"Numpad5", SDL_SCANCODE_KP_5}, {"Numpad9", SDL_SCANCODE_KP_9},
+        {"KeyA", SDL_SCANCODE_A},
+        {"KeyZ", SDL_SCANCODE_Z},
+        {"Digit1", SDL_SCANCODE_1},
+        {"Digit0", SDL_SCANCODE_0},
+        {"Escape", SDL_SCANCODE_ESCAPE},
+        {"Enter", SDL_SCANCODE_RETURN},
+        {"NumpadEnter", SDL_SCANCODE_KP_ENTER},
+        {"Backspace", SDL_SCANCODE_BACKSPACE},
+        {"Tab", SDL_SCANCODE_TAB},
+        {"Space", SDL_SCANCODE_SPACE},
+        {"ArrowUp", SDL_SCANCODE_UP},
+        {"ArrowDown", SDL_SCANCODE_DOWN},
+        {"ArrowLeft", SDL_SCANCODE_LEFT},
+        {"ArrowRight", SDL_SCANCODE_RIGHT},
+        {"Home", SDL_SCANCODE_HOME},
+        {"End", SDL_SCANCODE_END},
+        {"PageUp", SDL_SCANCODE_PAGEUP},
+        {"PageDown", SDL_SCANCODE_PAGEDOWN},
+        {"Insert", SDL_SCANCODE_INSERT},
+        {"Delete", SDL_SCANCODE_DELETE},
+        {"F1", SDL_SCANCODE_F1},
+        {"F10", SDL_SCANCODE_F10},
+        {"F11", SDL_SCANCODE_F11},
+        {"F12", SDL_SCANCODE_F12},
+        {"Pause", SDL_SCANCODE_PAUSE},
+        {"Minus", SDL_SCANCODE_MINUS},
+        {"Equal", SDL_SCANCODE_EQUALS},
+        {"BracketLeft", SDL_SCANCODE_LEFTBRACKET},
+        {"BracketRight", SDL_SCANCODE_RIGHTBRACKET},
+        {"Backslash", SDL_SCANCODE_BACKSLASH},
+        {"Semicolon", SDL_SCANCODE_SEMICOLON},
+        {"Quote", SDL_SCANCODE_APOSTROPHE},
+        {"Backquote", SDL_SCANCODE_GRAVE},
+        {"Comma", SDL_SCANCODE_COMMA},
+        {"Period", SDL_SCANCODE_PERIOD},
+        {"Slash", SDL_SCANCODE_SLASH},
+        {"NumpadDivide", SDL_SCANCODE_KP_DIVIDE},
+        {"NumpadMultiply", SDL_SCANCODE_KP_MULTIPLY},
+        {"NumpadSubtract", SDL_SCANCODE_KP_MINUS},
+        {"NumpadAdd", SDL_SCANCODE_KP_PLUS},
+        {"Numpad0", SDL_SCANCODE_KP_0},
+        {"Numpad5", SDL_SCANCODE_KP_5},
+        {"Numpad9", SDL_SCANCODE_KP_9},
         {"NumpadDecimal", SDL_SCANCODE_KP_PERIOD},
     };
     for (const auto& [name, scancode] : names) EXPECT_EQ(UsageForCodeName(name), scancode) << name;

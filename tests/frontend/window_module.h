@@ -69,8 +69,7 @@ public:
         std::vector<int> rects;
         for (const PixelRect& r : changed) rects.insert(rects.end(), {r.x, r.y, r.width, r.height});
         const Image& picture = renderer_.Picture();
-        Module().present(picture.pixels.data(), picture.width, picture.height, rects.data(),
-                         static_cast<int>(changed.size()));
+        Module().present(picture.pixels.data(), picture.width, picture.height, rects.data(), static_cast<int>(changed.size()));
     }
 
     bool ReadBack(Image& out)

@@ -141,8 +141,7 @@ std::optional<Rgb> ReadPng(const fs::path& path)
 TEST(WindowProcess, OffscreenWithoutXEndsOnSigtermWith143)
 {
     TempDir dir("offscreen");
-    Child vox1({VOX1_PROGRAM, "--window"}, dir.path, {"DISPLAY", "WAYLAND_DISPLAY"},
-               {{"SDL_VIDEODRIVER", "offscreen"}});
+    Child vox1({VOX1_PROGRAM, "--window"}, dir.path, {"DISPLAY", "WAYLAND_DISPLAY"}, {{"SDL_VIDEODRIVER", "offscreen"}});
     ASSERT_TRUE(WaitFor([&] { return Catches(vox1.Pid(), SIGTERM) || vox1.Wait(0); }));
     ASSERT_EQ(kill(vox1.Pid(), SIGTERM), 0);
     const std::optional<int> status = vox1.Wait();
@@ -182,8 +181,8 @@ TEST(WindowProcess, AtThePromptOnXvfbSigtermEndsWith143)
     ASSERT_TRUE(fs::exists(pidFile)) << ReadFile(dir.path / "stderr");
     const pid_t pid = std::stoi(ReadFile(pidFile));
     auto trim = [](std::string s) { return s.substr(0, s.find('\n')); };
-    const std::string onX = "DISPLAY=" + trim(ReadFile(dir.path / "display")) +
-                            " XAUTHORITY=" + trim(ReadFile(dir.path / "xauth")) + " ";
+    const std::string onX
+        = "DISPLAY=" + trim(ReadFile(dir.path / "display")) + " XAUTHORITY=" + trim(ReadFile(dir.path / "xauth")) + " ";
     const std::string x = onX + "xdotool ";
 
     std::string window;
@@ -253,9 +252,9 @@ TEST(WindowProcess, NoDisplayAndNoTerminalExits2WithOneLine)
     const std::string err = (dir.path / "err").string(), rc = (dir.path / "rc").string();
     const std::string ran = " 2> " + err + "; echo $? > " + rc;
     const std::string cases[] = {
-        program + " < /dev/null > /dev/null" + ran,                          // neither is a terminal
-        "{ " + program + " < /dev/null" + ran + "; } | cat > /dev/null",     // output into a pipe
-        "echo Enter | { " + program + " > /dev/null" + ran + "; }",          // input from a pipe
+        program + " < /dev/null > /dev/null" + ran,   // neither is a terminal
+        "{ " + program + " < /dev/null" + ran + "; } | cat > /dev/null",   // output into a pipe
+        "echo Enter | { " + program + " > /dev/null" + ran + "; }",   // input from a pipe
     };
     for (const std::string& command : cases) {
         SCOPED_TRACE(command);
@@ -276,8 +275,8 @@ TEST(WindowProcess, WindowWithoutADisplayExits2WithOneLine)
     TempDir dir("nowindow");
     const std::string err = (dir.path / "err").string(), rc = (dir.path / "rc").string();
     const std::string cases[] = {
-        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",            // no display at all
-        "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:4093",         // a display nobody serves
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",   // no display at all
+        "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:4093",   // a display nobody serves
     };
     for (const std::string& env : cases) {
         SCOPED_TRACE(env);
@@ -310,8 +309,8 @@ TEST(WindowProcess, AnXServerThatGoesAwayEndsWith129)
     Child vox1({VOX1_PROGRAM, "--window"}, dir.path, {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XAUTHORITY"},
                {{"DISPLAY", display}});
     ASSERT_TRUE(WaitFor([&] {
-        return !Shell("DISPLAY=" + display + " xdotool search --pid " + std::to_string(vox1.Pid()) + " 2>/dev/null").empty() ||
-               vox1.Wait(0);
+        return !Shell("DISPLAY=" + display + " xdotool search --pid " + std::to_string(vox1.Pid()) + " 2>/dev/null").empty()
+            || vox1.Wait(0);
     }));
     ASSERT_EQ(kill(server.Pid(), SIGKILL), 0);
     const std::optional<int> status = vox1.Wait();
@@ -380,9 +379,10 @@ TEST(WindowProcess, OnXvfbTheWindowComesBackAsItWasLeft)
     // Damaged: one line, a size of the window's own; the file written anew.
     std::ofstream(file) << "width=800\nheight=six hundred\n";
     run({"--square-pixels"}, {});
-    EXPECT_EQ(ReadFile(dir.path / "stderr"), "vox1: ignoring " + file.string() +
-                                                 ": line 2 (height=six hundred) is not a setting of vox1's; it is "
-                                                 "written anew at the end\n");
+    EXPECT_EQ(ReadFile(dir.path / "stderr"),
+              "vox1: ignoring " + file.string()
+                  + ": line 2 (height=six hundred) is not a setting of vox1's; it is "
+                    "written anew at the end\n");
     EXPECT_TRUE(setting("pixels=square") && setting("fullscreen=0") && setting("mute=0")) << ReadFile(file);
     EXPECT_FALSE(setting("height=six hundred")) << ReadFile(file);
 
@@ -393,8 +393,8 @@ TEST(WindowProcess, OnXvfbTheWindowComesBackAsItWasLeft)
     EXPECT_NE(geometry.find("Position: 70,90"), std::string::npos) << geometry;
     EXPECT_NE(geometry.find("Geometry: 900x650"), std::string::npos) << geometry;
     EXPECT_EQ(ReadFile(dir.path / "stderr"), "");
-    EXPECT_TRUE(setting("width=900") && setting("height=650") && setting("x=70") && setting("y=90") &&
-                setting("pixels=square") && setting("mute=1"))
+    EXPECT_TRUE(setting("width=900") && setting("height=650") && setting("x=70") && setting("y=90") && setting("pixels=square")
+                && setting("mute=1"))
         << ReadFile(file);
 
     // Options win over the file and are kept; the window moved and resized
@@ -402,8 +402,8 @@ TEST(WindowProcess, OnXvfbTheWindowComesBackAsItWasLeft)
     geometry = run({"--aspect-43", "--sound"}, {"windowmove %w 200 150", "windowsize %w 1000 700"});
     EXPECT_NE(geometry.find("Position: 200,150"), std::string::npos) << geometry;
     EXPECT_NE(geometry.find("Geometry: 1000x700"), std::string::npos) << geometry;
-    EXPECT_TRUE(setting("width=1000") && setting("height=700") && setting("x=200") && setting("y=150") &&
-                setting("pixels=4:3") && setting("mute=0") && setting("fullscreen=0"))
+    EXPECT_TRUE(setting("width=1000") && setting("height=700") && setting("x=200") && setting("y=150") && setting("pixels=4:3")
+                && setting("mute=0") && setting("fullscreen=0"))
         << ReadFile(file);
     EXPECT_EQ(ReadFile(dir.path / "stderr"), "");
 }
@@ -436,7 +436,8 @@ TEST(WindowProcess, WithoutTheWindowsModuleOrSdlTheWindowExits2WithOneLine)
         TempDir dir(c.name);
         fs::copy_file(VOX1_PROGRAM, dir.path / "vox1");
         if (c.module != nullptr) std::ofstream(dir.path / "vox1-window.so", std::ios::binary) << *c.module;
-        const std::string program = "cd " + dir.path.string() + " && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen ./vox1";
+        const std::string program
+            = "cd " + dir.path.string() + " && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen ./vox1";
         EXPECT_EQ(Shell(program + " --window < /dev/null > /dev/null 2> err; echo $?"), "2\n");
         const std::string message = ReadFile(dir.path / "err");
         EXPECT_EQ(message.rfind(std::string("vox1: ") + c.says, 0), 0u) << message;
@@ -495,23 +496,22 @@ TEST(WindowProcess, WhatOtherProgramsDoToTheWindowEndsItSo)
 {
     if (!HaveXvfb()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     // WM_DELETE_WINDOW as a window manager sends it, from an X client of the test's own.
-    const std::string deleteWindow =
-        "/usr/bin/python3 -c 'import sys, ctypes\n"
-        "x = ctypes.CDLL(\"libX11.so.6\")\n"
-        "x.XOpenDisplay.restype = ctypes.c_void_p\n"
-        "x.XInternAtom.restype = ctypes.c_ulong\n"
-        "d = ctypes.c_void_p(x.XOpenDisplay(None))\n"
-        "w = ctypes.c_ulong(int(sys.argv[1]))\n"
-        "protocols = x.XInternAtom(d, b\"WM_PROTOCOLS\", 0)\n"
-        "delete = x.XInternAtom(d, b\"WM_DELETE_WINDOW\", 0)\n"
-        "ev = (ctypes.c_long * 24)()\n"
-        "ev[0] = 33; ev[4] = w.value; ev[5] = protocols; ev[6] = 32; ev[7] = delete\n"
-        "x.XSendEvent(d, w, 0, 0, ev)\n"
-        "x.XCloseDisplay(d)' ";
+    const std::string deleteWindow = "/usr/bin/python3 -c 'import sys, ctypes\n"
+                                     "x = ctypes.CDLL(\"libX11.so.6\")\n"
+                                     "x.XOpenDisplay.restype = ctypes.c_void_p\n"
+                                     "x.XInternAtom.restype = ctypes.c_ulong\n"
+                                     "d = ctypes.c_void_p(x.XOpenDisplay(None))\n"
+                                     "w = ctypes.c_ulong(int(sys.argv[1]))\n"
+                                     "protocols = x.XInternAtom(d, b\"WM_PROTOCOLS\", 0)\n"
+                                     "delete = x.XInternAtom(d, b\"WM_DELETE_WINDOW\", 0)\n"
+                                     "ev = (ctypes.c_long * 24)()\n"
+                                     "ev[0] = 33; ev[4] = w.value; ev[5] = protocols; ev[6] = 32; ev[7] = delete\n"
+                                     "x.XSendEvent(d, w, 0, 0, ev)\n"
+                                     "x.XCloseDisplay(d)' ";
     struct Case {
         const char* name;
         std::string command;   // followed by the window's id
-        int seconds;           // the time it may take to end
+        int seconds;   // the time it may take to end
         int status;
         const char* stderrText;
     };
@@ -550,8 +550,8 @@ TEST(WindowProcess, TheFirstWindowFitsTheScreen)
         const char* geometry;
     };
     const Case cases[] = {
-        {640, 480, "--aspect-43", "640x480"},     {1280, 1024, "--aspect-43", "720x540"},
-        {1920, 1080, "--aspect-43", "1440x1080"}, {640, 480, "--square-pixels", "640x355"},
+        {640, 480, "--aspect-43", "640x480"},        {1280, 1024, "--aspect-43", "720x540"},
+        {1920, 1080, "--aspect-43", "1440x1080"},    {640, 480, "--square-pixels", "640x355"},
         {1920, 1080, "--square-pixels", "1440x800"},
     };
     for (const Case& c : cases) {
@@ -587,8 +587,10 @@ TEST(WindowProcess, NoSoundIsSaidOnceOnlyWhenSoundWasAskedFor)
         bool said;
     };
     const Case cases[] = {
-        {nullptr, "no-such-driver", false}, {"--sound", "no-such-driver", true},
-        {"--mute", "no-such-driver", false}, {"--sound", "dummy", false},
+        {nullptr, "no-such-driver", false},
+        {"--sound", "no-such-driver", true},
+        {"--mute", "no-such-driver", false},
+        {"--sound", "dummy", false},
     };
     XServer x("sound", 1024, 768);
     ASSERT_FALSE(x.Display().empty());
@@ -622,4 +624,4 @@ TEST(WindowProcess, NoSoundIsSaidOnceOnlyWhenSoundWasAskedFor)
     }
 }
 
-}  // namespace
+}   // namespace

@@ -10,29 +10,29 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <utility>
-#include <filesystem>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
 
 #include "app/program.h"
-#include "frontend/core/render.h"
 #include "frontend/core/realtime_host.h"
+#include "frontend/core/render.h"
 #include "frontend/headless/headless.h"
 #include "frontend/window/notice.h"
 #include "frontend/window/screen.h"
 #include "frontend/window/size.h"
-#include "tests/frontend/window_module.h"
 #include "platform/adapter.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
+#include "tests/frontend/window_module.h"
 
 namespace {
 
@@ -42,21 +42,32 @@ namespace fs = std::filesystem;
 // just written a screenshot, presents the same moment in the window.
 class SameMoment final : public Host {
 public:
-    SameMoment(Host& inner, TestWindow& screen, fs::path dir) : inner_(inner), screen_(screen), dir_(std::move(dir)) {}
+    SameMoment(Host& inner, TestWindow& screen, fs::path dir) : inner_(inner), screen_(screen), dir_(std::move(dir)) { }
 
     int64_t NowNs() override { return inner_.NowNs(); }
-    void WaitUntil(int64_t deadlineNs) override { Checked([&] { inner_.WaitUntil(deadlineNs); }); }
-    void WaitForKey() override { Checked([&] { inner_.WaitForKey(); }); }
-    void KeyLook() override { Checked([&] { inner_.KeyLook(); }); }
-    void KeyIdle() override { Checked([&] { inner_.KeyIdle(); }); }
+    void WaitUntil(int64_t deadlineNs) override
+    {
+        Checked([&] { inner_.WaitUntil(deadlineNs); });
+    }
+    void WaitForKey() override
+    {
+        Checked([&] { inner_.WaitForKey(); });
+    }
+    void KeyLook() override
+    {
+        Checked([&] { inner_.KeyLook(); });
+    }
+    void KeyIdle() override
+    {
+        Checked([&] { inner_.KeyIdle(); });
+    }
     void DuringOutput() override { inner_.DuringOutput(); }
 
     std::vector<Image> shown;
 
 private:
     // A snapshot can be the last thing a wait does before the run ends.
-    template <typename Wait>
-    void Checked(Wait wait)
+    template <typename Wait> void Checked(Wait wait)
     {
         try {
             wait();
@@ -114,7 +125,7 @@ Image ReadPng(const fs::path& path)
     return image;
 }
 
-class Window : public testing::TestWithParam<WindowScreen::Presentation> {};
+class Window : public testing::TestWithParam<WindowScreen::Presentation> { };
 
 TEST_P(Window, MenuFramesMatchTheHeadlessScreenshotsPixelForPixel)
 {
@@ -154,7 +165,8 @@ TEST_P(Window, MenuFramesMatchTheHeadlessScreenshotsPixelForPixel)
             for (int y = 0; y < got.height; ++y) {
                 for (int x = 0; x < got.width; ++x) {
                     const bool inside = x >= target.x && x < target.x + target.w && y >= target.y && y < target.y + target.h;
-                    const uint32_t want = inside ? expected.pixels[static_cast<size_t>(((y - target.y) / 2) * 720 + (x - target.x) / 2)] : 0;
+                    const uint32_t want
+                        = inside ? expected.pixels[static_cast<size_t>(((y - target.y) / 2) * 720 + (x - target.x) / 2)] : 0;
                     wrong += (got.pixels[static_cast<size_t>(y * got.width + x)] & 0xFFFFFF) != want;
                 }
             }
@@ -395,7 +407,7 @@ TEST(FitPicture, WholeMultiplesByDefaultAndFourToThreeOnRequest)
     EXPECT_TRUE(eq(FitPicture(800, 1000, 320, 200, true), {0, 200, 800, 600}));
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -409,10 +421,11 @@ TEST(FirstWindowSize, LargestSharpSizeInsideTheArea)
         WindowSize expected;
     };
     const Case cases[] = {
-        {1920, 1080, true, {1440, 1080}}, {1920, 1053, true, {720, 540}},  {1280, 1024, true, {720, 540}},
-        {640, 480, true, {640, 480}},     {3840, 2160, true, {2880, 2160}}, {600, 200, true, {266, 199}},
-        {1920, 1080, false, {1440, 800}}, {640, 480, false, {640, 355}},    {720, 400, false, {720, 400}},
-        {0, 0, true, {1, 1}},
+        {1920, 1080, true, {1440, 1080}}, {1920, 1053, true, {720, 540}},
+        {1280, 1024, true, {720, 540}},   {640, 480, true, {640, 480}},
+        {3840, 2160, true, {2880, 2160}}, {600, 200, true, {266, 199}},
+        {1920, 1080, false, {1440, 800}}, {640, 480, false, {640, 355}},
+        {720, 400, false, {720, 400}},    {0, 0, true, {1, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + (c.aspect43 ? " 4:3" : " square"));
@@ -454,4 +467,4 @@ TEST(WindowSpeakerQuiet, NoSoundCardPrintsNothing)
     EXPECT_EQ(said, "");
 }
 
-}  // namespace
+}   // namespace

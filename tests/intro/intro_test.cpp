@@ -84,9 +84,9 @@ TEST(IntroTest, KeysFromSpaceUpEchoStarsAndOtherKeysDoNothing)
 {
     // Stars: a b Up(72) F1(59) Ctrl+Home(119) Alt+3(122) Ctrl+Backspace(127)
     // ł(146) Space. Nothing: Esc Tab Ctrl+A(1) Ctrl+Enter(10) Alt+Q(scan 16).
-    const HeadlessResult result = RunIntroScript(
-        "type:ab Esc Tab Ctrl+a Ctrl+Enter Alt+q Up F1 Ctrl+Home Alt+3 Ctrl+Backspace ł Space snap "
-        "Backspace snap Enter");
+    const HeadlessResult result
+        = RunIntroScript("type:ab Esc Tab Ctrl+a Ctrl+Enter Alt+q Up F1 Ctrl+Home Alt+3 Ctrl+Backspace ł Space snap "
+                         "Backspace snap Enter");
     const Snapshot& typed = Record(result, 0, "snap");
     ExpectText(typed, 47, 12, "*********", 0x0F);
     EXPECT_EQ(typed.Code(56, 12), ' ');
@@ -127,8 +127,8 @@ TEST(IntroTest, StarsGoOnPastTheInputLimitAndScrollTheScreenAtTheBottom)
 {
     // From column 47 of row 12, star 1074 lands in column 80 of row 25 and
     // the cursor's move past it scrolls the screen up one row.
-    const HeadlessResult result = RunIntroScript("snap type:" + std::string(300, 'x') + " snap type:" + std::string(774, 'y') +
-                                      " snap Enter");
+    const HeadlessResult result
+        = RunIntroScript("snap type:" + std::string(300, 'x') + " snap type:" + std::string(774, 'y') + " snap Enter");
     const Snapshot& start = Record(result, 0, "snap");
     const Snapshot& past = Record(result, 1, "snap");
     EXPECT_EQ(past.cursorColumn, 27);
@@ -168,8 +168,7 @@ TEST(IntroTest, LettersFallThenTheCreditsShowAndTheScreenClears)
         const std::vector<uint16_t> after = Stack(credits, column, 6);
         EXPECT_EQ(after, before) << "column " << column;
         for (int row = 26 - static_cast<int>(after.size()); row <= 25; ++row) {
-            EXPECT_FALSE(credits.Code(column, row) == ' ' && (credits.Attr(column, row) & 0x70) == 0)
-                << column << "," << row;
+            EXPECT_FALSE(credits.Code(column, row) == ' ' && (credits.Attr(column, row) & 0x70) == 0) << column << "," << row;
         }
     }
 
@@ -243,4 +242,4 @@ TEST(IntroTest, TheMenuTickerContinuesTheWelcomeLineAndEveryScreenHasTheNational
     EXPECT_TRUE(FontIsBuiltinWithNationalLetters(end));
 }
 
-}  // namespace
+}   // namespace

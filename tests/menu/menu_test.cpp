@@ -70,8 +70,8 @@ TEST(Menu, KeysMoveTheHighlight)
 
 TEST(Menu, OtherCodesLeaveTheScreenAsItIs)
 {
-    const char* keys[] = {"x", "h", "p", "Left", "Right", "Home", "PgDn", "F1", "Tab", "Space",
-                          "Backspace", "Ctrl+Home", "Alt+3", "w", "z", "1"};
+    const char* keys[] = {"x",   "h",     "p",         "Left",      "Right", "Home", "PgDn", "F1",
+                          "Tab", "Space", "Backspace", "Ctrl+Home", "Alt+3", "w",    "z",    "1"};
     std::string script = "snap ";
     for (const char* key : keys) script += std::string(key) + " snap ";
     const auto snaps = Snaps(RunScript(script));
@@ -132,4 +132,4 @@ TEST(Menu, EscapeLeavesAndEnterGivesTheHighlightedArticleBack)
     EXPECT_EQ(chosenArticle, 0);
 }
 
-}  // namespace
+}   // namespace

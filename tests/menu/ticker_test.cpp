@@ -97,8 +97,7 @@ TEST(Ticker, ColumnStepWaitsForTheStartOfTheNextRetrace)
     const Case cases[] = {
         {"before a retrace", 0, 0, kRetraceStartNs},
         {"inside a retrace", kRetraceStartNs + kLineNs, 0, kFrameNs + kRetraceStartNs},
-        {"inside a retrace, then the pause", kRetraceStartNs + kLineNs, 50,
-         kFrameNs + kRetraceStartNs + 50'000'000},
+        {"inside a retrace, then the pause", kRetraceStartNs + kLineNs, 50, kFrameNs + kRetraceStartNs + 50'000'000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -218,9 +217,8 @@ TEST(Ticker, OneRoundShowsEachTextsShownCharactersOnce)
         ++steps;
         seen.emplace_back(textBefore, positionBefore);
         if (currentTickerText != textBefore && currentTickerText != 1) seen.emplace_back(currentTickerText, 1);
-        const auto character = [](std::pair<int, int> at) {
-            return static_cast<uint8_t>(TextOf(at.first)[static_cast<size_t>(at.second - 1)]);
-        };
+        const auto character
+            = [](std::pair<int, int> at) { return static_cast<uint8_t>(TextOf(at.first)[static_cast<size_t>(at.second - 1)]); };
         ASSERT_EQ(CodeAt(80, 24), character(seen.back()));
         if (seen.size() - seenBefore == 2) {
             ASSERT_EQ(CodeAt(79, 24), character(seen[seen.size() - 2]));
@@ -282,4 +280,4 @@ TEST(Ticker, PositionCarriesOverAnArticleVisit)
     EXPECT_EQ(tickerPosition, 39);
 }
 
-}  // namespace
+}   // namespace

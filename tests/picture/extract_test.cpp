@@ -41,7 +41,8 @@ void FillPageRows()
 
 class Extract : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         WriteFile(exe, MakeExecutable(block));
         OverridePictureSource(exe);
     }
@@ -78,7 +79,7 @@ TEST_F(Extract, WritesTheBlockIntoTdBmpAndWipesTheBoxTwiceAlike)
         EXPECT_EQ(TextAttr, 0x00);
     }
     EXPECT_EQ(OpenFdCount(), fdsBefore);
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(::stat("td.bmp", &info), 0);
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -99,8 +100,8 @@ TEST_F(Extract, TheConfirmationBlinksNineTimesEndingWhite)
         std::vector<uint8_t> boxAttrs;
         for (int row = 17; row <= 19; ++row)
             for (int column = 21; column <= 58; ++column) boxAttrs.push_back(AttrAt(column, row));
-        seen.push_back({waitNs / 1'000'000, AttrAt(23, 18), RowText(17, 21, 38), RowText(18, 21, 38),
-                        RowText(19, 21, 38), boxAttrs});
+        seen.push_back(
+            {waitNs / 1'000'000, AttrAt(23, 18), RowText(17, 21, 38), RowText(18, 21, 38), RowText(19, 21, 38), boxAttrs});
     };
     RunEnd end = RunOnPc(host, [] {
         // The page leaves its status line's colours set (here with the blink
@@ -182,9 +183,12 @@ TEST_F(Extract, EveryByteGoesThroughTheConsoleAsACharacter)
     for (size_t k = 0; k < block.size(); ++k) {
         ASSERT_EQ(shown[k], expected) << "pass " << k + 1;
         const uint8_t b = block[k];
-        if (b == 7) expected = ']';
-        else if (b == 8) expected = ' ';
-        else if (b != 10 && b != 13) expected = b;
+        if (b == 7)
+            expected = ']';
+        else if (b == 8)
+            expected = ' ';
+        else if (b != 10 && b != 13)
+            expected = b;
     }
     bool all[256] = {};
     for (uint8_t b : block) all[b] = true;
@@ -212,7 +216,7 @@ TEST_F(Extract, ASymbolicLinkNamedTdBmpIsReplacedNotFollowed)
     ASSERT_FALSE(end.exited) << end.message;
 
     EXPECT_EQ(ReadFile("other.txt"), (Bytes{'k', 'e', 'e', 'p'}));
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(::lstat("td.bmp", &info), 0);
     EXPECT_TRUE(S_ISREG(info.st_mode));
     EXPECT_EQ(ReadFile("td.bmp"), block);
@@ -260,4 +264,4 @@ TEST_F(Extract, AnAbruptEndDuringTheCopyLeavesNoPartialFile)
     EXPECT_EQ(ListDir("."), std::vector<std::string>{"td.bmp"});
 }
 
-}  // namespace
+}   // namespace

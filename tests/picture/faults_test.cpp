@@ -37,7 +37,8 @@ Bytes Screen()
 // A page stand-in: something on every row, so a stray clear shows.
 void DrawSomething()
 {
-    for (uint16_t i = 0; i < 2000; ++i) PokeW(0xB800, static_cast<uint16_t>(i * 2), static_cast<uint16_t>(0x1F00 | ('A' + i % 26)));
+    for (uint16_t i = 0; i < 2000; ++i)
+        PokeW(0xB800, static_cast<uint16_t>(i * 2), static_cast<uint16_t>(0x1F00 | ('A' + i % 26)));
 }
 
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
@@ -53,32 +54,45 @@ struct SourceCase {
     std::function<Bytes()> contents;   // the executable; empty optional below: no file at all
     bool exists;
     int code;
-    const char* sentence;              // a piece of the sentence on standard error; "" for none
+    const char* sentence;   // a piece of the sentence on standard error; "" for none
 };
 
 const std::vector<SourceCase>& SourceCases()
 {
     static const std::vector<SourceCase> cases = {
         {"cut short by one byte",
-         [] { Bytes e = MakeExecutable(MakePictureBlock()); e.pop_back(); return e; }, true, 100,
-         "do not begin with the BMP signature \"BM\""},
+         [] {
+             Bytes e = MakeExecutable(MakePictureBlock());
+             e.pop_back();
+             return e;
+         },
+         true, 100, "do not begin with the BMP signature \"BM\""},
         {"cut short by the whole picture", [] { return MakeExecutable({}, 3000); }, true, 100,
          "it is 3000 bytes long, shorter than the picture alone"},
         {"cut to ten bytes of picture",
-         [] { Bytes b = MakePictureBlock(); b.resize(10); return MakeExecutable(b, 3000); }, true, 100,
-         "it is 3010 bytes long"},
-        {"ending in something else",
-         [] { return MakeExecutable(MakeExecutable({}, 65'078), 3000); }, true, 100,
+         [] {
+             Bytes b = MakePictureBlock();
+             b.resize(10);
+             return MakeExecutable(b, 3000);
+         },
+         true, 100, "it is 3010 bytes long"},
+        {"ending in something else", [] { return MakeExecutable(MakeExecutable({}, 65'078), 3000); }, true, 100,
          "do not begin with the BMP signature"},
         {"a picture stored top row first",
-         [] { return MakeExecutable(WithField(MakePictureBlock(), 22, {0x38, 0xFF, 0xFF, 0xFF})); }, true, 100,
-         "give the BMP height as -200 instead of 200"},
+         [] {
+             return MakeExecutable(WithField(MakePictureBlock(), 22, {0x38, 0xFF, 0xFF, 0xFF}));
+         },
+         true, 100, "give the BMP height as -200 instead of 200"},
         {"a picture of 16 colours",
-         [] { return MakeExecutable(WithField(MakePictureBlock(), 28, {4, 0})); }, true, 100,
-         "give the BMP number of bits per pixel as 4 instead of 8"},
+         [] {
+             return MakeExecutable(WithField(MakePictureBlock(), 28, {4, 0}));
+         },
+         true, 100, "give the BMP number of bits per pixel as 4 instead of 8"},
         {"a compressed picture",
-         [] { return MakeExecutable(WithField(MakePictureBlock(), 30, {1, 0, 0, 0})); }, true, 100,
-         "give the BMP compression as 1 instead of 0"},
+         [] {
+             return MakeExecutable(WithField(MakePictureBlock(), 30, {1, 0, 0, 0}));
+         },
+         true, 100, "give the BMP compression as 1 instead of 0"},
         {"no file at all", [] { return Bytes{}; }, false, 2, ""},
     };
     return cases;
@@ -156,7 +170,7 @@ struct DiskCase {
 
 void PrintTo(const DiskCase& c, std::ostream* out) { *out << c.name; }
 
-class DiskFault : public testing::TestWithParam<DiskCase> {};
+class DiskFault : public testing::TestWithParam<DiskCase> { };
 
 // Puts a directory's mode back so that it can be removed.
 struct ModeBack {
@@ -198,8 +212,7 @@ TEST_P(DiskFault, TheEarlierFileSurvivesAndNoTemporaryIsLeft)
         RunEnd end = RunOnPc(host, [] { ExtractPicture(); });
         EXPECT_TRUE(end.exited);
         EXPECT_EQ(end.code, c.code);
-        EXPECT_TRUE(StartsWith(end.message, "Runtime error " + std::to_string(1000 + c.code).substr(1) + " at "))
-            << end.message;
+        EXPECT_TRUE(StartsWith(end.message, "Runtime error " + std::to_string(1000 + c.code).substr(1) + " at ")) << end.message;
         // One sentence says what the system said, as for a bad picture.
         EXPECT_TRUE(StartsWith(end.stderrText, c.reason)) << end.stderrText;
         EXPECT_EQ(std::count(end.stderrText.begin(), end.stderrText.end(), '\n'), 1) << end.stderrText;
@@ -257,10 +270,9 @@ TEST(PictureFaults, TheHeaderCheckCoversTheShapeFieldsOnly)
         bool rejected;
     };
     const std::vector<Field> fields = {
-        {0, {'M'}, true},        {1, {'B'}, true},        {2, {0x37}, true},     {6, {1}, false},
-        {10, {0x37}, true},      {14, {12}, true},        {18, {0x41}, true},    {22, {0xC9}, true},
-        {26, {2}, true},         {28, {24}, true},        {30, {2}, true},       {34, {0}, false},
-        {38, {0xFF, 0xFF}, false}, {46, {0x10}, false},    {50, {0x10}, false},
+        {0, {'M'}, true}, {1, {'B'}, true},   {2, {0x37}, true},         {6, {1}, false},     {10, {0x37}, true},
+        {14, {12}, true}, {18, {0x41}, true}, {22, {0xC9}, true},        {26, {2}, true},     {28, {24}, true},
+        {30, {2}, true},  {34, {0}, false},   {38, {0xFF, 0xFF}, false}, {46, {0x10}, false}, {50, {0x10}, false},
     };
     for (const Field& f : fields) {
         Bytes header = WithField(good, f.at, f.value);
@@ -268,4 +280,4 @@ TEST(PictureFaults, TheHeaderCheckCoversTheShapeFieldsOnly)
     }
 }
 
-}  // namespace
+}   // namespace

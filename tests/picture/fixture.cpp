@@ -1,7 +1,6 @@
 // fixture.cpp - picture files and folders for the picture tests.
 #include "tests/picture/fixture.h"
 
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -10,7 +9,6 @@
 #include <stdexcept>
 
 #include <gtest/gtest.h>
-
 
 namespace {
 
@@ -26,7 +24,7 @@ void Put32(Bytes& b, size_t at, uint32_t v)
     Put16(b, at + 2, v >> 16);
 }
 
-}  // namespace
+}   // namespace
 
 uint8_t PixelOf(int x, int y) { return static_cast<uint8_t>(x * 3 + y * 7 + (x * y) / 11); }
 

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "content/issue.h"
-#include "frontend/headless/headless.h"
 #include "frontend/core/speaker_sound.h"
+#include "frontend/headless/headless.h"
 #include "picture/source.h"
 #include "platform/console.h"
 #include "reader/navigation.h"
@@ -60,14 +60,16 @@ Bytes TopRowFirst(const Bytes& block)
 
 class PicturePage : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_NE(PictureArticle(), 0) << "no page offers the picture";
         WriteFile(exe, MakeExecutable(block, 40'000));
         OverridePictureSource(exe);
     }
     void TearDown() override { OverridePictureSource(""); }
 
-    HeadlessResult Run(const std::string& script) {
+    HeadlessResult Run(const std::string& script)
+    {
         HeadlessOptions options;
         options.script = script;
         return RunHeadless(options, PicturePageProgram);
@@ -124,10 +126,10 @@ TEST_F(PicturePage, WritesTdBmpAndRepaintsThePage)
         ASSERT_EQ(after.mode, 3);
         for (int row = 1; row <= 25; ++row) {
             for (int column = 1; column <= 80; ++column) {
-                const bool samePage = after.Code(column, row) == page.Code(column, row) &&
-                                      after.Attr(column, row) == page.Attr(column, row);
-                const bool wiped = row >= 17 && row <= 19 && column >= 21 && column <= 63 &&
-                                   after.Code(column, row) == ' ' && after.Attr(column, row) == 0x00;
+                const bool samePage
+                    = after.Code(column, row) == page.Code(column, row) && after.Attr(column, row) == page.Attr(column, row);
+                const bool wiped = row >= 17 && row <= 19 && column >= 21 && column <= 63 && after.Code(column, row) == ' '
+                    && after.Attr(column, row) == 0x00;
                 // A carriage return among the last bytes sends the end of the
                 // box row to columns 1-8 of row 18; the page may not cover it.
                 const bool leftOfBox = row == 18 && column <= 8;
@@ -163,8 +165,7 @@ TEST_F(PicturePage, TheCopyRingsABellForEvery07hByteAndTheWavFileHoldsIt)
     ASSERT_EQ(r.records.size(), 5u) << r.stdoutText << r.error;
     EXPECT_EQ(r.exitStatus, 124);
     const auto record = [&](const std::string& why, size_t nth) {
-        return *std::find_if(r.records.begin(), r.records.end(),
-                             [&](const Snapshot& s) { return s.why == why && nth-- == 0; });
+        return *std::find_if(r.records.begin(), r.records.end(), [&](const Snapshot& s) { return s.why == why && nth-- == 0; });
     };
     EXPECT_EQ(record("snap", 0).bells, 0u);
     EXPECT_FALSE(record("snap", 0).speaker);
@@ -185,7 +186,7 @@ TEST_F(PicturePage, TheCopyRingsABellForEvery07hByteAndTheWavFileHoldsIt)
         for (int i = bytes - 1; i >= 0; --i) v = v << 8 | wav[at + static_cast<size_t>(i)];
         return v;
     };
-    EXPECT_EQ(le(22, 2), 1u);    // mono
+    EXPECT_EQ(le(22, 2), 1u);   // mono
     EXPECT_EQ(le(34, 2), 16u);   // 16 bits
     const uint32_t rate = le(24, 4);
     ASSERT_EQ(rate, static_cast<uint32_t>(kWavRate));
@@ -204,4 +205,4 @@ TEST_F(PicturePage, TheCopyRingsABellForEvery07hByteAndTheWavFileHoldsIt)
     EXPECT_EQ(ListDir("."), (std::vector<std::string>{"speaker.wav", "td.bmp"}));
 }
 
-}  // namespace
+}   // namespace

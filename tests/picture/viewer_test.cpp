@@ -38,7 +38,8 @@ Bytes UprightPixels()
 
 class Viewer : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         WriteFile(exe, MakeExecutable(MakePictureBlock()));
         OverridePictureSource(exe);
     }
@@ -124,4 +125,4 @@ TEST_F(Viewer, CtrlBreakAtTheKeyWaitEndsTheProgramWithTheFileClosed)
     EXPECT_EQ(OpenFdCount(), fdsBefore);
 }
 
-}  // namespace
+}   // namespace

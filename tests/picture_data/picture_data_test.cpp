@@ -24,24 +24,28 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr size_t kPictureBlockSize = 65'078;
 
-Bytes ReadFile(const fs::path& path) {
+Bytes ReadFile(const fs::path& path)
+{
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void WriteFile(const fs::path& path, const Bytes& data) {
+void WriteFile(const fs::path& path, const Bytes& data)
+{
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
 }
 
-uint32_t Le(const Bytes& b, size_t offset, size_t size) {
+uint32_t Le(const Bytes& b, size_t offset, size_t size)
+{
     uint32_t v = 0;
     for (size_t i = size; i-- > 0;) v = v << 8 | b[offset + i];
     return v;
 }
 
 // Runs a command line quietly and gives its exit code.
-int RunQuietly(const std::string& command) {
+int RunQuietly(const std::string& command)
+{
     const int status = std::system((command + " >/dev/null 2>&1").c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -50,15 +54,17 @@ std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
 
 class PictureData : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("vox1_picture_data_" + std::to_string(getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path()
+            / ("vox1_picture_data_" + std::to_string(getpid()) + "_"
+               + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    Bytes Generate(const std::string& name) {
+    Bytes Generate(const std::string& name)
+    {
         EXPECT_EQ(RunQuietly(std::string(VOX1_PICTUREGEN) + " " + Quote(dir / name)), 0);
         return ReadFile(dir / name);
     }
@@ -66,14 +72,16 @@ protected:
     fs::path dir;
 };
 
-TEST_F(PictureData, GeneratorWritesTheSameBytesEveryRun) {
+TEST_F(PictureData, GeneratorWritesTheSameBytesEveryRun)
+{
     const Bytes first = Generate("a.bmp");
     const Bytes second = Generate("b.bmp");
     ASSERT_EQ(first.size(), kPictureBlockSize);
     EXPECT_TRUE(first == second);
 }
 
-TEST_F(PictureData, HeaderHasTheFixedLayout) {
+TEST_F(PictureData, HeaderHasTheFixedLayout)
+{
     const Bytes bmp = Generate("p.bmp");
     ASSERT_EQ(bmp.size(), kPictureBlockSize);
     EXPECT_EQ(bmp[0], 'B');
@@ -84,17 +92,20 @@ TEST_F(PictureData, HeaderHasTheFixedLayout) {
         uint32_t value;
     };
     const Field fields[] = {
-        {"file size", 2, 4, 65'078},   {"reserved", 6, 4, 0},        {"pixel offset", 10, 4, 1'078},
-        {"info header size", 14, 4, 40}, {"width", 18, 4, 320},      {"height", 22, 4, 200},
-        {"planes", 26, 2, 1},          {"bits per pixel", 28, 2, 8}, {"compression", 30, 4, 0},
-        {"image size", 34, 4, 64'000}, {"colours used", 46, 4, 0},   {"important colours", 50, 4, 0},
+        {"file size", 2, 4, 65'078},    {"reserved", 6, 4, 0},
+        {"pixel offset", 10, 4, 1'078}, {"info header size", 14, 4, 40},
+        {"width", 18, 4, 320},          {"height", 22, 4, 200},
+        {"planes", 26, 2, 1},           {"bits per pixel", 28, 2, 8},
+        {"compression", 30, 4, 0},      {"image size", 34, 4, 64'000},
+        {"colours used", 46, 4, 0},     {"important colours", 50, 4, 0},
     };
     for (const Field& f : fields) EXPECT_EQ(Le(bmp, f.offset, f.size), f.value) << f.name;
 }
 
 // The colour table is 8-bit (the viewer drops the two low bits of each
 // component), and the picture is a picture, not a blank or a test pattern.
-TEST_F(PictureData, ColoursUseTheFullRangeAndThePictureIsDrawn) {
+TEST_F(PictureData, ColoursUseTheFullRangeAndThePictureIsDrawn)
+{
     const Bytes bmp = Generate("p.bmp");
     ASSERT_EQ(bmp.size(), kPictureBlockSize);
     int brightest = 0;
@@ -117,7 +128,8 @@ TEST_F(PictureData, ColoursUseTheFullRangeAndThePictureIsDrawn) {
 // has no frame on the monitor. And each region is dithered in its own
 // colours: nothing blue on the red ball, nothing of the warm floor in the
 // sky and its clouds.
-TEST_F(PictureData, BlackBorderAndNoSpecksOfOtherColours) {
+TEST_F(PictureData, BlackBorderAndNoSpecksOfOtherColours)
+{
     const Bytes bmp = Generate("p.bmp");
     ASSERT_EQ(bmp.size(), kPictureBlockSize);
     EXPECT_EQ(Le(bmp, 54, 4), 0u) << "colour 0 is (0, 0, 0)";
@@ -145,7 +157,8 @@ TEST_F(PictureData, BlackBorderAndNoSpecksOfOtherColours) {
     EXPECT_NE(std::find(bmp.begin() + 1'078, bmp.end(), 0x07), bmp.end());
 }
 
-TEST_F(PictureData, AppendLeavesThePictureLastAndOnlyOnce) {
+TEST_F(PictureData, AppendLeavesThePictureLastAndOnlyOnce)
+{
     const Bytes picture = Generate("p.bmp");
     ASSERT_EQ(picture.size(), kPictureBlockSize);
     const Bytes program = {0x7F, 'E', 'L', 'F', 1, 2, 3, 4, 5};
@@ -153,10 +166,16 @@ TEST_F(PictureData, AppendLeavesThePictureLastAndOnlyOnce) {
     const std::string append = std::string(VOX1_APPEND) + " " + Quote(dir / "prog") + " " + Quote(dir / "p.bmp");
 
     // Before the picture its seal: "VXCK" and the picture's CRC-32 (zlib's).
-    const uint32_t crc = static_cast<uint32_t>(
-        crc32(crc32(0, nullptr, 0), picture.data(), static_cast<unsigned>(picture.size())));
-    const Bytes seal = {'V', 'X', 'C', 'K', static_cast<uint8_t>(crc), static_cast<uint8_t>(crc >> 8),
-                        static_cast<uint8_t>(crc >> 16), static_cast<uint8_t>(crc >> 24)};
+    const uint32_t crc
+        = static_cast<uint32_t>(crc32(crc32(0, nullptr, 0), picture.data(), static_cast<unsigned>(picture.size())));
+    const Bytes seal = {'V',
+                        'X',
+                        'C',
+                        'K',
+                        static_cast<uint8_t>(crc),
+                        static_cast<uint8_t>(crc >> 8),
+                        static_cast<uint8_t>(crc >> 16),
+                        static_cast<uint8_t>(crc >> 24)};
     for (int pass = 1; pass <= 2; ++pass) {
         ASSERT_EQ(RunQuietly(append), 0) << "pass " << pass;
         const Bytes result = ReadFile(dir / "prog");
@@ -167,7 +186,8 @@ TEST_F(PictureData, AppendLeavesThePictureLastAndOnlyOnce) {
     }
 }
 
-TEST_F(PictureData, BadArgumentsAndFilesAreRefused) {
+TEST_F(PictureData, BadArgumentsAndFilesAreRefused)
+{
     WriteFile(dir / "prog", {1, 2, 3});
     WriteFile(dir / "short.bmp", {'B', 'M', 0, 0});
     const std::string gen = VOX1_PICTUREGEN;
@@ -187,4 +207,4 @@ TEST_F(PictureData, BadArgumentsAndFilesAreRefused) {
     EXPECT_EQ(ReadFile(dir / "prog").size(), 3u) << "a refused append must not touch the program";
 }
 
-}  // namespace
+}   // namespace

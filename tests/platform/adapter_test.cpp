@@ -99,10 +99,14 @@ TEST_F(AdapterTest, ModeResetRestoresScreenPaletteFontAndCursor)
     for (int i = 0; i < 3; ++i) OutB(kPortDacData, 0);
     vga.planes[2][65 * 32] = 0xFF;
     Regs r;
-    r.ah = 0x01; r.ch = 0x20; r.cl = 0;
+    r.ah = 0x01;
+    r.ch = 0x20;
+    r.cl = 0;
     Int10(r);
     r = Regs{};
-    r.ah = 0x02; r.dh = 10; r.dl = 10;
+    r.ah = 0x02;
+    r.dh = 10;
+    r.dl = 10;
     Int10(r);
 
     r = Regs{};
@@ -132,9 +136,8 @@ TEST_F(AdapterTest, TextModeColoursAndDefaultDac)
     EXPECT_EQ(TextColourToDac(8), 56);
     EXPECT_EQ(TextColourToDac(15), 63);
     const Rgb expected[16] = {
-        {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-        {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-        {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+        {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA}, {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA},
+        {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA}, {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
         {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
     };
     for (uint8_t c = 0; c < 16; ++c) EXPECT_EQ(DacColour(TextColourToDac(c)), expected[c]) << int{c};
@@ -165,7 +168,7 @@ TEST_F(AdapterTest, Mode13IsLinearAndClearedWithItsPalette)
     EXPECT_EQ(vga.dac[16 * 3], 0);
     EXPECT_EQ(vga.dac[31 * 3], 0x3F);
     EXPECT_EQ(vga.dac[32 * 3 + 2], 0x3F);   // entry 32: blue
-    EXPECT_EQ(vga.dac[40 * 3], 0x3F);       // entry 40: red
+    EXPECT_EQ(vga.dac[40 * 3], 0x3F);   // entry 40: red
     EXPECT_EQ(vga.dac[247 * 3 + 2], 0x10);
     EXPECT_EQ(vga.dac[255 * 3], 0);
     EXPECT_FALSE(Cursor().visible);
@@ -173,13 +176,22 @@ TEST_F(AdapterTest, Mode13IsLinearAndClearedWithItsPalette)
 
 TEST_F(AdapterTest, CursorShapesAndHiding)
 {
-    struct Case { uint8_t start, end; bool visible; int first, last; };
+    struct Case {
+        uint8_t start, end;
+        bool visible;
+        int first, last;
+    };
     const Case cases[] = {
-        {6, 7, true, 13, 14}, {0, 7, true, 0, 15}, {0x20, 0, false, 0, 0}, {12, 13, true, 12, 13},
+        {6, 7, true, 13, 14},
+        {0, 7, true, 0, 15},
+        {0x20, 0, false, 0, 0},
+        {12, 13, true, 12, 13},
     };
     for (const Case& c : cases) {
         Regs r;
-        r.ah = 0x01; r.ch = c.start; r.cl = c.end;
+        r.ah = 0x01;
+        r.ch = c.start;
+        r.cl = c.end;
         Int10(r);
         EXPECT_EQ(Cursor().visible, c.visible) << int{c.start};
         if (c.visible) {
@@ -218,7 +230,7 @@ TEST(RetraceTest, FrameModelAndWaits)
     SetHost(nullptr);
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -298,4 +310,4 @@ TEST_F(AdapterTest, BlockStoresEqualByteStoresInEveryMemoryMode)
     }
 }
 
-}  // namespace
+}   // namespace

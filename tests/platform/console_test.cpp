@@ -21,10 +21,7 @@ protected:
     }
     void TearDown() override { SetHost(nullptr); }
 
-    static uint16_t Cell(int column, int row)
-    {
-        return PeekW(0xB800, static_cast<uint16_t>(((row - 1) * 80 + column - 1) * 2));
-    }
+    static uint16_t Cell(int column, int row) { return PeekW(0xB800, static_cast<uint16_t>(((row - 1) * 80 + column - 1) * 2)); }
     VirtualClockHost clock;
 };
 
@@ -52,18 +49,23 @@ TEST_F(ConsoleTest, StartsFromTheCellUnderTheCursor)
 
 TEST_F(ConsoleTest, ColourSettersMask)
 {
-    struct Case { uint8_t before; bool fore; uint8_t colour; uint8_t after; };
+    struct Case {
+        uint8_t before;
+        bool fore;
+        uint8_t colour;
+        uint8_t after;
+    };
     const Case cases[] = {
-        {0x8F, true, 0x04, 0x04},    // foreground keeps only the background bits
-        {0x17, true, 0x0E, 0x1E},
-        {0x8F, false, 13, 0xDF},     // background takes colour & 7, keeps blink
-        {0x07, false, 14, 0x67},
-        {0x70, false, 0, 0x00},
+        {0x8F, true, 0x04, 0x04},   // foreground keeps only the background bits
+        {0x17, true, 0x0E, 0x1E}, {0x8F, false, 13, 0xDF},   // background takes colour & 7, keeps blink
+        {0x07, false, 14, 0x67},  {0x70, false, 0, 0x00},
     };
     for (const Case& c : cases) {
         TextAttr = c.before;
-        if (c.fore) SetForeground(c.colour);
-        else SetBackground(c.colour);
+        if (c.fore)
+            SetForeground(c.colour);
+        else
+            SetBackground(c.colour);
         EXPECT_EQ(TextAttr, c.after) << std::hex << int{c.before} << " " << int{c.colour};
     }
 }
@@ -86,7 +88,7 @@ TEST_F(ConsoleTest, TextWrapsAfterColumn80AndScrollsAfterRow25)
     PutText("Z");   // the last cell: the screen scrolls up one row
     EXPECT_EQ(Cell(80, 24), 0x205A);
     EXPECT_EQ(Cell(1, 25), 0x2020);   // the new row is blank in TextAttr
-    EXPECT_EQ(Cell(1, 3), 0x1F63);    // row 4 moved to row 3
+    EXPECT_EQ(Cell(1, 3), 0x1F63);   // row 4 moved to row 3
     EXPECT_NE(Cell(1, 1) & 0xFF, 't');
     EXPECT_EQ(CursorColumn(), 1);
     EXPECT_EQ(CursorRow(), 25);
@@ -97,18 +99,18 @@ TEST_F(ConsoleTest, ControlBytesLeaveNoGlyph)
     MoveCursor(10, 5);
     PutText("ab\x08X");   // backspace: X over b
     EXPECT_EQ(Cell(11, 5) & 0xFF, 'X');
-    PutText("\x07");      // bell: nothing at all
+    PutText("\x07");   // bell: nothing at all
     EXPECT_EQ(CursorColumn(), 12);
     EXPECT_EQ(Cell(12, 5), 0x0720);
-    PutText("\rY");       // carriage return: column 1
+    PutText("\rY");   // carriage return: column 1
     EXPECT_EQ(Cell(1, 5) & 0xFF, 'Y');
-    PutText("\nZ");       // line feed: next row, same column
+    PutText("\nZ");   // line feed: next row, same column
     EXPECT_EQ(Cell(2, 6) & 0xFF, 'Z');
     MoveCursor(1, 7);
-    PutText("\x08");      // not past column 1
+    PutText("\x08");   // not past column 1
     EXPECT_EQ(CursorColumn(), 1);
     MoveCursor(5, 25);
-    NewLine();            // at row 25 a line end scrolls
+    NewLine();   // at row 25 a line end scrolls
     EXPECT_EQ(CursorRow(), 25);
     EXPECT_EQ(Cell(2, 5) & 0xFF, 'Z');   // row 6 moved up to row 5
 }
@@ -212,8 +214,10 @@ TEST_F(ConsoleTest, CtrlBreakIsNoticedAtTheNextKeyReadOrOutput)
         // in its ticker would otherwise never stop).
         EXPECT_TRUE(KeyWaiting());
         try {
-            if (atOutput) PutText("x");
-            else GetKey();
+            if (atOutput)
+                PutText("x");
+            else
+                GetKey();
             FAIL();
         } catch (const ProgramExit& e) {
             EXPECT_EQ(e.code, 255);
@@ -236,4 +240,4 @@ TEST_F(ConsoleTest, SetTextModeClearsAndTakesStartAttr)
     EXPECT_EQ(CursorColumn(), 1);
 }
 
-}  // namespace
+}   // namespace

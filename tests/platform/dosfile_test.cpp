@@ -26,14 +26,48 @@ TEST(DosFile, FailuresGiveDosNumbers)
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "three.bin") << "abc";
 
-    struct Case { const char* what; void (*operation)(const std::string&); int code; };
+    struct Case {
+        const char* what;
+        void (*operation)(const std::string&);
+        int code;
+    };
     const Case cases[] = {
-        {"missing file", [](const std::string& d) { DosFile f; DosOpenRead(f, d + "/none.exe"); }, 2},
-        {"missing folder", [](const std::string& d) { DosFile f; DosOpenRead(f, d + "/three.bin/x"); }, 3},
-        {"a directory", [](const std::string& d) { DosFile f; DosOpenRead(f, d); }, 5},
-        {"missing folder on the path", [](const std::string& d) { DosFile f; DosOpenRead(f, d + "/no/vox1.exe"); }, 3},
-        {"create in a missing folder", [](const std::string& d) { DosFile f; DosCreate(f, d + "/no/td.bmp"); }, 3},
-        {"temporary file in a missing folder", [](const std::string& d) { DosFile f; DosCreateTemp(f, d + "/no/td"); }, 3},
+        {"missing file",
+         [](const std::string& d) {
+             DosFile f;
+             DosOpenRead(f, d + "/none.exe");
+         },
+         2},
+        {"missing folder",
+         [](const std::string& d) {
+             DosFile f;
+             DosOpenRead(f, d + "/three.bin/x");
+         },
+         3},
+        {"a directory",
+         [](const std::string& d) {
+             DosFile f;
+             DosOpenRead(f, d);
+         },
+         5},
+        {"missing folder on the path",
+         [](const std::string& d) {
+             DosFile f;
+             DosOpenRead(f, d + "/no/vox1.exe");
+         },
+         3},
+        {"create in a missing folder",
+         [](const std::string& d) {
+             DosFile f;
+             DosCreate(f, d + "/no/td.bmp");
+         },
+         3},
+        {"temporary file in a missing folder",
+         [](const std::string& d) {
+             DosFile f;
+             DosCreateTemp(f, d + "/no/td");
+         },
+         3},
         {"read past the end",
          [](const std::string& d) {
              DosFile f;
@@ -52,8 +86,22 @@ TEST(DosFile, FailuresGiveDosNumbers)
          100},
         // Written bytes wait in the file's buffer: the full disk shows at the
         // write that fills it, or at the commit or close that flushes it.
-        {"full disk at the close", [](const std::string&) { DosFile f; DosCreate(f, "/dev/full"); DosWriteByte(f, 1); DosClose(f); }, 101},
-        {"full disk at the commit", [](const std::string&) { DosFile f; DosCreate(f, "/dev/full"); DosWriteByte(f, 1); DosCommit(f); }, 101},
+        {"full disk at the close",
+         [](const std::string&) {
+             DosFile f;
+             DosCreate(f, "/dev/full");
+             DosWriteByte(f, 1);
+             DosClose(f);
+         },
+         101},
+        {"full disk at the commit",
+         [](const std::string&) {
+             DosFile f;
+             DosCreate(f, "/dev/full");
+             DosWriteByte(f, 1);
+             DosCommit(f);
+         },
+         101},
         {"full disk at the write that fills the buffer",
          [](const std::string&) {
              DosFile f;
@@ -121,4 +169,4 @@ TEST(DosFile, ErrnoMapping)
     EXPECT_EQ(DosErrorFor(EMFILE), EMFILE);
 }
 
-}  // namespace
+}   // namespace

@@ -12,25 +12,44 @@ constexpr Modifiers kAlt{false, false, true};
 
 TEST(KeyTable, NamedKeysGiveThePcsPairs)
 {
-    struct Case { PcKey key; Modifiers mods; std::optional<KeyCode> code; };
+    struct Case {
+        PcKey key;
+        Modifiers mods;
+        std::optional<KeyCode> code;
+    };
     const Case cases[] = {
-        {PcKey::Esc, kPlain, KeyCode{0x1B, 0x01}}, {PcKey::Esc, kCtrl, KeyCode{0x1B, 0x01}},
+        {PcKey::Esc, kPlain, KeyCode{0x1B, 0x01}},
+        {PcKey::Esc, kCtrl, KeyCode{0x1B, 0x01}},
         {PcKey::Esc, kAlt, std::nullopt},
-        {PcKey::Enter, kPlain, KeyCode{0x0D, 0x1C}}, {PcKey::Enter, kCtrl, KeyCode{0x0A, 0x1C}},
-        {PcKey::Backspace, kPlain, KeyCode{0x08, 0x0E}}, {PcKey::Backspace, kCtrl, KeyCode{0x7F, 0x0E}},
-        {PcKey::Tab, kPlain, KeyCode{0x09, 0x0F}}, {PcKey::Tab, kShift, KeyCode{0, 0x0F}},
+        {PcKey::Enter, kPlain, KeyCode{0x0D, 0x1C}},
+        {PcKey::Enter, kCtrl, KeyCode{0x0A, 0x1C}},
+        {PcKey::Backspace, kPlain, KeyCode{0x08, 0x0E}},
+        {PcKey::Backspace, kCtrl, KeyCode{0x7F, 0x0E}},
+        {PcKey::Tab, kPlain, KeyCode{0x09, 0x0F}},
+        {PcKey::Tab, kShift, KeyCode{0, 0x0F}},
         {PcKey::Tab, kCtrl, std::nullopt},
         {PcKey::Space, kAlt, KeyCode{0x20, 0x39}},
-        {PcKey::F1, kPlain, KeyCode{0, 0x3B}}, {PcKey::F10, kPlain, KeyCode{0, 0x44}},
-        {PcKey::F1, kShift, KeyCode{0, 0x54}}, {PcKey::F10, kCtrl, KeyCode{0, 0x67}},
-        {PcKey::F10, kAlt, KeyCode{0, 0x71}}, {PcKey::F11, kPlain, std::nullopt}, {PcKey::F12, kShift, std::nullopt},
-        {PcKey::Home, kPlain, KeyCode{0, 0x47}}, {PcKey::Home, kCtrl, KeyCode{0, 119}},
-        {PcKey::End, kCtrl, KeyCode{0, 0x75}}, {PcKey::PgUp, kCtrl, KeyCode{0, 0x84}},
-        {PcKey::PgDn, kCtrl, KeyCode{0, 0x76}}, {PcKey::Up, kPlain, KeyCode{0, 72}},
-        {PcKey::Up, kShift, KeyCode{0, 72}}, {PcKey::Up, kCtrl, std::nullopt},
-        {PcKey::Down, kPlain, KeyCode{0, 80}}, {PcKey::Left, kCtrl, KeyCode{0, 0x73}},
-        {PcKey::Right, kCtrl, KeyCode{0, 0x74}}, {PcKey::Ins, kPlain, KeyCode{0, 0x52}},
-        {PcKey::Del, kPlain, KeyCode{0, 0x53}}, {PcKey::Del, kAlt, std::nullopt},
+        {PcKey::F1, kPlain, KeyCode{0, 0x3B}},
+        {PcKey::F10, kPlain, KeyCode{0, 0x44}},
+        {PcKey::F1, kShift, KeyCode{0, 0x54}},
+        {PcKey::F10, kCtrl, KeyCode{0, 0x67}},
+        {PcKey::F10, kAlt, KeyCode{0, 0x71}},
+        {PcKey::F11, kPlain, std::nullopt},
+        {PcKey::F12, kShift, std::nullopt},
+        {PcKey::Home, kPlain, KeyCode{0, 0x47}},
+        {PcKey::Home, kCtrl, KeyCode{0, 119}},
+        {PcKey::End, kCtrl, KeyCode{0, 0x75}},
+        {PcKey::PgUp, kCtrl, KeyCode{0, 0x84}},
+        {PcKey::PgDn, kCtrl, KeyCode{0, 0x76}},
+        {PcKey::Up, kPlain, KeyCode{0, 72}},
+        {PcKey::Up, kShift, KeyCode{0, 72}},
+        {PcKey::Up, kCtrl, std::nullopt},
+        {PcKey::Down, kPlain, KeyCode{0, 80}},
+        {PcKey::Left, kCtrl, KeyCode{0, 0x73}},
+        {PcKey::Right, kCtrl, KeyCode{0, 0x74}},
+        {PcKey::Ins, kPlain, KeyCode{0, 0x52}},
+        {PcKey::Del, kPlain, KeyCode{0, 0x53}},
+        {PcKey::Del, kAlt, std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PcKeyFor(c.key, c.mods), c.code) << static_cast<int>(c.key);
@@ -46,7 +65,7 @@ TEST(KeyTable, CharactersLettersAndCombinations)
     EXPECT_EQ(PcCharKey('1'), (KeyCode{'1', 0x02}));
     EXPECT_EQ(PcCharKey(0xA7), (KeyCode{0xA7, 0}));   // ż
     EXPECT_EQ(PcCharKey(0x86), (KeyCode{0x86, 0}));   // ą
-    EXPECT_EQ(PcCharKey(0xC4), std::nullopt);         // no key types a box line
+    EXPECT_EQ(PcCharKey(0xC4), std::nullopt);   // no key types a box line
     EXPECT_EQ(PcCharKey(0x0D), std::nullopt);
     const char* letters = "qwertyuiopasdfghjklzxcvbnm";
     const uint8_t scans[] = {0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1E, 0x1F, 0x20,
@@ -76,4 +95,4 @@ TEST(KeyBuffer, HoldsFifteenKeysAndBreakEmptiesIt)
     EXPECT_FALSE(BreakPending());
 }
 
-}  // namespace
+}   // namespace

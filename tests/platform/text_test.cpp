@@ -30,7 +30,9 @@ TEST(Utf8, DecodesShortestFormsAndRejectsTheRest)
         {"\xF4\x90\x80\x80", Utf8Step::Invalid, 0, 1, "beyond 10FFFFh"},
         {"\xF5\x80\x80\x80", Utf8Step::Invalid, 0, 1, "a lead byte no character has"},
         {"\x80", Utf8Step::Invalid, 0, 1, "a stray continuation byte"},
-        {"\xE2\x94" "A", Utf8Step::Invalid, 0, 2, "broken off by a new character"},
+        {"\xE2\x94"
+         "A",
+         Utf8Step::Invalid, 0, 2, "broken off by a new character"},
         {"\xE2\x94", Utf8Step::Incomplete, 0, 0, "not finished yet"},
         {"\xF0", Utf8Step::Incomplete, 0, 0, "only the lead"},
     };
@@ -63,4 +65,4 @@ TEST(CodePage, EveryCodeRoundTripsThroughUtf8)
     EXPECT_FALSE(CodeForUnicode(0x7F));
 }
 
-}  // namespace
+}   // namespace

@@ -50,11 +50,10 @@ struct Probe {
     uint8_t code;
 };
 const Probe kProbes[] = {
-    {"Up", {0, 72}, 72},          {"Down", {0, 80}, 80},        {"H", {'H', 0x23}, 72},
-    {"P", {'P', 0x19}, 80},       {"h", {'h', 0x23}, 'h'},      {"p", {'p', 0x19}, 'p'},
-    {"W", {'W', 0x11}, 'W'},      {"Z", {'Z', 0x2C}, 'Z'},      {"w", {'w', 0x11}, 119},
-    {"z", {'z', 0x2C}, 122},      {"Ctrl+Home", {0, 119}, 119}, {"Alt+3", {0, 122}, 122},
-    {"Enter", {13, 0x1C}, 13},    {"Left", {0, 0x4B}, 0x4B},    {"x", {'x', 0x2D}, 'x'},
+    {"Up", {0, 72}, 72},       {"Down", {0, 80}, 80},     {"H", {'H', 0x23}, 72},       {"P", {'P', 0x19}, 80},
+    {"h", {'h', 0x23}, 'h'},   {"p", {'p', 0x19}, 'p'},   {"W", {'W', 0x11}, 'W'},      {"Z", {'Z', 0x2C}, 'Z'},
+    {"w", {'w', 0x11}, 119},   {"z", {'z', 0x2C}, 122},   {"Ctrl+Home", {0, 119}, 119}, {"Alt+3", {0, 122}, 122},
+    {"Enter", {13, 0x1C}, 13}, {"Left", {0, 0x4B}, 0x4B}, {"x", {'x', 0x2D}, 'x'},
 };
 
 std::vector<uint8_t> Accepted(const Article& article, int n)
@@ -153,4 +152,4 @@ TEST(PageTurning, CtrlBreakDuringAPageWaitEndsWith255)
     EXPECT_EQ(result.exitStatus, 255);
 }
 
-}  // namespace
+}   // namespace

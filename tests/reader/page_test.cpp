@@ -24,8 +24,7 @@ TEST(PageScreen, EscapeFromEveryPageGivesTheMenuWithEntryOne)
         const Article& article = CatalogueArticle(k);
         for (int n = 1; n <= PageCount(article); ++n) {
             SCOPED_TRACE("article " + std::to_string(k) + " page " + std::to_string(n));
-            const std::string script =
-                Repeat("Down snap", k - 1) + "Enter snap " + Repeat("Down snap", n - 1) + "Esc snap";
+            const std::string script = Repeat("Down snap", k - 1) + "Enter snap " + Repeat("Down snap", n - 1) + "Esc snap";
             const auto snaps = Snaps(RunScript(script));
             ASSERT_EQ(snaps.size(), static_cast<size_t>(k + n));
             const Snapshot& back = snaps.back();
@@ -149,4 +148,4 @@ TEST(PageScreen, DrawingAgainAndRepaintingOverTheScreen)
     EXPECT_TRUE(GlyphsLoadedAndCursorHidden(after));
 }
 
-}  // namespace
+}   // namespace

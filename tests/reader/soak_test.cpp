@@ -73,4 +73,4 @@ TEST(Soak, ManyVisitsKeepStackAndHeapFlat)
     EXPECT_EQ(HighlightedEntry(CaptureScreen()), 1);
 }
 
-}  // namespace
+}   // namespace

@@ -29,7 +29,7 @@ namespace {
 struct Scripted {
     std::string golden;
     ProgramFn program;
-    std::string script;      // the screen is its last snap; without one, the snapshot at atMs or the exit
+    std::string script;   // the screen is its last snap; without one, the snapshot at atMs or the exit
     std::vector<int64_t> atMs = {};
     std::function<void(const HeadlessResult&)> alsoCheck = {};
 };
@@ -40,7 +40,11 @@ std::vector<Scripted> Table()
 {
     std::vector<Scripted> table = {
         // The logo screen drawn while the DAC is black, before the fade's first pass.
-        {"intro-logo", RunMagazine, "Enter", {14}, [](const HeadlessResult& r) {
+        {"intro-logo",
+         RunMagazine,
+         "Enter",
+         {14},
+         [](const HeadlessResult& r) {
              const Snapshot& dark = r.records.front();
              EXPECT_TRUE(std::all_of(dark.dac.begin(), dark.dac.end(), [](uint8_t v) { return v == 0; }));
              EXPECT_TRUE(FontIsScreenFont(dark));
@@ -51,21 +55,23 @@ std::vector<Scripted> Table()
         // The letters fallen and the credits over them, in their 1.5 s.
         {"intro-credits", RunMagazine, "Enter", {3500}},
         // The menu's full draw with entry 1 under the bar.
-        {"menu", MenuAndPages, "snap", {}, [](const HeadlessResult& r) {
-             EXPECT_TRUE(GlyphsLoadedAndCursorHidden(Snaps(r).at(0)));
-         }},
+        {"menu",
+         MenuAndPages,
+         "snap",
+         {},
+         [](const HeadlessResult& r) { EXPECT_TRUE(GlyphsLoadedAndCursorHidden(Snaps(r).at(0))); }},
         {"menu-down", MenuAndPages, "Down snap"},
         {"menu-up-wraps", MenuAndPages, "Up snap"},
         // The banner the way out leaves on the screen.
-        {"outro", RunMagazine, "Enter Esc", {}, [](const HeadlessResult& r) {
-             EXPECT_EQ(r.records.front().why, "exit");
-         }},
+        {"outro", RunMagazine, "Enter Esc", {}, [](const HeadlessResult& r) { EXPECT_EQ(r.records.front().why, "exit"); }},
     };
     // Every page of the issue, reached from the menu.
     for (int k = 1; k <= ArticleCount(); ++k) {
         for (int n = 1; n <= PageCount(CatalogueArticle(k)); ++n) {
-            table.push_back({PageScreen(k, n), MenuAndPages,
-                             Repeat("Down snap", k - 1) + "Enter snap " + Repeat("Down snap", n - 1), {},
+            table.push_back({PageScreen(k, n),
+                             MenuAndPages,
+                             Repeat("Down snap", k - 1) + "Enter snap " + Repeat("Down snap", n - 1),
+                             {},
                              [](const HeadlessResult& r) {
                                  const Snapshot page = Snaps(r).back();
                                  EXPECT_TRUE(GlyphsLoadedAndCursorHidden(page));
@@ -139,4 +145,4 @@ TEST(Screens, EveryFileBelongsToOneEntry)
     }
 }
 
-}  // namespace
+}   // namespace

@@ -92,7 +92,7 @@ std::string Hex(const std::vector<uint8_t>& bytes, size_t from, size_t count)
     return out;
 }
 
-}  // namespace
+}   // namespace
 
 bool UpdatingScreens()
 {
@@ -109,7 +109,7 @@ std::map<std::string, Snapshot>& Cache()
     return cache;
 }
 
-}  // namespace
+}   // namespace
 
 std::string ScreenDifference(const std::string& name, const Snapshot& actual, const std::function<bool(int row)>& rows)
 {

@@ -20,8 +20,7 @@ bool UpdatingScreens();
 // Empty when `actual` shows the screen of NAME.screen, in every character and
 // attribute of each row `rows` lets through; otherwise what differs first,
 // the row expected and the row shown, for the failure message.
-std::string ScreenDifference(const std::string& name, const Snapshot& actual,
-                             const std::function<bool(int row)>& rows = {});
+std::string ScreenDifference(const std::string& name, const Snapshot& actual, const std::function<bool(int row)>& rows = {});
 
 // The screen of NAME.screen in `screen`'s rows, codes and attributes; false
 // with a message when the file is missing or malformed.

@@ -29,7 +29,7 @@ void Release(void* p) noexcept
     std::free(block);
 }
 
-}  // namespace
+}   // namespace
 
 size_t LiveHeapBytes() { return liveBytes; }
 size_t HeapPeakBytes() { return peakBytes; }

@@ -26,7 +26,7 @@ public:
 
     std::vector<Step> steps;   // kept whole, so taking a step frees nothing
     int stepsTaken = 0;
-    bool ended = false;        // the steps ran out while the program waited
+    bool ended = false;   // the steps ran out while the program waited
 
     std::function<void()> onWait;   // at each wait, before the next step is taken
 

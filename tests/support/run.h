@@ -28,10 +28,10 @@ inline void MenuAndPages()
 
 // How a run on a test's host ended.
 struct RunEnd {
-    bool exited = false;     // false: the function returned
+    bool exited = false;   // false: the function returned
     int code = 0;
-    std::string message;     // standard output
-    std::string stderrText;  // what was written to standard error, then the reason the program gave
+    std::string message;   // standard output
+    std::string stderrText;   // what was written to standard error, then the reason the program gave
     std::string errorText;   // the reason the program gave with its stop
 };
 
@@ -41,8 +41,7 @@ RunEnd RunOnPc(Host& host, const std::function<void()>& body);
 
 // A headless run of `program` with a key script, and snapshots at fixed
 // virtual times if asked.
-inline HeadlessResult RunScript(const std::string& script, ProgramFn program = MenuAndPages,
-                                std::vector<int64_t> snapAtMs = {})
+inline HeadlessResult RunScript(const std::string& script, ProgramFn program = MenuAndPages, std::vector<int64_t> snapAtMs = {})
 {
     HeadlessOptions options;
     options.script = script;

@@ -36,8 +36,7 @@ public:
     {
         std::filesystem::create_directories(dir_);
         std::ofstream(dir_ / "run.sh") << "export D=" << dir_.string() << " LC_ALL=C.UTF-8\n" << script << "\nsleep 600\n";
-        Tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " 'sh " + Path("run.sh") +
-             "'");
+        Tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " 'sh " + Path("run.sh") + "'");
     }
     ~TmuxPane()
     {
@@ -81,10 +80,7 @@ public:
     bool SettingsRestored() const { return Has("before") && File("before") == File("after"); }
 
 private:
-    std::string Tmux(const std::string& arguments) const
-    {
-        return Shell("tmux -L " + socket_ + " -f /dev/null " + arguments);
-    }
+    std::string Tmux(const std::string& arguments) const { return Shell("tmux -L " + socket_ + " -f /dev/null " + arguments); }
 
     static inline int counter_ = 0;
     std::string socket_;
@@ -190,5 +186,5 @@ inline bool BarOn(const TmuxPane& pane, int row)
     return false;
 }
 
-inline constexpr char kPrompt[] = "Podaj";     // the intro's password prompt
+inline constexpr char kPrompt[] = "Podaj";   // the intro's password prompt
 inline constexpr char kMenuTitle[] = "spis";   // in the menu's header

@@ -22,9 +22,10 @@ constexpr std::array<Alias, 5> kAliases = {{
     {0x2205, 0xED},   // ∅ for φ
 }};
 
-}  // namespace
+}   // namespace
 
-std::optional<uint8_t> ByteForCodePoint(char32_t cp) {
+std::optional<uint8_t> ByteForCodePoint(char32_t cp)
+{
     if (const auto code = CodeForUnicode(cp)) return code;
     for (const Alias& a : kAliases)
         if (a.cp == cp) return a.byte;
@@ -33,11 +34,12 @@ std::optional<uint8_t> ByteForCodePoint(char32_t cp) {
 
 char32_t CodePointForByte(uint8_t b) { return kCodePage[b]; }
 
-std::string IntroTickerText(const std::string& prompt) {
+std::string IntroTickerText(const std::string& prompt)
+{
     std::string text(34, ' ');
     text += '\xFE';
     text += ' ' + prompt + ' ';
     return text;
 }
 
-}  // namespace contentc
+}   // namespace contentc

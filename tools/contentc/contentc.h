@@ -19,7 +19,8 @@ namespace contentc {
 // there. main() prints it as "file:line: message" and exits with 1.
 struct ContentError : std::runtime_error {
     ContentError(std::string where, int lineNumber, const std::string& message)
-        : std::runtime_error(message), file(std::move(where)), line(lineNumber) {}
+        : std::runtime_error(message), file(std::move(where)), line(lineNumber)
+    { }
     std::string file;
     int line;   // 0 when the fault belongs to a folder or a whole file
 };
@@ -57,7 +58,7 @@ struct Line {
 };
 
 struct PageSource {
-    int line = 0;                 // its "page:" line
+    int line = 0;   // its "page:" line
     bool offersPicture = false;
     int pictureLine = 0;
     std::vector<Line> lines;
@@ -69,13 +70,13 @@ struct ArticleSource {
     int hintColumn = 32, hintColumnLine = 0;
     int headingColumn = 5, headingColumnLine = 0;
     std::vector<Text> summary;
-    int summaryLine = 0;          // its "summary:" line, 0 if there is none
+    int summaryLine = 0;   // its "summary:" line, 0 if there is none
     std::vector<PageSource> pages;
     int lastLine = 0;
 };
 
 struct TickerSource {
-    Text text;                    // the joined block lines; line = the key line
+    Text text;   // the joined block lines; line = the key line
     int shown = 0;
 };
 
@@ -88,8 +89,8 @@ struct MenuSource {
 
 // The names of the intro's credits rows, in screen order.
 inline constexpr std::array<const char*, 8> kCreditKeys = {
-    "credit-intro",       "credit-password-by", "credit-password-and", "credit-disabled-by",
-    "credit-logo-by",     "credit-fade-by",     "credit-scroll-by",    "credit-scroll-and",
+    "credit-intro",   "credit-password-by", "credit-password-and", "credit-disabled-by",
+    "credit-logo-by", "credit-fade-by",     "credit-scroll-by",    "credit-scroll-and",
 };
 inline constexpr std::array<int, 8> kCreditLengths = {5, 5, 3, 5, 5, 3, 3, 5};
 
@@ -112,16 +113,16 @@ struct LabelKey {
 };
 inline constexpr std::array<LabelKey, 11> kLabelKeys = {{
     {"page-label", 1, layout::kPageLabelLongest},   // " STRONA: " before "n/m", all within columns 1-12
-    {"key-hint", 1, layout::kKeyHintLongest},       // the status line's key hint
-    {"copying", 27, 27},          // between the box's left side and the bracket
-    {"saved", 33, 33},            // over columns 23-55 of the box
+    {"key-hint", 1, layout::kKeyHintLongest},   // the status line's key hint
+    {"copying", 27, 27},   // between the box's left side and the bracket
+    {"saved", 33, 33},   // over columns 23-55 of the box
     {"export-contents", 1, 60},   // the exported pages' link to the menu
     {"export-previous", 1, 60},
     {"export-next", 1, 60},
-    {"export-author", 1, 60},     // before an author's name
-    {"export-page", 1, 60},       // before "n/m"
-    {"export-picture", 1, 60},    // the picture's alternative text
-    {"export-text-file", 1, 60},  // after the issue's name on the first line of issue.txt
+    {"export-author", 1, 60},   // before an author's name
+    {"export-page", 1, 60},   // before "n/m"
+    {"export-picture", 1, 60},   // the picture's alternative text
+    {"export-text-file", 1, 60},   // after the issue's name on the first line of issue.txt
 }};
 
 struct LabelsSource {
@@ -133,7 +134,7 @@ struct LabelsSource {
 struct GlyphSource {
     int code = 0;
     int line = 0;
-    std::vector<uint8_t> rows;    // 16 when complete; bit 7 the leftmost pixel
+    std::vector<uint8_t> rows;   // 16 when complete; bit 7 the leftmost pixel
 };
 
 struct FontSource {
@@ -147,7 +148,7 @@ struct FontSource {
 // folder of CONTENT_DIR named by a two-letter language code ("en") holds a
 // translation with the same files, fonts excepted.
 struct EditionSource {
-    std::string code;             // "pl", "en"
+    std::string code;   // "pl", "en"
     std::string articlesDir;
     std::vector<ArticleSource> articles;
     MenuSource menu;
@@ -157,7 +158,7 @@ struct EditionSource {
 
 struct IssueSource {
     std::vector<EditionSource> editions;   // the issue's own first
-    FontSource screenFont, nationalGlyphs;  // shared by every edition
+    FontSource screenFont, nationalGlyphs;   // shared by every edition
 };
 
 // The language of the texts in CONTENT_DIR itself.
@@ -173,7 +174,7 @@ using ::kNationalCodes;
 // ---- The passes ---------------------------------------------------------------
 
 IssueSource ReadIssue(const std::string& contentDir);   // parse.cpp
-void CheckIssue(const IssueSource& issue);              // check.cpp
-std::string EmitIssue(const IssueSource& issue, const std::string& nameSpace);  // emit.cpp
+void CheckIssue(const IssueSource& issue);   // check.cpp
+std::string EmitIssue(const IssueSource& issue, const std::string& nameSpace);   // emit.cpp
 
-}  // namespace contentc
+}   // namespace contentc

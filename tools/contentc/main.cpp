@@ -44,7 +44,8 @@
 #include <fstream>
 #include <iostream>
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     std::string contentDir, output, nameSpace;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];

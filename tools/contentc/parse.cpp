@@ -19,11 +19,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-[[noreturn]] void Fail(const std::string& file, int line, const std::string& message) {
-    throw ContentError(file, line, message);
-}
+[[noreturn]] void Fail(const std::string& file, int line, const std::string& message) { throw ContentError(file, line, message); }
 
-std::vector<std::string> ReadLines(const std::string& file) {
+std::vector<std::string> ReadLines(const std::string& file)
+{
     std::ifstream in(file, std::ios::binary);
     if (!in) Fail(file, 0, "cannot open the file");
     std::ostringstream all;
@@ -41,12 +40,14 @@ std::vector<std::string> ReadLines(const std::string& file) {
     return lines;
 }
 
-std::string TrimRight(std::string s) {
+std::string TrimRight(std::string s)
+{
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
     return s;
 }
 
-std::string TrimLeft(const std::string& s) {
+std::string TrimLeft(const std::string& s)
+{
     size_t i = s.find_first_not_of(" \t");
     return i == std::string::npos ? std::string() : s.substr(i);
 }
@@ -57,7 +58,8 @@ struct Char {
     std::string utf8;
 };
 
-std::vector<Char> DecodeUtf8(const std::string& s, const std::string& file, int line) {
+std::vector<Char> DecodeUtf8(const std::string& s, const std::string& file, int line)
+{
     std::vector<Char> out;
     for (size_t i = 0; i < s.size();) {
         const Utf8Step step = DecodeUtf8Step(std::string_view(s).substr(i));
@@ -68,31 +70,37 @@ std::vector<Char> DecodeUtf8(const std::string& s, const std::string& file, int 
     return out;
 }
 
-std::string Hex(char32_t cp) {
+std::string Hex(char32_t cp)
+{
     char buf[16];
     std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(cp));
     return buf;
 }
 
-std::string GlyphName(int code) {
+std::string GlyphName(int code)
+{
     char buf[16];
     std::snprintf(buf, sizeof buf, "glyph %02X", static_cast<unsigned>(code));
     return buf;
 }
 
 // The console acts on these instead of drawing a glyph, so no text holds them.
-void CheckShowable(int code, const std::string& file, int line) {
-    const char* what = code == 7 ? "bell" : code == 8 ? "backspace" : code == 10 ? "line feed"
-                     : code == 13 ? "carriage return" : nullptr;
+void CheckShowable(int code, const std::string& file, int line)
+{
+    const char* what = code == 7 ? "bell"
+        : code == 8              ? "backspace"
+        : code == 10             ? "line feed"
+        : code == 13             ? "carriage return"
+                                 : nullptr;
     if (what)
-        Fail(file, line, "code " + std::to_string(code) + " (" + what +
-                             ") in a text: the console does not show codes 7, 8, 10 and 13");
+        Fail(file, line,
+             "code " + std::to_string(code) + " (" + what + ") in a text: the console does not show codes 7, 8, 10 and 13");
 }
 
 // Translates one text of a source line. With runs given, {N} starts a new
 // colour run; otherwise it is an error.
-std::string Encode(const std::string& utf8, const std::string& file, int line,
-                   std::vector<Run>* runs = nullptr) {
+std::string Encode(const std::string& utf8, const std::string& file, int line, std::vector<Run>* runs = nullptr)
+{
     std::vector<Char> chars = DecodeUtf8(utf8, file, line);
     std::string bytes;
     if (runs) runs->push_back(Run{15, {}});
@@ -115,11 +123,9 @@ std::string Encode(const std::string& utf8, const std::string& file, int line,
             for (size_t k = i + 1; k < close && k < chars.size(); ++k) inside += chars[k].utf8;
             bool raw = !inside.empty() && inside[0] == '#';
             std::string digits = raw ? inside.substr(1) : inside;
-            bool number = close < chars.size() && chars[close].cp == '}' && !digits.empty() &&
-                          digits.size() <= 3 &&
-                          std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
-            if (!number)
-                Fail(file, line, "'{' begins no marker: write {N} for colour N, {#N} for code N, {{ for '{'");
+            bool number = close < chars.size() && chars[close].cp == '}' && !digits.empty() && digits.size() <= 3
+                && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+            if (!number) Fail(file, line, "'{' begins no marker: write {N} for colour N, {#N} for code N, {{ for '{'");
             int n = std::stoi(digits);
             if (raw) {
                 if (n > 255) Fail(file, line, "{#" + digits + "}: a code is 0 to 255");
@@ -133,11 +139,9 @@ std::string Encode(const std::string& utf8, const std::string& file, int line,
             i = close;
             continue;
         }
-        if (cp < 0x20 || cp == 0x7F)
-            Fail(file, line, "control character " + Hex(cp) + " in a text; write {#N} for code N");
+        if (cp < 0x20 || cp == 0x7F) Fail(file, line, "control character " + Hex(cp) + " in a text; write {#N} for code N");
         std::optional<uint8_t> b = ByteForCodePoint(cp);
-        if (!b)
-            Fail(file, line, "'" + chars[i].utf8 + "' (" + Hex(cp) + ") has no code in the magazine's encoding");
+        if (!b) Fail(file, line, "'" + chars[i].utf8 + "' (" + Hex(cp) + ") has no code in the magazine's encoding");
         put(*b);
     }
     if (runs && !runs->empty() && runs->back().bytes.empty()) runs->pop_back();
@@ -151,9 +155,9 @@ enum class Kind { Key, Block, PageLine };
 struct Item {
     Kind kind;
     int line;
-    std::string key;     // Key: the name before the colon
-    std::string rest;    // Key: what follows the colon, leading blanks dropped
-    std::string text;    // Block, PageLine: the raw UTF-8 text
+    std::string key;   // Key: the name before the colon
+    std::string rest;   // Key: what follows the colon, leading blanks dropped
+    std::string text;   // Block, PageLine: the raw UTF-8 text
     int row = 0, column = 3;
 };
 
@@ -161,7 +165,8 @@ bool IsKeyChar(char c) { return (c >= 'a' && c <= 'z') || c == '-'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Splits a file into its items, dropping empty lines and comments.
-std::vector<Item> Items(const std::string& file, int& lastLine) {
+std::vector<Item> Items(const std::string& file, int& lastLine)
+{
     std::vector<std::string> lines = ReadLines(file);
     lastLine = static_cast<int>(lines.size());
     std::vector<Item> items;
@@ -207,7 +212,8 @@ std::vector<Item> Items(const std::string& file, int& lastLine) {
 }
 
 // The |text| of a one-line value.
-std::string TextValue(const Item& item, const std::string& file) {
+std::string TextValue(const Item& item, const std::string& file)
+{
     const std::string& r = item.rest;
     size_t last = r.rfind('|');
     if (r.empty() || r[0] != '|' || last == 0)
@@ -218,38 +224,42 @@ std::string TextValue(const Item& item, const std::string& file) {
 }
 
 // What follows the colon up to a comment.
-std::string WordValue(const Item& item) {
-    return TrimRight(item.rest.substr(0, item.rest.find('#')));
-}
+std::string WordValue(const Item& item) { return TrimRight(item.rest.substr(0, item.rest.find('#'))); }
 
-int NumberValue(const Item& item, const std::string& file) {
+int NumberValue(const Item& item, const std::string& file)
+{
     std::string w = WordValue(item);
     if (w.empty() || w.size() > 4 || !std::all_of(w.begin(), w.end(), IsDigit))
         Fail(file, item.line, "'" + item.key + ":' wants a number");
     return std::stoi(w);
 }
 
-void NoValue(const Item& item, const std::string& file) {
+void NoValue(const Item& item, const std::string& file)
+{
     if (!WordValue(item).empty())
         Fail(file, item.line, "'" + item.key + ":' takes no value on its line; its lines follow as |text|");
 }
 
-Text EncodeText(const Item& item, const std::string& file) {
+Text EncodeText(const Item& item, const std::string& file)
+{
     return Text{Encode(TextValue(item, file), file, item.line), item.line};
 }
 
-void SetOnce(std::optional<Text>& field, const Item& item, const std::string& file) {
+void SetOnce(std::optional<Text>& field, const Item& item, const std::string& file)
+{
     if (field) Fail(file, item.line, "'" + item.key + ":' is given twice");
     field = EncodeText(item, file);
 }
 
-[[noreturn]] void UnknownKey(const Item& item, const std::string& file) {
+[[noreturn]] void UnknownKey(const Item& item, const std::string& file)
+{
     Fail(file, item.line, "unknown key '" + item.key + ":'");
 }
 
 // ---- The three kinds of text file -------------------------------------------------
 
-ArticleSource ReadArticle(const std::string& file) {
+ArticleSource ReadArticle(const std::string& file)
+{
     ArticleSource a;
     a.file = file;
     bool inSummary = false;
@@ -284,13 +294,18 @@ ArticleSource ReadArticle(const std::string& file) {
             page.pictureLine = item.line;
             continue;
         }
-        if (!a.pages.empty() && (k == "title" || k == "author" || k == "credit" || k == "heading" ||
-                                 k == "summary" || k == "hint-column" || k == "heading-column"))
+        if (!a.pages.empty()
+            && (k == "title" || k == "author" || k == "credit" || k == "heading" || k == "summary" || k == "hint-column"
+                || k == "heading-column"))
             Fail(file, item.line, "'" + k + ":' belongs before the first 'page:'");
-        if (k == "title") SetOnce(a.title, item, file);
-        else if (k == "author") SetOnce(a.author, item, file);
-        else if (k == "credit") SetOnce(a.credit, item, file);
-        else if (k == "heading") SetOnce(a.heading, item, file);
+        if (k == "title")
+            SetOnce(a.title, item, file);
+        else if (k == "author")
+            SetOnce(a.author, item, file);
+        else if (k == "credit")
+            SetOnce(a.credit, item, file);
+        else if (k == "heading")
+            SetOnce(a.heading, item, file);
         else if (k == "hint-column" || k == "heading-column") {
             bool hint = k == "hint-column";
             if (seen[hint ? 0 : 1]) Fail(file, item.line, "'" + k + ":' is given twice");
@@ -309,7 +324,8 @@ ArticleSource ReadArticle(const std::string& file) {
     return a;
 }
 
-MenuSource ReadMenu(const std::string& file) {
+MenuSource ReadMenu(const std::string& file)
+{
     MenuSource m;
     m.file = file;
     bool inTicker = false;
@@ -333,7 +349,8 @@ MenuSource ReadMenu(const std::string& file) {
     return m;
 }
 
-IntroSource ReadIntro(const std::string& file) {
+IntroSource ReadIntro(const std::string& file)
+{
     IntroSource in;
     in.file = file;
     std::vector<Text>* block = nullptr;
@@ -354,12 +371,30 @@ IntroSource ReadIntro(const std::string& file) {
             block = k == "logo-upper" ? &in.logoUpper : &in.logoLower;
             continue;
         }
-        if (k == "web-address") { SetOnce(in.webAddress, item, file); continue; }
-        if (k == "short-title") { SetOnce(in.shortTitle, item, file); continue; }
-        if (k == "credits-title") { SetOnce(in.creditsTitle, item, file); continue; }
-        if (k == "outro-banner") { SetOnce(in.outroBanner, item, file); continue; }
-        if (k == "prompt") { SetOnce(in.prompt, item, file); continue; }
-        if (k == "prompt-colours") { SetOnce(in.promptColours, item, file); continue; }
+        if (k == "web-address") {
+            SetOnce(in.webAddress, item, file);
+            continue;
+        }
+        if (k == "short-title") {
+            SetOnce(in.shortTitle, item, file);
+            continue;
+        }
+        if (k == "credits-title") {
+            SetOnce(in.creditsTitle, item, file);
+            continue;
+        }
+        if (k == "outro-banner") {
+            SetOnce(in.outroBanner, item, file);
+            continue;
+        }
+        if (k == "prompt") {
+            SetOnce(in.prompt, item, file);
+            continue;
+        }
+        if (k == "prompt-colours") {
+            SetOnce(in.promptColours, item, file);
+            continue;
+        }
         auto name = std::find(kCreditKeys.begin(), kCreditKeys.end(), k);
         if (name == kCreditKeys.end()) UnknownKey(item, file);
         SetOnce(in.credits[static_cast<size_t>(name - kCreditKeys.begin())], item, file);
@@ -367,13 +402,13 @@ IntroSource ReadIntro(const std::string& file) {
     return in;
 }
 
-LabelsSource ReadLabels(const std::string& file) {
+LabelsSource ReadLabels(const std::string& file)
+{
     LabelsSource labels;
     labels.file = file;
     for (const Item& item : Items(file, labels.lastLine)) {
         if (item.kind != Kind::Key) Fail(file, item.line, "labels.txt holds only one-line values: key: |text|");
-        auto label = std::find_if(kLabelKeys.begin(), kLabelKeys.end(),
-                                  [&](const LabelKey& l) { return item.key == l.key; });
+        auto label = std::find_if(kLabelKeys.begin(), kLabelKeys.end(), [&](const LabelKey& l) { return item.key == l.key; });
         if (label == kLabelKeys.end()) UnknownKey(item, file);
         SetOnce(labels.texts[static_cast<size_t>(label - kLabelKeys.begin())], item, file);
     }
@@ -383,7 +418,8 @@ LabelsSource ReadLabels(const std::string& file) {
 // A font file: "glyph XX" lines, each followed by 16 rows of '#' and '.'.
 // While a glyph still lacks rows, a line made of '#' and '.' alone is a row
 // (so "#......." is not taken for a comment); elsewhere '#' starts a comment.
-FontSource ReadFont(const std::string& file) {
+FontSource ReadFont(const std::string& file)
+{
     FontSource f;
     f.file = file;
     std::vector<std::string> lines = ReadLines(file);
@@ -405,29 +441,32 @@ FontSource ReadFont(const std::string& file) {
         if (s[0] == '#') continue;
         if (s.starts_with("glyph")) {
             if (open)
-                Fail(file, n, GlyphName(f.glyphs.back().code) + " has " +
-                                  std::to_string(f.glyphs.back().rows.size()) + " rows; a glyph has 16");
+                Fail(file, n,
+                     GlyphName(f.glyphs.back().code) + " has " + std::to_string(f.glyphs.back().rows.size())
+                         + " rows; a glyph has 16");
             std::string w = TrimLeft(s.substr(5));
             w = TrimRight(w.substr(0, w.find('#')));
-            bool hex = w.size() == 2 && std::isxdigit(static_cast<unsigned char>(w[0])) &&
-                       std::isxdigit(static_cast<unsigned char>(w[1]));
+            bool hex = w.size() == 2 && std::isxdigit(static_cast<unsigned char>(w[0]))
+                && std::isxdigit(static_cast<unsigned char>(w[1]));
             if (s.size() > 5 && s[5] != ' ' && s[5] != '\t') hex = false;
             if (!hex) Fail(file, n, "a glyph begins with 'glyph XX', XX its code in two hex digits");
             f.glyphs.push_back(GlyphSource{std::stoi(w, nullptr, 16), n, {}});
             continue;
         }
         if (rowChars)
-            Fail(file, n, "a row outside a glyph" +
-                              std::string(f.glyphs.empty() ? ": begin with 'glyph XX'" : ": the glyph has 16 rows already"));
+            Fail(file, n,
+                 "a row outside a glyph"
+                     + std::string(f.glyphs.empty() ? ": begin with 'glyph XX'" : ": the glyph has 16 rows already"));
         Fail(file, n, "not a line of a font file: expected 'glyph XX' or a row of 8 '#' and '.'");
     }
     if (!f.glyphs.empty() && f.glyphs.back().rows.size() < 16)
-        Fail(file, f.lastLine, GlyphName(f.glyphs.back().code) + " has " +
-                                   std::to_string(f.glyphs.back().rows.size()) + " rows; a glyph has 16");
+        Fail(file, f.lastLine,
+             GlyphName(f.glyphs.back().code) + " has " + std::to_string(f.glyphs.back().rows.size()) + " rows; a glyph has 16");
     return f;
 }
 
-EditionSource ReadEdition(const fs::path& root, const std::string& code) {
+EditionSource ReadEdition(const fs::path& root, const std::string& code)
+{
     EditionSource edition;
     edition.code = code;
     edition.articlesDir = (root / "articles").string();
@@ -440,8 +479,8 @@ EditionSource ReadEdition(const fs::path& root, const std::string& code) {
         if (e.path().extension() == ".txt") names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
-        bool ok = name.size() == 6 && IsDigit(name[0]) && IsDigit(name[1]) &&
-                  std::stoi(name.substr(0, 2)) >= 1 && std::stoi(name.substr(0, 2)) <= 15;
+        bool ok = name.size() == 6 && IsDigit(name[0]) && IsDigit(name[1]) && std::stoi(name.substr(0, 2)) >= 1
+            && std::stoi(name.substr(0, 2)) <= 15;
         if (!ok)
             Fail((fs::path(edition.articlesDir) / name).string(), 0,
                  "not an article file: an issue has 15 articles, 01.txt to 15.txt");
@@ -460,15 +499,17 @@ EditionSource ReadEdition(const fs::path& root, const std::string& code) {
 }
 
 // A folder named by two lower-case letters is a translation.
-bool IsEditionFolder(const fs::directory_entry& e) {
+bool IsEditionFolder(const fs::directory_entry& e)
+{
     const std::string name = e.path().filename().string();
-    return e.is_directory() && name.size() == 2 && std::islower(static_cast<unsigned char>(name[0])) &&
-           std::islower(static_cast<unsigned char>(name[1]));
+    return e.is_directory() && name.size() == 2 && std::islower(static_cast<unsigned char>(name[0]))
+        && std::islower(static_cast<unsigned char>(name[1]));
 }
 
-}  // namespace
+}   // namespace
 
-IssueSource ReadIssue(const std::string& contentDir) {
+IssueSource ReadIssue(const std::string& contentDir)
+{
     IssueSource issue;
     const fs::path root(contentDir);
     issue.editions.push_back(ReadEdition(root, kFirstEditionCode));
@@ -480,8 +521,9 @@ IssueSource ReadIssue(const std::string& contentDir) {
     std::sort(translations.begin(), translations.end());
     for (const std::string& code : translations) {
         if (code == kFirstEditionCode)
-            Fail((root / code).string(), 0, std::string("the issue itself is the ") + kFirstEditionCode +
-                                               " edition; a translation has another language code");
+            Fail((root / code).string(), 0,
+                 std::string("the issue itself is the ") + kFirstEditionCode
+                     + " edition; a translation has another language code");
         issue.editions.push_back(ReadEdition(root / code, code));
     }
 
@@ -492,4 +534,4 @@ IssueSource ReadIssue(const std::string& contentDir) {
     return issue;
 }
 
-}  // namespace contentc
+}   // namespace contentc

@@ -42,7 +42,7 @@ constexpr size_t kPixelOffset = 1'078;
 
 struct Picture {
     std::array<std::array<uint8_t, 3>, 256> colours{};   // red, green, blue
-    std::vector<uint8_t> pixels;                          // top row first
+    std::vector<uint8_t> pixels;   // top row first
 };
 
 struct Rgba {
@@ -162,7 +162,7 @@ bool WriteArrayText(const char* path, const std::vector<uint8_t>& bytes)
     return static_cast<bool>(out);
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

@@ -35,7 +35,8 @@ namespace {
 
 constexpr size_t kPictureBlockSize = kPictureBlockBytes;
 
-bool ReadAll(const char* path, std::vector<char>& data) {
+bool ReadAll(const char* path, std::vector<char>& data)
+{
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -44,7 +45,8 @@ bool ReadAll(const char* path, std::vector<char>& data) {
 
 // The head of a custom section (id 0) whose payload is `payloadSize`
 // bytes: the section's size and the name's length as unsigned LEB128.
-std::vector<char> CustomSectionHead(const std::string& name, size_t payloadSize) {
+std::vector<char> CustomSectionHead(const std::string& name, size_t payloadSize)
+{
     const auto leb = [](std::vector<char>& out, size_t value) {
         do {
             uint8_t byte = value & 0x7F;
@@ -62,9 +64,10 @@ std::vector<char> CustomSectionHead(const std::string& name, size_t payloadSize)
     return head;
 }
 
-}  // namespace
+}   // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     const bool wasm = argc == 4 && std::string(argv[1]) == "--wasm";
     if (wasm) {
         ++argv;
@@ -91,8 +94,7 @@ int main(int argc, char** argv) {
     const auto seal = PictureSeal(reinterpret_cast<const uint8_t*>(picture.data()));
     std::vector<char> tail(seal.begin(), seal.end());
     tail.insert(tail.end(), picture.begin(), picture.end());
-    if (exe.size() >= tail.size() &&
-        std::equal(tail.begin(), tail.end(), exe.end() - static_cast<std::ptrdiff_t>(tail.size())))
+    if (exe.size() >= tail.size() && std::equal(tail.begin(), tail.end(), exe.end() - static_cast<std::ptrdiff_t>(tail.size())))
         return 0;
 
     std::ofstream out(argv[1], std::ios::binary | std::ios::app);

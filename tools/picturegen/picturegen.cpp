@@ -70,13 +70,15 @@ Vec Reflect(Vec d, Vec n) { return d - n * (2 * Dot(d, n)); }
 
 double Clamp01(double v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
-double Smooth(double edge0, double edge1, double v) {
+double Smooth(double edge0, double edge1, double v)
+{
     const double t = Clamp01((v - edge0) / (edge1 - edge0));
     return t * t * (3 - 2 * t);
 }
 
 // v to the power 2^k, by squaring.
-double PowerOfTwo(double v, int k) {
+double PowerOfTwo(double v, int k)
+{
     for (int i = 0; i < k; ++i) v *= v;
     return v;
 }
@@ -107,14 +109,15 @@ const Ball kBalls[] = {
 // The letters V O X 1 standing on the floor behind the balls, drawn in a
 // box one unit high and scaled; the name is centred on x = 0.
 constexpr double kNameZ = 13.0;
-constexpr double kNameScale = 4.2;       // the letters' height
-constexpr double kNameWidth = 3.45;      // in letter units, V to 1
+constexpr double kNameScale = 4.2;   // the letters' height
+constexpr double kNameWidth = 3.45;   // in letter units, V to 1
 constexpr double kNameLeft = -kNameWidth / 2 * kNameScale - kTubeRadius;
 constexpr double kNameRight = kNameWidth / 2 * kNameScale + kTubeRadius;
 constexpr double kNameTop = kNameScale + kTubeRadius;
 constexpr double kNameNear = kNameZ - kTubeRadius, kNameFar = kNameZ + kTubeRadius;
 
-std::vector<Tube> NameTubes() {
+std::vector<Tube> NameTubes()
+{
     std::vector<Tube> t;
     auto add = [&](double x1, double y1, double x2, double y2) {
         auto at = [](double x, double y) {
@@ -128,8 +131,8 @@ std::vector<Tube> NameTubes() {
     // O: a ring of twelve straight pieces round an upright oval.
     constexpr double ox = 1.12, oy = 0.5, rx = 0.28, ry = 0.5;
     // Cosines of 0, 30, ... 330 degrees; the sines are the same, a quarter turn on.
-    const double c[12] = {1, 0.8660254037844386, 0.5, 0, -0.5, -0.8660254037844386,
-                          -1, -0.8660254037844386, -0.5, 0, 0.5, 0.8660254037844386};
+    const double c[12]
+        = {1, 0.8660254037844386, 0.5, 0, -0.5, -0.8660254037844386, -1, -0.8660254037844386, -0.5, 0, 0.5, 0.8660254037844386};
     for (int i = 0; i < 12; ++i) {
         const int j = (i + 1) % 12;
         add(ox + rx * c[i], oy + ry * c[(i + 9) % 12], ox + rx * c[j], oy + ry * c[(j + 9) % 12]);
@@ -147,7 +150,7 @@ std::vector<Tube> NameTubes() {
 const std::vector<Tube> kTubes = NameTubes();
 
 const Vec kSun = Unit({-0.62, 0.5, -0.6});   // towards the sun, behind the viewer's left shoulder
-constexpr double kSunSize = 0.07;                // the penumbra's widening per unit of distance
+constexpr double kSunSize = 0.07;   // the penumbra's widening per unit of distance
 
 struct Ray {
     Vec origin, dir;
@@ -162,7 +165,8 @@ struct Hit {
 };
 
 // Nearest t > 0 where the ray enters the ball (or leaves it, from inside).
-double HitBall(const Ray& r, const Ball& b, bool inside) {
+double HitBall(const Ray& r, const Ball& b, bool inside)
+{
     const Vec oc = r.origin - b.centre;
     const double half = Dot(oc, r.dir);
     const double c = Dot(oc, oc) - b.radius * b.radius;
@@ -172,7 +176,8 @@ double HitBall(const Ray& r, const Ball& b, bool inside) {
     return inside ? -half + root : -half - root;
 }
 
-double HitTube(const Ray& r, const Tube& tube) {
+double HitTube(const Ray& r, const Tube& tube)
+{
     const Vec ba = tube.b - tube.a;
     const Vec oa = r.origin - tube.a;
     const double baba = Dot(ba, ba);
@@ -199,14 +204,16 @@ double HitTube(const Ray& r, const Tube& tube) {
     return -1;
 }
 
-Vec TubeNormal(Vec p, const Tube& tube) {
+Vec TubeNormal(Vec p, const Tube& tube)
+{
     const Vec ba = tube.b - tube.a;
     const Vec pa = p - tube.a;
     const double h = Clamp01(Dot(pa, ba) / Dot(ba, ba));
     return (pa - ba * h) * (1 / kTubeRadius);
 }
 
-bool MayHitName(const Ray& r) {
+bool MayHitName(const Ray& r)
+{
     // Where the ray crosses the name's slab, is it inside the box?
     if (std::abs(r.dir.z) < 1e-9) return false;
     const double t1 = (kNameNear - r.origin.z) / r.dir.z;
@@ -219,7 +226,8 @@ bool MayHitName(const Ray& r) {
     return false;
 }
 
-Hit Nearest(const Ray& r, int skipBall) {
+Hit Nearest(const Ray& r, int skipBall)
+{
     constexpr double kEps = 1e-6;
     Hit hit;
     if (r.dir.y < 0) {
@@ -242,7 +250,8 @@ Hit Nearest(const Ray& r, int skipBall) {
 
 // How much sunlight reaches p: each ball or tube near the way to the sun
 // takes its share, fading over a penumbra that widens with distance.
-double Sunlight(Vec p) {
+double Sunlight(Vec p)
+{
     double light = 1;
     for (const Ball& b : kBalls) {
         const Vec pc = b.centre - p;
@@ -286,7 +295,8 @@ const Vec kHorizonSky = {0.80, 0.86, 0.97};
 const Vec kHaze = {0.86, 0.84, 0.86};
 
 // A hash of a lattice point to [0, 1), for value noise.
-double Lattice(int x, int y) {
+double Lattice(int x, int y)
+{
     uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u;
     h = (h ^ (h >> 13)) * 1274126177u;
     h ^= h >> 16;
@@ -294,7 +304,8 @@ double Lattice(int x, int y) {
 }
 
 // Smooth value noise in [0, 1).
-double Noise(double x, double y) {
+double Noise(double x, double y)
+{
     const double fx = std::floor(x), fy = std::floor(y);
     const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
     const double tx = (x - fx) * (x - fx) * (3 - 2 * (x - fx));
@@ -304,7 +315,8 @@ double Noise(double x, double y) {
     return top + (bottom - top) * ty;
 }
 
-Vec Sky(Vec d) {
+Vec Sky(Vec d)
+{
     const double up = Clamp01(d.y);
     const double t = 1 - (1 - up) * (1 - up) * (1 - up);   // pale only close to the horizon
     Vec c = Mix(kHorizonSky, kZenith, t);
@@ -318,8 +330,10 @@ Vec Sky(Vec d) {
     }
     // The sun itself, seen only in reflections.
     const double toward = Dot(d, kSun);
-    if (toward > 0.9975) c = {1.2, 1.15, 1.0};
-    else if (toward > 0.97) c = Mix(c, {1.0, 0.95, 0.82}, PowerOfTwo((toward - 0.97) / 0.0275, 2));
+    if (toward > 0.9975)
+        c = {1.2, 1.15, 1.0};
+    else if (toward > 0.97)
+        c = Mix(c, {1.0, 0.95, 0.82}, PowerOfTwo((toward - 0.97) / 0.0275, 2));
     return c;
 }
 
@@ -327,7 +341,8 @@ Vec Trace(const Ray& r, int depth, int skipBall);
 
 // The chequered floor: ivory and deep blue tiles, a little glossy, fading
 // into haze towards the horizon.
-Vec ShadeFloor(const Ray& r, double t, int depth) {
+Vec ShadeFloor(const Ray& r, double t, int depth)
+{
     const Vec p = r.origin + r.dir * t;
     const int tx = static_cast<int>(std::floor(p.x));
     const int tz = static_cast<int>(std::floor(p.z));
@@ -344,12 +359,14 @@ Vec ShadeFloor(const Ray& r, double t, int depth) {
     return Mix(c, kHaze, fog);
 }
 
-double Highlight(Vec dir, Vec n, double sun, int powerOfTwo) {
+double Highlight(Vec dir, Vec n, double sun, int powerOfTwo)
+{
     const double h = Dot(Reflect(dir, n), kSun);
     return h > 0 ? PowerOfTwo(h, powerOfTwo) * sun : 0;
 }
 
-Vec ShadeBall(const Ray& r, double t, int index, int depth) {
+Vec ShadeBall(const Ray& r, double t, int index, int depth)
+{
     const Ball& b = kBalls[index];
     const Vec p = r.origin + r.dir * t;
     const Vec n = (p - b.centre) * (1 / b.radius);
@@ -403,7 +420,8 @@ Vec ShadeBall(const Ray& r, double t, int index, int depth) {
     }
 }
 
-Vec ShadeTube(const Ray& r, double t, int index, int depth) {
+Vec ShadeTube(const Ray& r, double t, int index, int depth)
+{
     const Vec p = r.origin + r.dir * t;
     const Vec n = TubeNormal(p, kTubes[static_cast<size_t>(index)]);
     const double sun = Sunlight(p + n * 1e-4);
@@ -412,7 +430,8 @@ Vec ShadeTube(const Ray& r, double t, int index, int depth) {
     return mirrored * Vec{0.93, 0.84, 0.62} + Vec{1, 1, 1} * Highlight(r.dir, n, sun, 6);
 }
 
-Vec Trace(const Ray& r, int depth, int skipBall) {
+Vec Trace(const Ray& r, int depth, int skipBall)
+{
     const Hit h = Nearest(r, skipBall);
     switch (h.thing) {
     case Thing::Floor: return ShadeFloor(r, h.t, depth);
@@ -429,7 +448,8 @@ struct Camera {
     Vec eye, forward, right, up;
 };
 
-Camera MakeCamera() {
+Camera MakeCamera()
+{
     const Vec eye{0.0, 2.1, -4.2};
     const Vec target{0.0, 1.45, 3.0};
     const Vec forward = Unit(target - eye);
@@ -443,9 +463,10 @@ Camera MakeCamera() {
 // The screen is 320x200 on a 4:3 monitor, so a pixel stands 1.2 times as
 // tall as it is wide: a row covers 1.2 columns' worth of the scene, and the
 // balls come out round on the monitor rather than in the file.
-Ray ViewRay(const Camera& cam, double x, double y) {
-    constexpr double kZoom = 0.55;          // half the screen's height in columns, at distance 1
-    constexpr double kPixelAspect = 1.2;    // (3 / 200) / (4 / 320)
+Ray ViewRay(const Camera& cam, double x, double y)
+{
+    constexpr double kZoom = 0.55;   // half the screen's height in columns, at distance 1
+    constexpr double kPixelAspect = 1.2;   // (3 / 200) / (4 / 320)
     const double u = (x - kWidth / 2.0) / (kHeight / 2.0) * kZoom;
     const double v = (kHeight / 2.0 - y) / (kHeight / 2.0) * kZoom * kPixelAspect;
     return {cam.eye, Unit(cam.forward + cam.right * u + cam.up * v)};
@@ -461,19 +482,23 @@ struct Rgb {
 // the name. Dithering keeps to each region's own colours.
 enum class Region : uint8_t { Sky, Floor, Chrome, Glass, Red, Name };
 
-Region RegionAt(const Camera& cam, int x, int y) {
+Region RegionAt(const Camera& cam, int x, int y)
+{
     const Hit h = Nearest(ViewRay(cam, x + 0.5, y + 0.5), -1);
     switch (h.thing) {
     case Thing::Floor: return Region::Floor;
     case Thing::Tube: return Region::Name;
-    case Thing::Ball: return kBalls[h.index].finish == Finish::Chrome ? Region::Chrome
-                             : kBalls[h.index].finish == Finish::Glass ? Region::Glass : Region::Red;
+    case Thing::Ball:
+        return kBalls[h.index].finish == Finish::Chrome ? Region::Chrome
+            : kBalls[h.index].finish == Finish::Glass   ? Region::Glass
+                                                        : Region::Red;
     case Thing::None:
     default: return Region::Sky;
     }
 }
 
-std::vector<Region> Regions() {
+std::vector<Region> Regions()
+{
     const Camera cam = MakeCamera();
     std::vector<Region> out(static_cast<size_t>(kWidth * kHeight));
     for (int y = 0; y < kHeight; ++y)
@@ -485,7 +510,8 @@ int Byte(double v) { return static_cast<int>(std::floor(Clamp01(v) * 255 + 0.5))
 
 // The picture in true colour, top row first. Every pixel averages the rays
 // through its four corners; where those differ, five more rays inside it.
-std::vector<Rgb> Render() {
+std::vector<Rgb> Render()
+{
     const Camera cam = MakeCamera();
     std::vector<Vec> corners(static_cast<size_t>((kWidth + 1) * (kHeight + 1)));
     for (int y = 0; y <= kHeight; ++y)
@@ -493,10 +519,10 @@ std::vector<Rgb> Render() {
     std::vector<Rgb> out(static_cast<size_t>(kWidth * kHeight));
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
-            const Vec k[4] = {corners[static_cast<size_t>(y * (kWidth + 1) + x)],
-                              corners[static_cast<size_t>(y * (kWidth + 1) + x + 1)],
-                              corners[static_cast<size_t>((y + 1) * (kWidth + 1) + x)],
-                              corners[static_cast<size_t>((y + 1) * (kWidth + 1) + x + 1)]};
+            const Vec k[4]
+                = {corners[static_cast<size_t>(y * (kWidth + 1) + x)], corners[static_cast<size_t>(y * (kWidth + 1) + x + 1)],
+                   corners[static_cast<size_t>((y + 1) * (kWidth + 1) + x)],
+                   corners[static_cast<size_t>((y + 1) * (kWidth + 1) + x + 1)]};
             Vec sum = k[0] + k[1] + k[2] + k[3];
             double spread = 0;
             for (const Vec& a : k) {
@@ -529,7 +555,8 @@ int Channel(const Rgb& c, int axis) { return axis == 0 ? c.r : (axis == 1 ? c.g 
 // there are 255; each box gives the average of its pixels. Entry 0 stays
 // black: in mode 13h colour 0 is also the border round the picture, and a
 // border in any other colour frames it on the monitor.
-std::array<Rgb, 256> ChoosePalette(std::vector<Rgb> pixels) {
+std::array<Rgb, 256> ChoosePalette(std::vector<Rgb> pixels)
+{
     struct Box {
         size_t begin, end;
         int axis;
@@ -555,8 +582,7 @@ std::array<Rgb, 256> ChoosePalette(std::vector<Rgb> pixels) {
     };
     std::vector<Box> boxes{measure(0, pixels.size())};
     while (boxes.size() < 255) {
-        auto worst = std::max_element(boxes.begin(), boxes.end(),
-                                      [](const Box& a, const Box& b) { return a.error < b.error; });
+        auto worst = std::max_element(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.error < b.error; });
         if (worst->error <= 0) break;
         const Box box = *worst;
         const int axis = box.axis;
@@ -587,8 +613,8 @@ std::array<Rgb, 256> ChoosePalette(std::vector<Rgb> pixels) {
         const int64_t n = static_cast<int64_t>(boxes[i].end - boxes[i].begin);
         for (size_t p = boxes[i].begin; p < boxes[i].end; ++p)
             for (int a = 0; a < 3; ++a) s[a] += Channel(pixels[p], a);
-        palette[i + 1] = {static_cast<int>((s[0] + n / 2) / n), static_cast<int>((s[1] + n / 2) / n),
-                          static_cast<int>((s[2] + n / 2) / n)};
+        palette[i + 1]
+            = {static_cast<int>((s[0] + n / 2) / n), static_cast<int>((s[1] + n / 2) / n), static_cast<int>((s[2] + n / 2) / n)};
     }
     // Darkest first after the black, as painters liked their tables.
     std::sort(palette.begin() + 1, palette.begin() + 1 + static_cast<std::ptrdiff_t>(boxes.size()),
@@ -603,18 +629,19 @@ std::array<Rgb, 256> ChoosePalette(std::vector<Rgb> pixels) {
 // outward from the entry sorted by green.
 class NearestColour {
 public:
-    explicit NearestColour(const std::array<Rgb, 256>& palette) : NearestColour(palette, AllEntries()) {}
+    explicit NearestColour(const std::array<Rgb, 256>& palette) : NearestColour(palette, AllEntries()) { }
 
-    NearestColour(const std::array<Rgb, 256>& palette, std::vector<int> entries)
-        : palette_(palette), order_(std::move(entries)) {
+    NearestColour(const std::array<Rgb, 256>& palette, std::vector<int> entries) : palette_(palette), order_(std::move(entries))
+    {
         std::sort(order_.begin(), order_.end(), [&](int a, int b) {
             return palette_[static_cast<size_t>(a)].g != palette_[static_cast<size_t>(b)].g
-                       ? palette_[static_cast<size_t>(a)].g < palette_[static_cast<size_t>(b)].g
-                       : a < b;
+                ? palette_[static_cast<size_t>(a)].g < palette_[static_cast<size_t>(b)].g
+                : a < b;
         });
     }
 
-    int Find(int r, int g, int b) const {
+    int Find(int r, int g, int b) const
+    {
         const auto start = std::lower_bound(order_.begin(), order_.end(), g,
                                             [&](int i, int v) { return palette_[static_cast<size_t>(i)].g < v; });
         int best = -1;
@@ -631,15 +658,14 @@ public:
             }
             return true;
         };
-        for (auto it = start; it != order_.end() && consider(*it); ++it) {
-        }
-        for (auto it = start; it != order_.begin() && consider(*(it - 1)); --it) {
-        }
+        for (auto it = start; it != order_.end() && consider(*it); ++it) { }
+        for (auto it = start; it != order_.begin() && consider(*(it - 1)); --it) { }
         return best;
     }
 
 private:
-    static std::vector<int> AllEntries() {
+    static std::vector<int> AllEntries()
+    {
         std::vector<int> all(256);
         for (int i = 0; i < 256; ++i) all[static_cast<size_t>(i)] = i;
         return all;
@@ -657,7 +683,8 @@ private:
 // lands on a colour of some other part of the scene (a blue speck on the
 // red ball, a grey one of the floor in a white cloud).
 std::vector<uint8_t> Dither(const std::vector<Rgb>& image, const std::vector<Region>& regions,
-                            const std::array<Rgb, 256>& palette) {
+                            const std::array<Rgb, 256>& palette)
+{
     const NearestColour anyColour(palette);
     constexpr size_t kRegions = static_cast<size_t>(Region::Name) + 1;
     std::array<std::array<bool, 256>, kRegions> own{};
@@ -716,14 +743,15 @@ std::vector<uint8_t> Dither(const std::vector<Rgb>& image, const std::vector<Reg
 // ---- The signature -------------------------------------------------------------
 
 // "FARBA'96" in a 3x5 font, bottom right, light on a dark shadow.
-void Sign(std::vector<uint8_t>& px, const std::array<Rgb, 256>& palette) {
+void Sign(std::vector<uint8_t>& px, const std::array<Rgb, 256>& palette)
+{
     struct Glyph {
         char c;
         const char* rows[5];
     };
     static const Glyph kGlyphs[] = {
-        {'F', {"###", "#..", "##.", "#..", "#.."}}, {'A', {".#.", "#.#", "###", "#.#", "#.#"}},
-        {'R', {"##.", "#.#", "##.", "#.#", "#.#"}}, {'B', {"##.", "#.#", "##.", "#.#", "##."}},
+        {'F', {"###", "#..", "##.", "#..", "#.."}},  {'A', {".#.", "#.#", "###", "#.#", "#.#"}},
+        {'R', {"##.", "#.#", "##.", "#.#", "#.#"}},  {'B', {"##.", "#.#", "##.", "#.#", "##."}},
         {'\'', {".#.", ".#.", "...", "...", "..."}}, {'9', {"###", "#.#", "###", "..#", "##."}},
         {'6', {".##", "#..", "###", "#.#", "###"}},
     };
@@ -735,8 +763,8 @@ void Sign(std::vector<uint8_t>& px, const std::array<Rgb, 256>& palette) {
     const int top = kHeight - 5 - 4;
     for (int pass = 0; pass < 2; ++pass) {
         for (int i = 0; text[i] != 0; ++i) {
-            const Glyph* g = std::find_if(std::begin(kGlyphs), std::end(kGlyphs),
-                                          [&](const Glyph& gl) { return gl.c == text[i]; });
+            const Glyph* g
+                = std::find_if(std::begin(kGlyphs), std::end(kGlyphs), [&](const Glyph& gl) { return gl.c == text[i]; });
             for (int row = 0; row < 5; ++row)
                 for (int col = 0; col < 3; ++col)
                     if (g->rows[row][col] == '#') {
@@ -750,17 +778,20 @@ void Sign(std::vector<uint8_t>& px, const std::array<Rgb, 256>& palette) {
 
 // ---- The file ----------------------------------------------------------------
 
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
+void Put16(std::vector<uint8_t>& out, uint32_t v)
+{
     out.push_back(static_cast<uint8_t>(v));
     out.push_back(static_cast<uint8_t>(v >> 8));
 }
 
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
+void Put32(std::vector<uint8_t>& out, uint32_t v)
+{
     Put16(out, v & 0xFFFF);
     Put16(out, v >> 16);
 }
 
-std::vector<uint8_t> EncodeBmp(const std::array<Rgb, 256>& palette, const std::vector<uint8_t>& px) {
+std::vector<uint8_t> EncodeBmp(const std::array<Rgb, 256>& palette, const std::vector<uint8_t>& px)
+{
     constexpr auto kImageBytes = static_cast<uint32_t>(kPixelBytes);
     constexpr auto kImageOffset = static_cast<uint32_t>(kPixelOffset);
     std::vector<uint8_t> out;
@@ -787,14 +818,14 @@ std::vector<uint8_t> EncodeBmp(const std::array<Rgb, 256>& palette, const std::v
         out.push_back(static_cast<uint8_t>(c.r));
         out.push_back(0);
     }
-    for (int y = kHeight - 1; y >= 0; --y)
-        out.insert(out.end(), px.begin() + y * kWidth, px.begin() + (y + 1) * kWidth);
+    for (int y = kHeight - 1; y >= 0; --y) out.insert(out.end(), px.begin() + y * kWidth, px.begin() + (y + 1) * kWidth);
     return out;
 }
 
-}  // namespace
+}   // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 2) {
         std::fprintf(stderr, "usage: vox1_picturegen OUTPUT.bmp\n");
         return 2;
