@@ -290,21 +290,54 @@ TEST(WindowProcess, WindowWithoutADisplayExits2WithOneLine)
     }
 }
 
+// An Xvfb server of the test's own with one screen of the given size; it
+// picks a free display number itself and says which (-displayfd).
+class XServer {
+public:
+    XServer(const std::string& name, int width, int height)
+        : dir_(name + "-server"),
+          server_({"Xvfb", "-displayfd", "1", "-screen", "0", std::to_string(width) + "x" + std::to_string(height) + "x24",
+                   "-nolisten", "tcp"},
+                  dir_.path, {}, {})
+    {
+        std::string number;
+        if (WaitFor([&] { return (number = ReadFile(dir_.path / "stdout")).find('\n') != std::string::npos; })) {
+            display_ = ":" + number.substr(0, number.find('\n'));
+        }
+    }
+    const std::string& Display() const { return display_; }
+    pid_t Pid() { return server_.Pid(); }
+    std::string Run(const std::string& command) const { return Shell("DISPLAY=" + display_ + " " + command + " 2>/dev/null"); }
+
+    // The window of process `pid`, once it is there.
+    std::string WindowOf(pid_t pid) const
+    {
+        std::string id;
+        WaitFor([&] {
+            id = Run("xdotool search --pid " + std::to_string(pid));
+            id = id.substr(0, id.find('\n'));
+            return !id.empty();
+        });
+        return id;
+    }
+
+private:
+    TempDir dir_;
+    Child server_;
+    std::string display_;
+};
+
+bool HaveXvfb() { return Installed("Xvfb") && Installed("xdotool"); }
+
 // The X server dies under the window: one line, and 129 as for a hang-up,
 // instead of Xlib's own message and exit(1).
 TEST(WindowProcess, AnXServerThatGoesAwayEndsWith129)
 {
-    if (!Installed("Xvfb") || !Installed("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    TempDir serverDir("xgone-server");
+    if (!HaveXvfb()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    XServer server("xgone", 1024, 768);
+    ASSERT_FALSE(server.Display().empty());
     TempDir dir("xgone");
-    // -displayfd: the server picks a free display and writes its number.
-    Child server({"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, serverDir.path, {}, {});
-    std::string number;
-    ASSERT_TRUE(WaitFor([&] {
-        number = ReadFile(serverDir.path / "stdout");
-        return number.find('\n') != std::string::npos;
-    })) << ReadFile(serverDir.path / "stderr");
-    const std::string display = ":" + number.substr(0, number.find('\n'));
+    const std::string display = server.Display();
 
     Child vox1({VOX1_PROGRAM, "--window"}, dir.path, {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XAUTHORITY"},
                {{"DISPLAY", display}});
@@ -326,16 +359,11 @@ TEST(WindowProcess, AnXServerThatGoesAwayEndsWith129)
 // options given win over the file and are kept.
 TEST(WindowProcess, OnXvfbTheWindowComesBackAsItWasLeft)
 {
-    if (!Installed("Xvfb") || !Installed("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    TempDir serverDir("keep-server");
+    if (!HaveXvfb()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    XServer server("keep", 1280, 1024);
+    ASSERT_FALSE(server.Display().empty());
     TempDir dir("keep");
-    Child server({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, serverDir.path, {}, {});
-    std::string number;
-    ASSERT_TRUE(WaitFor([&] {
-        number = ReadFile(serverDir.path / "stdout");
-        return number.find('\n') != std::string::npos;
-    })) << ReadFile(serverDir.path / "stderr");
-    const std::string display = ":" + number.substr(0, number.find('\n'));
+    const std::string display = server.Display();
     const std::string x = "DISPLAY=" + display + " xdotool ";
     const fs::path config = dir.path / "config";
     const fs::path file = config / "vox1" / "vox1.conf";
@@ -447,45 +475,6 @@ TEST(WindowProcess, WithoutTheWindowsModuleOrSdlTheWindowExits2WithOneLine)
         EXPECT_EQ(Shell(program + " --headless --keys 'Enter Esc' > /dev/null 2>&1; echo $?"), "0\n");
     }
 }
-
-// An Xvfb server of the test's own with one screen of the given size; it
-// picks a free display number itself and says which (-displayfd).
-class XServer {
-public:
-    XServer(const std::string& name, int width, int height)
-        : dir_(name + "-server"),
-          server_({"Xvfb", "-displayfd", "1", "-screen", "0", std::to_string(width) + "x" + std::to_string(height) + "x24",
-                   "-nolisten", "tcp"},
-                  dir_.path, {}, {})
-    {
-        std::string number;
-        if (WaitFor([&] { return (number = ReadFile(dir_.path / "stdout")).find('\n') != std::string::npos; })) {
-            display_ = ":" + number.substr(0, number.find('\n'));
-        }
-    }
-    const std::string& Display() const { return display_; }
-    pid_t Pid() { return server_.Pid(); }
-    std::string Run(const std::string& command) const { return Shell("DISPLAY=" + display_ + " " + command + " 2>/dev/null"); }
-
-    // The window of process `pid`, once it is there.
-    std::string WindowOf(pid_t pid) const
-    {
-        std::string id;
-        WaitFor([&] {
-            id = Run("xdotool search --pid " + std::to_string(pid));
-            id = id.substr(0, id.find('\n'));
-            return !id.empty();
-        });
-        return id;
-    }
-
-private:
-    TempDir dir_;
-    Child server_;
-    std::string display_;
-};
-
-bool HaveXvfb() { return Installed("Xvfb") && Installed("xdotool"); }
 
 // What other programs do to the window, and how it ends. A window manager
 // closes it by sending WM_DELETE_WINDOW (the close button, Alt+F4), or
