@@ -32,7 +32,8 @@ def main():
             mark = os.path.join(work, "first")
             if os.path.exists(mark):
                 os.remove(mark)
-            env = dict(os.environ, LD_PRELOAD=shim, VOX1_FIRST_FRAME_FILE=mark)
+            # A settings folder of the run's own: the first size, not a kept one.
+            env = dict(os.environ, LD_PRELOAD=shim, VOX1_FIRST_FRAME_FILE=mark, XDG_CONFIG_HOME=os.path.join(work, "config"))
             start = time.clock_gettime_ns(time.CLOCK_MONOTONIC)
             child = subprocess.Popen([program, "--window"], cwd=work, env=env,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

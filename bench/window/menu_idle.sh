@@ -6,6 +6,8 @@
 #        xvfb-run -a -s "-screen 0 1280x1024x24" bench/window/menu_idle.sh --floor ./floor_band
 # With --floor the program is the floor program (bench/window/floor_band.c),
 # run as it is, and measured the same way.
+# The window opens as it would the first time, never as a kept vox1.conf says.
+XDG_CONFIG_HOME=$(mktemp -d); export XDG_CONFIG_HOME; trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
 if [ "$1" = --floor ]; then shift; set -- "$1"; else set -- "$1" --window; fi
 cpu() { cat /proc/$pid/task/*/schedstat | awk '{n += $1} END {print n}'; }
 "$@" & pid=$!

@@ -4,6 +4,8 @@
 # while the menu waits with its ticker running (a frame about every 100 ms).
 # Usage: xvfb-run -a -s "-screen 0 1280x1024x24" bench/window/window_cpu.sh build/bench/app/vox1 [options]
 VOX1=$1
+# The window opens as it would the first time, never as a kept vox1.conf says.
+XDG_CONFIG_HOME=$(mktemp -d); export XDG_CONFIG_HOME; trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
 shift   # the rest: more vox1 options, such as --square-pixels
 ticks() { awk '{print $14+$15}' /proc/$pid/stat; }
 $VOX1 --window "$@" & pid=$!
