@@ -25,8 +25,7 @@ std::string Environment(const char* name)
 // one that starts with $HOME/, as xdg-user-dirs writes it.
 std::string FromUserDirs(const std::string& home)
 {
-    std::string config = Environment("XDG_CONFIG_HOME");
-    if (config.empty() || config[0] != '/') config = home.empty() ? "" : home + "/.config";
+    const std::string config = UserConfigFolder();
     if (config.empty()) return {};
     std::ifstream in(config + "/user-dirs.dirs");
     for (std::string line; std::getline(in, line);) {
@@ -77,6 +76,14 @@ std::string Reserve(const std::string& folder, std::time_t when, std::string& re
 }
 
 }   // namespace
+
+std::string UserConfigFolder()
+{
+    const std::string folder = Environment("XDG_CONFIG_HOME");
+    if (!folder.empty() && folder[0] == '/') return folder;
+    const std::string home = Environment("HOME");
+    return home.empty() ? "" : home + "/.config";
+}
 
 std::string PicturesFolder()
 {

@@ -17,6 +17,11 @@
 // home folder is known.
 std::string PicturesFolder();
 
+// The user's settings folder: $XDG_CONFIG_HOME where it is an absolute path,
+// else ~/.config; empty when not even a home folder is known. The pictures
+// folder's user-dirs.dirs and the window's vox1.conf are both found there.
+std::string UserConfigFolder();
+
 struct SavedScreenshot {
     bool saved = false;
     std::string path;   // where it went, when saved

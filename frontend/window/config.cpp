@@ -7,12 +7,12 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "frontend/core/screenshot.h"
 #include "frontend/window/window.h"
 #include "platform/shown.h"
 
@@ -24,12 +24,6 @@ namespace fs = std::filesystem;
 constexpr size_t kMostBytes = 64 * 1024;
 // Sizes and places beyond any display there is.
 constexpr int kMostPixels = 1 << 16;
-
-std::string Environment(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
 
 std::optional<int> Number(const std::string& value, int low, int high)
 {
@@ -51,13 +45,8 @@ std::optional<bool> Flag(const std::string& value)
 
 std::string WindowConfigPath()
 {
-    std::string folder = Environment("XDG_CONFIG_HOME");
-    if (folder.empty() || folder[0] != '/') {
-        const std::string home = Environment("HOME");
-        if (home.empty()) return {};
-        folder = home + "/.config";
-    }
-    return folder + "/vox1/vox1.conf";
+    const std::string folder = UserConfigFolder();
+    return folder.empty() ? "" : folder + "/vox1/vox1.conf";
 }
 
 std::optional<WindowConfig> ParseWindowConfig(const std::string& text, std::string& error)
