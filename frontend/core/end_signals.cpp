@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 volatile sig_atomic_t received = 0;
+bool atOnce = false;
 int wake = -1;
 void (*restoreFn)() = nullptr;
 
@@ -30,6 +31,7 @@ void OnEndSignal(int sig)
     const int saved = errno;
     if (received != 0) EndNow();   // asked twice: no more waiting
     received = sig;
+    if (atOnce) EndNow();
     if (wake >= 0) {
         const char byte = 0;
         (void)!write(wake, &byte, 1);
@@ -56,14 +58,22 @@ void Install(int sig, void (*handler)(int))
 void CatchEndSignals(int wakeFd, void (*restore)())
 {
     received = 0;
+    atOnce = false;
     wake = wakeFd;
     restoreFn = restore;
     Install(SIGALRM, OnTimer);
     for (int sig : kEndSignals) Install(sig, OnEndSignal);
 }
 
+void CatchEndSignalsAtOnce()
+{
+    CatchEndSignals(-1, nullptr);
+    atOnce = true;
+}
+
 void ReleaseEndSignals()
 {
+    atOnce = false;
     for (int sig : kEndSignals) signal(sig, SIG_DFL);
     const itimerval off{};
     setitimer(ITIMER_REAL, &off, nullptr);

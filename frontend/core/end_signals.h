@@ -14,6 +14,10 @@
 // Installs the handlers. `restore` is called only from a signal handler and
 // must be async-signal-safe; null for nothing to restore.
 void CatchEndSignals(int wakeFd, void (*restore)());
+// The same for a run that never looks (headless: the virtual clock never
+// sleeps, and a dump into a pipe nobody reads blocks in write): each end
+// signal is the last resort at once, with nothing to restore.
+void CatchEndSignalsAtOnce();
 // Puts back the default actions and stops a pending timer.
 void ReleaseEndSignals();
 // The end signal received, or 0.

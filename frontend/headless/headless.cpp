@@ -5,19 +5,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <utility>
 
+#include "frontend/core/end_signals.h"
 #include "frontend/core/render.h"
 #include "frontend/core/speaker_sound.h"
 #include "frontend/headless/outputs.h"
 #include "frontend/headless/scripted_host.h"
 #include "platform/speaker.h"
-#include "platform/staged_file.h"
 
 namespace {
 
@@ -131,39 +130,15 @@ HeadlessResult RunHeadless(const HeadlessOptions& options, ProgramFn program)
 
 namespace {
 
-// The signals that end a headless run, whatever it is doing (a dump written
-// into a pipe nobody reads blocks in write for as long as that lasts).
-constexpr int kEndSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
-
-// Ends the process at once with 128+n. Nothing staged is placed: nameless
-// files vanish with the process and named temporaries are removed, so the
-// outputs are as they were before the run.
-void OnEndSignal(int signal)
-{
-    RemoveStagedTemporaries();
-    _exit(ExitForSignal(signal));
-}
-
-// The end signals' handlers for the length of one run of the program.
-class EndOnSignals {
-public:
-    EndOnSignals()
-    {
-        struct sigaction action { };
-        action.sa_handler = OnEndSignal;
-        sigemptyset(&action.sa_mask);
-        for (int s : kEndSignals) sigaddset(&action.sa_mask, s);
-        for (size_t i = 0; i < std::size(kEndSignals); ++i) sigaction(kEndSignals[i], &action, &previous_[i]);
-    }
-    ~EndOnSignals()
-    {
-        for (size_t i = 0; i < std::size(kEndSignals); ++i) sigaction(kEndSignals[i], &previous_[i], nullptr);
-    }
+// The end signals for the length of one run: each ends the process at once
+// with 128+n. Nothing staged is placed: nameless files vanish with the
+// process and named temporaries are removed, so the outputs are as they
+// were before the run.
+struct EndOnSignals {
+    EndOnSignals() { CatchEndSignalsAtOnce(); }
+    ~EndOnSignals() { ReleaseEndSignals(); }
     EndOnSignals(const EndOnSignals&) = delete;
     EndOnSignals& operator=(const EndOnSignals&) = delete;
-
-private:
-    struct sigaction previous_[std::size(kEndSignals)]{};
 };
 
 }   // namespace
