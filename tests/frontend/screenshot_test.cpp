@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "frontend/core/screenshot.h"
+#include "tests/support/environment.h"
 
 namespace {
 
@@ -27,10 +28,6 @@ protected:
         dir = fs::temp_directory_path() / ("vox1-shots-" + std::to_string(getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir / "work");
-        for (const char* name : {"XDG_PICTURES_DIR", "XDG_CONFIG_HOME", "HOME"}) {
-            const char* value = std::getenv(name);
-            saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-        }
         previous = fs::current_path();
         fs::current_path(dir / "work");
         picture.width = 2;
@@ -40,18 +37,11 @@ protected:
     void TearDown() override
     {
         fs::current_path(previous);
-        for (const auto& [name, value] : saved) {
-            if (value) {
-                setenv(name.c_str(), value->c_str(), 1);
-            } else {
-                unsetenv(name.c_str());
-            }
-        }
         fs::remove_all(dir);
     }
 
     fs::path dir, previous;
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    SavedEnvironment saved{"XDG_PICTURES_DIR", "XDG_CONFIG_HOME", "HOME"};
     Image picture;
 };
 

@@ -14,6 +14,7 @@
 #include "app/command_line.h"
 #include "frontend/window/config.h"
 #include "frontend/window/window.h"
+#include "tests/support/environment.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -27,24 +28,11 @@ protected:
         dir_ = fs::temp_directory_path() / ("vox1-config-test-" + std::to_string(getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
-        for (const char* name : {"XDG_CONFIG_HOME", "HOME"}) {
-            const char* value = std::getenv(name);
-            saved_.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
-        }
         setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
     }
-    void TearDown() override
-    {
-        for (const auto& [name, value] : saved_) {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { fs::remove_all(dir_); }
     fs::path dir_;
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+    SavedEnvironment saved_{"XDG_CONFIG_HOME", "HOME"};
 };
 
 TEST_F(WindowConfigFile, LivesInTheConfigFolderOfTheEnvironment)
