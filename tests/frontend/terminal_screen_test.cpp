@@ -21,7 +21,8 @@ namespace {
 // Enough of a VT100/xterm to play back the painter's output: cursor moves
 // (CUP, CHA, CUF, CR, LF, HT to the tab stops, which HTS sets and TBC
 // clears), SGR colours (24-bit, 256, 16, 8 with bold), delete and insert
-// character, clear (in the background colour, as with bce).
+// character, erase in display, in line and of characters (in the
+// background colour, as with bce).
 struct TestTerminal {
     struct Cell {
         std::string text = " ";
@@ -126,8 +127,23 @@ struct TestTerminal {
             for (int i = columns - 1; i > column; --i) At(i, row) = At(i - 1, row);
             At(column, row) = Cell{" ", Ink(), bg};
             break;
-        case 'J':
-            for (Cell& c : cells) c = Cell{" ", Ink(), bg};
+        case 'J': {   // 0: from the cursor to the end, 1: from the start to the cursor, 2: all
+            const int at = row * columns + column, mode = arg(0, 0);
+            for (int i = 0; i < columns * rows; ++i) {
+                if (mode == 2 || (mode == 0 && i >= at) || (mode == 1 && i <= at))
+                    cells[static_cast<size_t>(i)] = Cell{" ", Ink(), bg};
+            }
+            break;
+        }
+        case 'K': {   // the same within the line
+            const int mode = arg(0, 0);
+            for (int i = 0; i < columns; ++i) {
+                if (mode == 2 || (mode == 0 && i >= column) || (mode == 1 && i <= column)) At(i, row) = Cell{" ", Ink(), bg};
+            }
+            break;
+        }
+        case 'X':   // erase characters from the cursor, which stays
+            for (int i = column; i < std::min(columns, column + arg(0, 1)); ++i) At(i, row) = Cell{" ", Ink(), bg};
             break;
         case 'm': {
             std::vector<int> values;
