@@ -10,6 +10,7 @@
 #include "app/program.h"
 #include "frontend/core/frame_pacer.h"
 #include "frontend/core/render.h"
+#include "frontend/core/scaling.h"
 #include "frontend/headless/scripted_host.h"
 #include "frontend/terminal/rows.h"
 #include "frontend/terminal/screen.h"
@@ -945,7 +946,8 @@ TEST_F(TerminalFrameFromAdapter, BlinkingTextUsesTheTerminalsBlinkWhereItHasOne)
 // frame builder, the painter's rows, the renderer's looks) and through the
 // full one (every cell built, compared and drawn afresh): the terminals they
 // play to show the same, the frames are the same cell for cell, the
-// rendered pictures the same pixel for pixel.
+// rendered pictures and the window's sharp view of them (blended only in
+// the changed rectangles) the same pixel for pixel.
 std::string EveryScreenScript()
 {
     std::string script = "a wait:1500 b wait:1500 Enter wait:20000 ";
@@ -989,6 +991,16 @@ TEST(ChangeTracking, EveryFrameOfTheMagazineIsTheSameAsTheFullPath)
 
     ScreenRenderer renderer;
     Image full;
+    // A window no whole multiple of either picture, so both axes blend.
+    constexpr int kViewWidth = 760, kViewHeight = 570;
+    std::vector<uint32_t> windowByRects(kViewWidth * kViewHeight), windowWhole(kViewWidth * kViewHeight);
+    const auto Onto = [](std::vector<uint32_t>& pixels) {
+        PixelTarget t;
+        t.pixels = reinterpret_cast<uint8_t*>(pixels.data());
+        t.pitch = kViewWidth * 4;
+        return t;
+    };
+    SharpAxis sharpX, sharpY;
     FramePacer pacer;
     int frames = 0, blinking = 0, graphics = 0, fadeSteps = 0;
     std::array<uint8_t, 768> lastDac{};
@@ -1002,9 +1014,19 @@ TEST(ChangeTracking, EveryFrameOfTheMagazineIsTheSameAsTheFullPath)
         fadeSteps += DacRegisters() != lastDac ? 1 : 0;
         lastDac = DacRegisters();
 
-        renderer.Render(frame);
+        const std::vector<PixelRect>& changed = renderer.Render(frame);
         RenderScreen(full, frame);
         if (!(renderer.Picture().pixels == full.pixels)) failure = "the rendered picture of frame " + std::to_string(frame);
+        // The window's sharp view, drawn rectangle by rectangle and whole.
+        const Image& picture = renderer.Picture();
+        if (sharpX.in != picture.width) {
+            sharpX = SharpAxisFor(picture.width, kViewWidth);
+            sharpY = SharpAxisFor(picture.height, kViewHeight);
+        }
+        const TargetRect target{0, 0, kViewWidth, kViewHeight};
+        for (const PixelRect& r : changed) SharpOnto(Onto(windowByRects), target, picture, r, sharpX, sharpY);
+        SharpOnto(Onto(windowWhole), target, full, {0, 0, full.width, full.height}, sharpX, sharpY);
+        if (!(windowByRects == windowWhole)) failure = "the window's pixels of frame " + std::to_string(frame);
         bool blinks = renderer.Blinks();
         blinking += blinks ? 1 : 0;
 
@@ -1074,7 +1096,6 @@ TEST(ChangeTracking, EveryFrameOfTheMagazineIsTheSameAsTheFullPath)
     EXPECT_TRUE(end.exited);
     EXPECT_EQ(end.code, 0) << end.stderrText;
     // It went through what it is meant to.
-    std::printf("%d frames, %d blinking, %d of the picture, %d with another DAC\n", frames, blinking, graphics, fadeSteps);
     EXPECT_GT(frames, 500);
     EXPECT_GT(blinking, 50);
     EXPECT_GT(graphics, 0);
