@@ -14,9 +14,9 @@
 #include "export/issue_files.h"
 #include "export/picture_png.h"
 #include "platform/machine.h"
-#include "platform/picture_block.h"
-#include "platform/shown.h"
-#include "platform/staged_file.h"
+#include "content/picture_block.h"
+#include "base/shown.h"
+#include "base/staged_file.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "platform/codepage.h"
-#include "platform/utf8.h"
+#include "base/utf8.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/utf8.h"
+#include "base/utf8.h"
 
 // The character each byte shows. The adapter's font draws 01h-1Fh and 7Fh
 // as little pictures, so those bytes have their graphic forms here; 00h has

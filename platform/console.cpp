@@ -15,7 +15,7 @@
 
 #include "platform/adapter.h"
 #include "platform/bios.h"
-#include "platform/exit_status.h"
+#include "base/exit_status.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"

@@ -13,7 +13,7 @@
 
 #include "platform/console.h"
 #include "platform/host.h"
-#include "platform/staged_file.h"
+#include "base/staged_file.h"
 
 namespace {
 

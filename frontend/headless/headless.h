@@ -27,7 +27,7 @@
 #include "frontend/core/run.h"
 #include "frontend/headless/record.h"
 #include "frontend/headless/script.h"
-#include "platform/exit_status.h"
+#include "base/exit_status.h"
 
 // Exit status of a run whose outputs (dump, screenshots, WAV) could not all
 // be written.

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "platform/codepage.h"
-#include "platform/utf8.h"
+#include "base/utf8.h"
 
 namespace {
 

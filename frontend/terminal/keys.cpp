@@ -15,7 +15,7 @@
 #include "frontend/terminal/keys.h"
 
 #include "platform/codepage.h"
-#include "platform/utf8.h"
+#include "base/utf8.h"
 
 namespace {
 

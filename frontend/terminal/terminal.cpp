@@ -48,7 +48,7 @@
 #include "frontend/terminal/keys.h"
 #include "frontend/terminal/screen.h"
 #include "platform/display.h"
-#include "platform/exit_status.h"
+#include "base/exit_status.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
 

@@ -27,7 +27,7 @@
 #include "frontend/core/realtime_host.h"
 #include "frontend/core/render.h"
 #include "platform/display.h"
-#include "platform/picture_block.h"
+#include "content/picture_block.h"
 #include "platform/speaker.h"
 
 // The page's side of the seam. Pointers are byte offsets into the module's memory.

@@ -14,7 +14,7 @@
 
 #include "frontend/core/screenshot.h"
 #include "frontend/window/window.h"
-#include "platform/shown.h"
+#include "base/shown.h"
 
 namespace {
 

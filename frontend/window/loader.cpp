@@ -13,7 +13,7 @@
 // pixels to the module, reads the module's events as keys, and saves F12's
 // screenshots itself.
 #include "frontend/window/window.h"
-#include "platform/exit_status.h"
+#include "base/exit_status.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -42,7 +42,7 @@
 #include "frontend/window/config.h"
 #include "frontend/window/module.h"
 #include "frontend/window/notice.h"
-#include "platform/staged_file.h"
+#include "base/staged_file.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>

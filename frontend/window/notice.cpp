@@ -8,7 +8,7 @@
 
 #include "platform/bios.h"
 #include "platform/codepage.h"
-#include "platform/utf8.h"
+#include "base/utf8.h"
 
 namespace {
 

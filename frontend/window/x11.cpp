@@ -2,7 +2,7 @@
 // through the copy SDL has loaded, so the program does not link it itself;
 // kept apart because Xlib's header takes names like KeyCode and None.
 #include "frontend/window/x11.h"
-#include "platform/exit_status.h"
+#include "base/exit_status.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

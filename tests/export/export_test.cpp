@@ -22,7 +22,7 @@
 #include "frontend/headless/headless.h"
 #include "picture/source.h"
 #include "platform/codepage.h"
-#include "platform/picture_block.h"
+#include "content/picture_block.h"
 #include "tests/support/golden.h"
 #include "tests/support/run.h"
 

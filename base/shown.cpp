@@ -1,9 +1,9 @@
 // shown.cpp - user-given values as messages show them.
-#include "platform/shown.h"
+#include "base/shown.h"
 
 #include <cstdio>
 
-#include "platform/utf8.h"
+#include "base/utf8.h"
 
 std::string ShownValue(std::string_view token, size_t maxBytes)
 {
