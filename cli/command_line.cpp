@@ -5,11 +5,11 @@
 
 #include <ostream>
 
+#include "base/exit_status.h"
+#include "base/shown.h"
 #include "cli/key_list.h"
 #include "content/issue.h"
 #include "frontend/headless/outputs.h"
-#include "base/exit_status.h"
-#include "base/shown.h"
 
 namespace {
 

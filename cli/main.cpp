@@ -7,10 +7,10 @@
 #include <iostream>
 #include <new>
 
-#include "cli/command_line.h"
 #include "app/program.h"
-#include "export/export.h"
 #include "base/exit_status.h"
+#include "cli/command_line.h"
+#include "export/export.h"
 
 namespace {
 

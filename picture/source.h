@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "platform/dosfile.h"
 #include "content/picture_block.h"
+#include "platform/dosfile.h"
 
 // Checks the block at the end of the open file `source`, which is `fileSize`
 // bytes long: long enough, and a header of the right shape. Otherwise writes

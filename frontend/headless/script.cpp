@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <sstream>
 
-#include "platform/codepage.h"
 #include "base/utf8.h"
+#include "platform/codepage.h"
 
 namespace {
 

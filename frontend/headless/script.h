@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
 #include "base/shown.h"
+#include "platform/keyboard.h"
 
 inline constexpr size_t kMaxTokenBytes = 4096;
 inline constexpr int64_t kMaxScriptBytes = 16 * 1024 * 1024;

@@ -20,8 +20,8 @@
 #include <utility>
 #include <vector>
 
-#include "cli/key_list.h"
 #include "base/exit_status.h"
+#include "cli/key_list.h"
 #include "tests/support/dump.h"
 
 namespace {
