@@ -16,11 +16,9 @@
 
 #include "base/exit_status.h"
 
-// Exit codes of the export beside 0.
-inline constexpr int kExportNoPicture = kExitNoPicture;   // the executable holds no intact picture, or a damaged one
-inline constexpr int kExportWriteFailed = kExitOutputFailed;   // DIR or a file in it could not be written
-
 struct ExportResult {
+    // 0; kExitNoPicture: the executable holds no intact picture, or a
+    // damaged one; kExitOutputFailed: DIR or a file in it could not be written.
     int exitCode = 0;
     std::string message;   // one line: what was written, or what went wrong
 };
@@ -30,7 +28,7 @@ ExportResult ExportIssue(const std::string& dir);
 
 // Called by main for --check: whether the picture at the end of the
 // executable is whole, its header and its checksum (content/picture_block.h);
-// "ok: ..." and 0, or the fault and kExportNoPicture.
+// "ok: ..." and 0, or the fault and kExitNoPicture.
 ExportResult CheckPicture();
 
 struct OutputFile {

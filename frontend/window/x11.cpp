@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kExitDisplayGone = kExitHangUp;
 bool failed = false;
 Display* display = nullptr;
 int (*eventsQueued)(Display*, int) = nullptr;
@@ -50,7 +49,7 @@ int OnXError(Display*, XErrorEvent* event)
     // No clean-up runs after this: the program's last words (a half-written
     // temporary removed) come now.
     if (lastWords != nullptr) lastWords();
-    _exit(kExitDisplayGone);
+    _exit(kExitHangUp);
 }
 
 }   // namespace
