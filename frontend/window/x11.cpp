@@ -1,4 +1,4 @@
-// window_x11.cpp - X error handlers over SDL's and Xlib's. Xlib is reached
+// x11.cpp - X error handlers over SDL's and Xlib's. Xlib is reached
 // through the copy SDL has loaded, so the program does not link it itself;
 // kept apart because Xlib's header takes names like KeyCode and None.
 #include "frontend/window/x11.h"
