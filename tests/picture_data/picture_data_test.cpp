@@ -157,6 +157,42 @@ TEST_F(PictureData, BlackBorderAndNoSpecksOfOtherColours)
     EXPECT_NE(std::find(bmp.begin() + 1'078, bmp.end(), 0x07), bmp.end());
 }
 
+// The balls stand on the floor: each casts its shadow there. A patch of
+// light squares in the shadow is darker than a patch of light squares in
+// the sun on the same rows, as far away and as hazy; the glass ball lets
+// some of the light through.
+TEST_F(PictureData, EachBallShadesTheFloorBesideIt)
+{
+    const Bytes bmp = Generate("p.bmp");
+    ASSERT_EQ(bmp.size(), kPictureBlockSize);
+    // The mean brightness of the 6x3 pixels from (x, y), top row first.
+    const auto brightness = [&](int x, int y) {
+        double sum = 0;
+        for (int row = y; row < y + 3; ++row)
+            for (int column = x; column < x + 6; ++column) {
+                const size_t entry = 54 + 4 * size_t{bmp[1'078 + static_cast<size_t>((199 - row) * 320 + column)]};
+                sum += 3 * bmp[entry + 2] + 4 * bmp[entry + 1] + 2 * bmp[entry];
+            }
+        return sum / (9 * 18);
+    };
+    struct Case {
+        const char* ball;
+        int shadowX, litX, y;
+        double mostOfTheLight;
+    };
+    const Case cases[] = {
+        {"chrome", 265, 217, 142, 0.6},
+        {"glass", 139, 194, 142, 0.8},
+        {"red", 205, 144, 162, 0.6},
+    };
+    for (const Case& c : cases) {
+        const double shadow = brightness(c.shadowX, c.y), sunlit = brightness(c.litX, c.y);
+        EXPECT_LT(shadow, c.mostOfTheLight * sunlit)
+            << "the " << c.ball << " ball's shadow at (" << c.shadowX << ", " << c.y << ") is " << shadow
+            << " bright, the sunlit squares at (" << c.litX << ", " << c.y << ") " << sunlit;
+    }
+}
+
 TEST_F(PictureData, AppendLeavesThePictureLastAndOnlyOnce)
 {
     const Bytes picture = Generate("p.bmp");
