@@ -43,6 +43,17 @@ uint32_t Le(const Bytes& b, size_t offset, size_t size)
     return v;
 }
 
+struct Colour {
+    int r, g, b;
+};
+
+// The colour of the picture's pixel (x, y), counted from the top left.
+Colour ColourAt(const Bytes& bmp, int x, int y)
+{
+    const size_t entry = 54 + 4 * size_t{bmp[1'078 + static_cast<size_t>((199 - y) * 320 + x)]};
+    return {bmp[entry + 2], bmp[entry + 1], bmp[entry]};
+}
+
 // Runs a command line quietly and gives its exit code.
 int RunQuietly(const std::string& command)
 {
@@ -133,13 +144,7 @@ TEST_F(PictureData, BlackBorderAndNoSpecksOfOtherColours)
     const Bytes bmp = Generate("p.bmp");
     ASSERT_EQ(bmp.size(), kPictureBlockSize);
     EXPECT_EQ(Le(bmp, 54, 4), 0u) << "colour 0 is (0, 0, 0)";
-    struct Colour {
-        int r, g, b;
-    };
-    const auto at = [&](int x, int y) {
-        const size_t entry = 54 + 4 * size_t{bmp[1'078 + static_cast<size_t>((199 - y) * 320 + x)]};
-        return Colour{bmp[entry + 2], bmp[entry + 1], bmp[entry]};
-    };
+    const auto at = [&](int x, int y) { return ColourAt(bmp, x, y); };
     // Inside the red ball, whose centre stands at about (165, 143).
     for (int y = 128; y <= 159; ++y)
         for (int x = 150; x <= 181; ++x) {
@@ -170,8 +175,8 @@ TEST_F(PictureData, EachBallShadesTheFloorBesideIt)
         double sum = 0;
         for (int row = y; row < y + 3; ++row)
             for (int column = x; column < x + 6; ++column) {
-                const size_t entry = 54 + 4 * size_t{bmp[1'078 + static_cast<size_t>((199 - row) * 320 + column)]};
-                sum += 3 * bmp[entry + 2] + 4 * bmp[entry + 1] + 2 * bmp[entry];
+                const Colour c = ColourAt(bmp, column, row);
+                sum += 3 * c.r + 4 * c.g + 2 * c.b;
             }
         return sum / (9 * 18);
     };
