@@ -186,6 +186,7 @@ void KeepWindow(const Vox1WindowTable& window, const WindowOptions& chosen, cons
         kept.y = now.y;
     }
     kept.fullscreen = now.fullscreen != 0;
+    kept.maximised = now.maximised != 0;
     kept.aspect43 = chosen.aspect43;
     kept.mute = chosen.mute;
     WriteWindowConfig(configPath, kept);
@@ -271,6 +272,7 @@ int RunInWindow(ProgramFn program, const WindowOptions& options)
     Vox1WindowOpen open{};
     open.aspect43 = chosen.aspect43 ? 1 : 0;
     open.fullscreen = chosen.fullscreen ? 1 : 0;
+    open.maximised = chosen.maximised ? 1 : 0;
     open.mute = chosen.mute ? 1 : 0;
     open.width = chosen.width;
     open.height = chosen.height;

@@ -25,8 +25,10 @@ struct WindowOptions {
     struct Given {
         bool aspect43 = false, fullscreen = false, mute = false;
     } given;
-    // The window's size when not fullscreen (0: one picked from the
-    // display), and where it goes, when `placed`; from the last run.
+    // Maximised, its size when neither maximised nor fullscreen (0: one
+    // picked from the display), and where its frame goes, when `placed`;
+    // from the last run.
+    bool maximised = false;
     int width = 0, height = 0;
     bool placed = false;
     int x = 0, y = 0;

@@ -26,6 +26,12 @@ int DisplayConnection(SDL_Window* window);
 // Whether Xlib holds events it has read but SDL has not taken yet.
 bool DisplayQueued();
 
+// Asks the window manager which frame it will put around `window`, not yet
+// shown (_NET_REQUEST_FRAME_EXTENTS), and waits a moment for the answer in
+// _NET_FRAME_EXTENTS, which SDL then reads as the window's borders. Does
+// nothing off X, or where no window manager answers such a request.
+void AskFrameExtents(SDL_Window* window);
+
 // A window destroyed by another program (xdotool windowclose, a desktop
 // tool) is closed as by its close button. SDL does not report that: the X
 // events come through as SDL_SYSWMEVENT (on X only) for NoteDestruction,
