@@ -194,7 +194,13 @@ int ReadBack(uint32_t* pixels, int capacity, int* width, int* height)
 
 int OnSurface() { return module->screen.OnSurface() ? 1 : 0; }
 void* Window() { return module->screen.Window(); }
-void Placement(Vox1WindowPlacement* out) { *out = module->screen.Placement(); }
+void Placement(Vox1WindowPlacement* out)
+{
+    // What the desktop did last (maximised it, moved it) may not have been
+    // read yet: the window as it is now.
+    if (!WindowDestroyed()) SDL_PumpEvents();
+    *out = module->screen.Placement();
+}
 void Overlay(const uint32_t* pixels, int width, int height) { module->screen.SetOverlay(pixels, width, height); }
 
 int SoundCheck(char* error, int errorSize)

@@ -96,6 +96,53 @@ TEST(TmuxSignals, TerminateHangUpAndQuitRestoreTheTerminal)
     }
 }
 
+// Ended any way but through the outro, the program leaves the main screen
+// as it was, with one line after it (what Ctrl+C echoes, or the shell's
+// word for the signal), and nothing of the magazine's pages in it or in the
+// scrollback.
+TEST(TmuxSignals, CtrlCOrASignalLeavesTheScreenAsItWasAndOneLine)
+{
+    if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+    struct Case {
+        const char* name;
+        int sig;   // 0: Ctrl+C typed
+        int status;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"Ctrl+C", 0, 255, "^C"},
+        {"SIGINT", SIGINT, 128 + SIGINT, "^C"},
+        {"SIGTERM", SIGTERM, 128 + SIGTERM, "Terminated"},
+        {"SIGHUP", SIGHUP, 128 + SIGHUP, "Hangup"},
+        {"SIGQUIT", SIGQUIT, 128 + SIGQUIT, "Quit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string pidFile = (fs::temp_directory_path() / ("vox1-pid-line-" + std::to_string(getpid()))).string();
+        fs::remove(pidFile);
+        TmuxPane tmux("clear; echo 'the shell was here'; "
+                      + RecordingSettings("sh -c 'echo $$ > " + pidFile + "; exec " + VOX1_PROGRAM + " --terminal'"));
+        ASSERT_TRUE(tmux.WaitForText(kPrompt)) << tmux.Capture();
+        tmux.Keys("Enter");
+        ASSERT_TRUE(tmux.WaitForText(kMenuTitle)) << tmux.Capture();
+        if (c.sig == 0) {
+            tmux.Keys("C-c");
+        } else {
+            ASSERT_EQ(kill(std::stoi(ReadFile(pidFile)), c.sig), 0);
+        }
+        ASSERT_TRUE(tmux.WaitForExit()) << tmux.Capture();
+        EXPECT_EQ(tmux.ExitCode(), c.status);
+        EXPECT_TRUE(tmux.SettingsRestored());
+        EXPECT_EQ(tmux.Display("#{alternate_on}"), "0\n");
+        std::vector<std::string> rows;
+        for (const std::string& line : Lines(tmux.CaptureWithHistory())) {
+            if (!Trimmed(line).empty()) rows.push_back(Trimmed(line));
+        }
+        EXPECT_EQ(rows, (std::vector<std::string>{"the shell was here", c.line})) << tmux.CaptureWithHistory();
+        fs::remove(pidFile);
+    }
+}
+
 TEST(TmuxSignals, SuspendGivesTheTerminalBackWhileStopped)
 {
     if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
