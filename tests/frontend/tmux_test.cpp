@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -339,6 +340,63 @@ TEST(Tmux, DumbOrUnknownTermIsRefusedAndTheTerminalLeftAlone)
         EXPECT_EQ(message.rfind("vox1: ", 0), 0u) << message;
         EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
         EXPECT_NE(message.find("TERM"), std::string::npos) << message;
+    }
+}
+
+// The SGR parameters a captured line sets, in the order they come.
+std::vector<int> SgrParameters(const std::string& line)
+{
+    std::vector<int> found;
+    for (size_t at = line.find("\x1b["); at != std::string::npos; at = line.find("\x1b[", at + 2)) {
+        const size_t end = line.find_first_not_of("0123456789;", at + 2);
+        if (end == std::string::npos || line[end] != 'm') continue;
+        std::istringstream params(line.substr(at + 2, end - at - 2));
+        for (std::string p; std::getline(params, p, ';');) found.push_back(p.empty() ? 0 : std::stoi(p));
+    }
+    return found;
+}
+
+bool Sets(const std::vector<int>& params, int value) { return std::find(params.begin(), params.end(), value) != params.end(); }
+
+// Terminals without colours, and one terminfo does not know, at the menu:
+// where there are no colours (vt100, NO_COLOR) not one is sent and the
+// highlighted entry stands apart in reverse; an unknown TERM gets the ANSI
+// sixteen colours (the highlight magenta, 45), never 256 of them by guess.
+TEST(Tmux, WithoutColoursOrTerminfoTheHighlightedEntryStillStandsApart)
+{
+    if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+    struct Case {
+        const char* env;
+        bool colours;
+    };
+    const Case cases[] = {{"TERM=vt100", false}, {"NO_COLOR=1", false}, {"TERM=no-such-terminal", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.env);
+        TmuxPane tmux(RecordingSettings(std::string("env ") + c.env + " " + VOX1_PROGRAM + " --terminal 2> $D/err"));
+        ASSERT_TRUE(tmux.WaitForText(kPrompt)) << tmux.Capture();
+        tmux.Keys("Enter");
+        ASSERT_TRUE(tmux.WaitForText(kMenuTitle)) << tmux.Capture();
+        const int mark = c.colours ? 45 : 7;
+        std::vector<std::string> lines;
+        ASSERT_TRUE(WaitFor([&] {
+            lines = Lines(tmux.Capture(true));
+            return lines.size() > kScreenTop + 8 && Sets(SgrParameters(lines[kScreenTop + 7]), mark);
+        })) << tmux.Capture(true);
+        EXPECT_FALSE(Sets(SgrParameters(lines[kScreenTop + 8]), mark)) << lines[kScreenTop + 8];
+        for (const std::string& line : lines) {
+            for (const int p : SgrParameters(line)) {
+                // tmux itself resets to the default colours (39, 49) at the
+                // start and end of runs.
+                const bool colour = (p >= 30 && p <= 48 && p != 39) || (p >= 90 && p <= 107);
+                EXPECT_FALSE(colour && !c.colours) << p << " in " << line;
+                EXPECT_FALSE(p == 38 || p == 48) << "not one of 256 or 24-bit colours: " << line;
+            }
+        }
+        tmux.Keys("Escape");
+        ASSERT_TRUE(tmux.WaitForExit()) << tmux.Capture();
+        EXPECT_EQ(tmux.ExitCode(), 0);
+        EXPECT_EQ(tmux.File("err"), "");
+        EXPECT_TRUE(tmux.SettingsRestored());
     }
 }
 
