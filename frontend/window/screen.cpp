@@ -247,7 +247,11 @@ bool WindowScreen::Open(const Vox1WindowOpen& options, std::string& error)
     }
     if (renderer_ == nullptr) {
         onSurface_ = surfaceFits && SDL_GetWindowSurface(window_) != nullptr;
-        if (!onSurface_) {
+        // A driver without a window surface (Wayland has none): SDL's
+        // renderer draws, whatever it runs on.
+        const bool surfaceAsked = options.presentation == static_cast<int>(Presentation::Surface);
+        if (!onSurface_ && !surfaceAsked) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!onSurface_ && renderer_ == nullptr) {
             error = std::string("cannot draw into the window: ") + SDL_GetError();
             return false;
         }

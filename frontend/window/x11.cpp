@@ -23,6 +23,11 @@ namespace {
 constexpr int kExitDisplayGone = kExitHangUp;
 bool failed = false;
 Display* display = nullptr;
+// Wayland's display, reached through the libwayland-client SDL loaded.
+struct wl_display* wayland = nullptr;
+int (*waylandFlush)(struct wl_display*) = nullptr;
+int (*waylandPrepareRead)(struct wl_display*) = nullptr;
+void (*waylandCancelRead)(struct wl_display*) = nullptr;
 int (*eventsQueued)(Display*, int) = nullptr;
 bool windowGone = false;   // destroyed from outside: what SDL still asks of it fails, and does not matter
 unsigned long ourWindow = 0;   // its X id
@@ -79,15 +84,51 @@ void ForgetDisplayFailure()
 {
     failed = false;
     display = nullptr;
+    wayland = nullptr;
     windowGone = false;
     ourWindow = 0;
+}
+
+namespace {
+
+int WaylandConnection(const SDL_SysWMinfo& info)
+{
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
+    void* client = dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    if (client == nullptr) return -1;
+    const auto fd = reinterpret_cast<int (*)(struct wl_display*)>(dlsym(client, "wl_display_get_fd"));
+    waylandFlush = reinterpret_cast<int (*)(struct wl_display*)>(dlsym(client, "wl_display_flush"));
+    waylandPrepareRead = reinterpret_cast<int (*)(struct wl_display*)>(dlsym(client, "wl_display_prepare_read"));
+    waylandCancelRead = reinterpret_cast<void (*)(struct wl_display*)>(dlsym(client, "wl_display_cancel_read"));
+    dlclose(client);   // SDL keeps it loaded
+    if (fd == nullptr || waylandFlush == nullptr || waylandPrepareRead == nullptr || waylandCancelRead == nullptr
+        || info.info.wl.display == nullptr) {
+        return -1;
+    }
+    wayland = info.info.wl.display;
+    return fd(wayland);
+#else
+    (void)info;
+    return -1;
+#endif
+}
+
+}   // namespace
+
+void FlushDisplay()
+{
+    if (wayland != nullptr) waylandFlush(wayland);
 }
 
 int DisplayConnection(SDL_Window* window)
 {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
+    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info)) return -1;
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
+    if (info.subsystem == SDL_SYSWM_WAYLAND) return WaylandConnection(info);
+#endif
+    if (info.subsystem != SDL_SYSWM_X11) return -1;
     void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
     if (xlib == nullptr) return -1;
     using ConnectionNumber = int (*)(Display*);
@@ -99,7 +140,16 @@ int DisplayConnection(SDL_Window* window)
     return number(display);
 }
 
-bool DisplayQueued() { return display != nullptr && eventsQueued(display, QueuedAlready) > 0; }
+bool DisplayQueued()
+{
+    if (wayland != nullptr) {
+        // Reading may begin only with the default queue empty.
+        if (waylandPrepareRead(wayland) != 0) return true;
+        waylandCancelRead(wayland);
+        return false;
+    }
+    return display != nullptr && eventsQueued(display, QueuedAlready) > 0;
+}
 
 namespace {
 

@@ -415,6 +415,25 @@ TEST(Tmux, AStaleDisplayFallsBackToTheTerminal)
     EXPECT_TRUE(tmux.SettingsRestored());
 }
 
+// No front end chosen and a display named where no window opens (a video
+// driver SDL does not have): one line says why, and the magazine runs in
+// the terminal.
+TEST(Tmux, AWindowThatCannotOpenFallsBackToTheTerminalInOneLine)
+{
+    if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+    TmuxPane tmux(RecordingSettings("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=no-such-driver "
+                                    + std::string(VOX1_PROGRAM) + " 2> $D/err"));
+    ASSERT_TRUE(tmux.WaitForText(kPrompt)) << tmux.Capture();
+    tmux.Keys("C-c");
+    ASSERT_TRUE(tmux.WaitForExit()) << tmux.Capture();
+    EXPECT_EQ(tmux.ExitCode(), 255);
+    EXPECT_TRUE(tmux.SettingsRestored());
+    const std::string message = tmux.File("err");
+    EXPECT_EQ(message.rfind("vox1: cannot open a window here", 0), 0u) << message;
+    EXPECT_NE(message.find("; the magazine runs in the terminal instead\n"), std::string::npos) << message;
+    EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
+}
+
 TEST(TerminalFrontEnd, NotATerminalIsRefusedWithExitCode2)
 {
     const std::string out = Shell(std::string(VOX1_PROGRAM) + " --terminal < /dev/null 2>&1 > /dev/null; echo rc=$?");

@@ -735,6 +735,54 @@ TEST(WindowProcess, UnderAWindowManagerTheWindowFitsWithItsFrameAndKeepsItsPlace
     }
 }
 
+// On Wayland: weston, hosted on an Xvfb of the test's own (whose keyboard is
+// its keyboard), and no X display for the program, so SDL's Wayland driver
+// it is. At the intro's prompt the program sleeps until something comes:
+// it must wake for a key (F12: a screenshot, and its line) and for SIGTERM
+// (143), and draws with SDL's renderer, Wayland having no window surface.
+TEST(WindowProcess, OnWaylandTheWindowWakesForAKeyAndForSigterm)
+{
+    if (!HaveXvfb() || !Installed("weston")) GTEST_SKIP() << "Xvfb, xdotool or weston is not installed";
+    XServer x("wayland", 1024, 768);
+    ASSERT_FALSE(x.Display().empty());
+    TempDir runtime("wayland-runtime");
+    fs::permissions(runtime.path, fs::perms::owner_all, fs::perm_options::replace);
+    const std::string socket = "vox1-test-" + std::to_string(getpid());
+    Child weston({"weston", "--backend=x11-backend.so", "--socket=" + socket, "--width=1000", "--height=700", "--idle-time=0"},
+                 runtime.path, {"WAYLAND_DISPLAY", "XAUTHORITY"}, {{"DISPLAY", x.Display()}, {"XDG_RUNTIME_DIR", runtime.path}});
+    if (!WaitFor([&] { return fs::exists(runtime.path / socket) || weston.Wait(0); })) {
+        GTEST_SKIP() << "weston does not start here: " << ReadFile(runtime.path / "stderr");
+    }
+    if (!fs::exists(runtime.path / socket)) GTEST_SKIP() << "weston does not start here: " << ReadFile(runtime.path / "stderr");
+    std::string westonWindow;
+    ASSERT_TRUE(WaitFor([&] {
+        westonWindow = x.Run("xdotool search --class weston");
+        westonWindow = westonWindow.substr(0, westonWindow.find('\n'));
+        return !westonWindow.empty();
+    }));
+
+    TempDir dir("wayland");
+    const fs::path pictures = dir.path / "pictures";
+    Child vox1({VOX1_PROGRAM, "--window"}, dir.path, {"DISPLAY", "SDL_VIDEODRIVER", "XAUTHORITY"},
+               {{"XDG_RUNTIME_DIR", runtime.path},
+                {"WAYLAND_DISPLAY", socket},
+                {"SDL_AUDIODRIVER", "dummy"},
+                {"XDG_PICTURES_DIR", pictures.string()}});
+    ASSERT_TRUE(WaitFor([&] { return Catches(vox1.Pid(), SIGTERM) || vox1.Wait(0); }));
+    // F12 until the window has the keyboard and a frame to take.
+    const bool shot = WaitFor([&] {
+        x.Run("xdotool mousemove --window " + westonWindow + " 200 200 key F12");
+        return WaitFor([&] { return ReadFile(dir.path / "stderr").find("vox1: screenshot ") != std::string::npos; }, 2);
+    });
+    ASSERT_TRUE(shot) << ReadFile(dir.path / "stderr");
+    EXPECT_FALSE(fs::is_empty(pictures / "vox1"));
+    ASSERT_EQ(kill(vox1.Pid(), SIGTERM), 0);
+    const std::optional<int> status = vox1.Wait();
+    ASSERT_TRUE(status) << "still running 30 s after SIGTERM";
+    ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
+    EXPECT_EQ(WEXITSTATUS(*status), kSigtermExit);
+}
+
 // Without a sound device the window says so once, in one line, only where
 // the reader asked for sound on the command line; otherwise nothing. An
 // audio driver SDL does not have fails on any machine; its silent one opens.
