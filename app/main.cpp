@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iostream>
 #include <new>
+#include <string>
 
 #include "app/command_line.h"
 #include "app/program.h"
@@ -45,8 +46,14 @@ int Main(int argc, char** argv)
     case CommandLine::Headless: return RunHeadlessProgram(line.headless, RunMagazine);
     case CommandLine::Either:
         // A display that does not answer (a DISPLAY left from a session
-        // that is gone) is no display.
-        if (WindowAvailable() && DisplayAnswers()) return RunInWindow(RunMagazine, line.window);
+        // that is gone) is no display. A display without the window's
+        // module installed (a server's install) is the terminal's, with one
+        // line on how to get the window.
+        if (WindowAvailable() && DisplayAnswers()) {
+            const std::string missing = WindowModuleMissing();
+            if (missing.empty()) return RunInWindow(RunMagazine, line.window);
+            std::cerr << "vox1: no window: " << missing << "; in the terminal instead\n";
+        }
         return RunInTerminal(RunMagazine, line.terminal);
     case CommandLine::Window: return RunInWindow(RunMagazine, line.window);
     case CommandLine::Terminal: return RunInTerminal(RunMagazine, line.terminal);

@@ -102,6 +102,8 @@ struct Edition {
     std::string_view exportPage;   // before "n/m"
     std::string_view exportPicture;   // the picture's alternative text
     std::string_view exportTextFile;   // what issue.txt is, after the issue's name
+    std::string_view exportNavTop;   // the name of the links above an exported article
+    std::string_view exportNavBottom;   // ... and of those below it
 };
 
 // Every edition of the issue, its own (Polish) first.

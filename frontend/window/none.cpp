@@ -8,6 +8,8 @@ bool WindowAvailable() { return false; }
 
 bool DisplayAnswers() { return false; }
 
+std::string WindowModuleMissing() { return "this build has no window (built without SDL2)"; }
+
 int RunInWindow(ProgramFn, const WindowOptions&)
 {
     std::fprintf(stderr, "vox1: this build has no window (built without SDL2); try --terminal\n");

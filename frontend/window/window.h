@@ -39,6 +39,10 @@ bool WindowAvailable();
 // the terminal instead. Connects and hangs up; loads nothing.
 bool DisplayAnswers();
 
+// Why the window's module cannot be found (where to get it), or empty when
+// it is there to be loaded; looks for the file only.
+std::string WindowModuleMissing();
+
 // Runs the program in a window and returns its exit code: 2 with one line
 // when there is no display, or the window's module or SDL2 cannot be loaded.
 int RunInWindow(ProgramFn program, const WindowOptions& options);
