@@ -304,7 +304,7 @@ std::string IndexHtml(const IssueText& issue)
     for (size_t k = 0; k < issue.articles.size(); ++k) description += (k > 0 ? ", " : "") + issue.articles[k].title;
     std::string out = HtmlStart(issue, issue.name + " — " + issue.header, description) + std::string(kMainStart) + "<h1>"
         + Html(issue.header) + "</h1>\n";
-    out += "<pre class=\"credits\">";
+    out += "<pre class=\"credits\" tabindex=\"0\">";
     for (const auto& row : issue.credits) out += RowHtml(row) + "\n";
     out += "</pre>\n<ol class=\"menu\">\n";
     for (size_t k = 0; k < issue.articles.size(); ++k) {
@@ -330,7 +330,9 @@ std::string ArticleHtml(const IssueText& issue, int k)
     for (size_t n = 0; n < article.pages.size(); ++n) {
         out += "<h3>" + PageLabel(issue, static_cast<int>(n + 1), static_cast<int>(article.pages.size())) + "</h3>\n";
         if (const std::string* heading = NewHeading(article, n)) out += "<h2>" + Html(*heading) + "</h2>\n";
-        out += "<pre class=\"page\">";
+        // Wider than a phone's screen, a page scrolls sideways; the
+        // keyboard can reach it to scroll it.
+        out += "<pre class=\"page\" tabindex=\"0\">";
         for (const auto& row : article.pages[n].rows) out += RowHtml(row) + "\n";
         out += "</pre>\n";
         if (ArticlePage(source, static_cast<int>(n + 1)).offersPicture) out += PictureHtml(issue);
@@ -367,10 +369,10 @@ std::string StyleSheet(const IssueText& issue)
         + c[14]
         + "; }\n"
           "ol.menu p, .summary { margin: 0 0 1em; }\n"
-          "pre { line-height: 1; }\n"
+          "pre { line-height: 1; overflow-x: auto; }\n"
           "pre.page { background: "
         + c[0] + "; border: 1px solid " + border
-        + "; padding: 1ch; overflow-x: auto; }\n"
+        + "; padding: 1ch; }\n"
           ".ticker { color: "
         + c[14]
         + "; }\n"

@@ -201,7 +201,7 @@ struct PreBlock {
 std::vector<PreBlock> PreBlocks(const std::string& html, const std::string& cls = "page")
 {
     std::vector<PreBlock> blocks;
-    const std::string open = "<pre class=\"" + cls + "\">";
+    const std::string open = "<pre class=\"" + cls + "\" tabindex=\"0\">";
     for (size_t at = html.find(open); at != std::string::npos; at = html.find(open, at)) {
         at += open.size();
         const size_t end = html.find("</pre>", at);
@@ -365,7 +365,7 @@ TEST_F(Export, CreditsTickerAndBannerAreWhereTheProgramShowsThem)
     }
     const size_t menuEnd = index.find("</ol>"), tickerHtml = index.find(">" + HtmlEscaped(ticker) + "<");
     const size_t picture = index.find("<img"), bannerHtml = index.find(">" + HtmlEscaped(banner) + "<");
-    EXPECT_LT(index.find("<pre class=\"credits\">"), index.find("<ol"));
+    EXPECT_LT(index.find("<pre class=\"credits\" tabindex=\"0\">"), index.find("<ol"));
     EXPECT_LT(menuEnd, tickerHtml);
     EXPECT_NE(tickerHtml, std::string::npos);
     EXPECT_LT(tickerHtml, picture);
@@ -413,6 +413,7 @@ TEST_F(Export, TitlesAndTheLookOfPictureAndBoxes)
         EXPECT_EQ(html.find("<img"), html.rfind("<img")) << name;
     }
     EXPECT_NE(rule("pre").find("line-height: 1;"), std::string::npos) << css;
+    EXPECT_NE(rule("pre").find("overflow-x: auto;"), std::string::npos) << css;
     EXPECT_EQ(css.find("line-height"), css.rfind("line-height")) << "one line height, the one of <pre>";
 }
 
@@ -481,6 +482,13 @@ TEST_F(Export, PagesAreWhatTheWebExpects)
         }
         EXPECT_EQ(navs, name == "index.html" ? 0 : 2);
         EXPECT_EQ(labels.size(), static_cast<size_t>(navs));
+        // A <pre> wider than a phone scrolls sideways, and the keyboard
+        // reaches it to scroll it.
+        const std::regex pre("<pre[^>]*>");
+        int pres = 0;
+        for (std::sregex_iterator it(html.begin(), html.end(), pre), end; it != end; ++it, ++pres)
+            EXPECT_NE(it->str().find(" tabindex=\"0\""), std::string::npos) << it->str();
+        EXPECT_GE(pres, 1);
     }
     // An article's summary is its description.
     std::string summary;
