@@ -111,7 +111,7 @@ case "${1:-}" in
     # Every tag lintian knows, pedantic ones too, fails the build; those the
     # package keeps on purpose are overridden in debian/*.lintian-overrides,
     # each with its reason.
-    lintian --pedantic --fail-on error,warning,info,pedantic "${debs[@]}"
+    lintian --pedantic --display-info --fail-on error,warning,info,pedantic "${debs[@]}"
     printf '%s\n' "${debs[@]}"
     ;;
   *)
