@@ -80,9 +80,13 @@ check_window_run "$program"
 # Depends: one package for each library in the NEEDED entries of each
 # package's files, and nothing else; SDL2 only for the module; vox1-window
 # on this very vox1, which only suggests it.
+# A library is looked for in this architecture's folder, so that another
+# architecture's copy (libc6-i386's, say) is never taken for it.
 needed_packages() {
+  local multiarch
+  multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
   for lib in $(readelf -d "$@" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort -u); do
-    dpkg -S "*/$lib" 2>/dev/null | grep -v -- '-dev' | head -n 1 | cut -d: -f1
+    dpkg -S "*/$multiarch/$lib" 2>/dev/null | grep -v -- '-dev' | head -n 1 | cut -d: -f1
   done | sort -u
 }
 depends_of() { dpkg-deb -f "$1" Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//' | sort -u; }
