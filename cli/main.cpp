@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iostream>
 #include <new>
+#include <string>
 
 #include "app/program.h"
 #include "base/exit_status.h"

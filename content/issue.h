@@ -105,6 +105,8 @@ struct Edition {
     // What a terminal too small for the screen shows instead: %s the size
     // it needs, then %s the size it has.
     std::string_view enlargeRequest;
+    std::string_view exportNavTop;   // the name of the links above an exported article
+    std::string_view exportNavBottom;   // ... and of those below it
 };
 
 // Every edition of the issue, its own (Polish) first.

@@ -234,20 +234,35 @@ std::unique_ptr<Presenter> MakeWindowPresenter(const Vox1WindowTable& window)
     return std::make_unique<WindowPresenter>(window);
 }
 
+namespace {
+
+// The window's module: beside the program, else in its library folder;
+// empty, with `why`, where neither holds it.
+std::string FindWindowModule(std::string& why)
+{
+    const std::string folder = ProgramFolder();
+    if (folder.empty()) {
+        why = "cannot tell which folder the program is in, so not where its window's module is";
+        return {};
+    }
+    const std::string beside = folder + kWindowModuleName;
+    const std::string installed = folder + VOX1_WINDOW_MODULE_DIR "/" + kWindowModuleName;
+    if (IsFile(beside)) return beside;
+    if (IsFile(installed)) return installed;
+    why = "the window's module is not installed (no " + beside + " nor " + installed + "; Debian's package vox1-window has it)";
+    return {};
+}
+
+}   // namespace
+
 int RunInWindow(ProgramFn program, const WindowOptions& options)
 {
     if (!WindowAvailable())
         return NoWindow("no display for a window (neither DISPLAY nor WAYLAND_DISPLAY is set)", options.orTerminal);
 
-    const std::string folder = ProgramFolder();
-    if (folder.empty())
-        return NoWindow("cannot tell which folder the program is in, so not where its window's module is", options.orTerminal);
-    const std::string beside = folder + kWindowModuleName;
-    const std::string installed = folder + VOX1_WINDOW_MODULE_DIR "/" + kWindowModuleName;
-    const std::string module = IsFile(beside) ? beside : installed;
-    if (!IsFile(module)) {
-        return NoWindow("the window's module is not installed (no " + beside + " nor " + installed + ")", options.orTerminal);
-    }
+    std::string missing;
+    const std::string module = FindWindowModule(missing);
+    if (module.empty()) return NoWindow(missing, options.orTerminal);
 #if defined(__SANITIZE_ADDRESS__)
     // The display libraries SDL loads keep allocations for the life of the
     // process; a sanitizer build should not report them as our leaks.

@@ -438,8 +438,8 @@ TEST(WindowProcess, OnXvfbTheWindowComesBackAsItWasLeft)
 
 // The program loads SDL2 only with its window, from a module beside it or
 // in its library folder. Without the module, or with the module but without
-// the SDL it needs, --window says which in one line and exits 2, while
-// everything else runs as before.
+// the SDL it needs, --window says which in one line, naming the package to
+// install, and exits 2, while everything else runs as before.
 TEST(WindowProcess, WithoutTheWindowsModuleOrSdlTheWindowExits2WithOneLine)
 {
     EXPECT_EQ(Shell("readelf -d " + std::string(VOX1_PROGRAM) + " | grep -c 'NEEDED.*libSDL2'"), "0\n");
@@ -454,10 +454,11 @@ TEST(WindowProcess, WithoutTheWindowsModuleOrSdlTheWindowExits2WithOneLine)
         const char* name;
         const std::string* module;   // beside the copy of the program, or none
         const char* says;
+        const char* howToGetIt;   // the package to install
     };
     const Case cases[] = {
-        {"no-module", nullptr, "the window's module is not installed"},
-        {"no-sdl", &withoutSdl, "the window needs SDL2"},
+        {"no-module", nullptr, "the window's module is not installed", "; Debian's package vox1-window has it)"},
+        {"no-sdl", &withoutSdl, "the window needs SDL2", "(Debian's libsdl2-2.0-0)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -471,6 +472,17 @@ TEST(WindowProcess, WithoutTheWindowsModuleOrSdlTheWindowExits2WithOneLine)
         EXPECT_EQ(message.rfind(std::string("vox1: ") + c.says, 0), 0u) << message;
         EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
         EXPECT_NE(message.find("; try --terminal"), std::string::npos) << message;
+        EXPECT_NE(message.find(c.howToGetIt), std::string::npos) << message;
+        // With no front end asked for, a missing module is the terminal's
+        // run, told in one line first (here the terminal then refuses the
+        // null device).
+        if (c.module == nullptr) {
+            Shell(program + " < /dev/null > /dev/null 2> err");
+            const std::string either = ReadFile(dir.path / "err");
+            EXPECT_EQ(either.rfind("vox1: the window's module is not installed", 0), 0u) << either;
+            EXPECT_NE(either.find("vox1-window has it); the magazine runs in the terminal instead\n"), std::string::npos)
+                << either;
+        }
         // Headless runs need no window.
         EXPECT_EQ(Shell(program + " --headless --keys 'Enter Esc' > /dev/null 2>&1; echo $?"), "0\n");
     }
