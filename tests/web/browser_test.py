@@ -101,7 +101,11 @@ class Reading(BrowserCase):
         self.shows('the menu', menu, ignore_rows=TICKER_ROW)
         self.assertIn('spis treści zina', self.mirror())
         # Keys the browser would act on itself are the PC's here (the menu ignores these).
-        self.press('Tab', 'Backspace', 'Space')
+        self.press('Backspace', 'Space')
+        # Tab is the browser's: it moves the focus off the screen, and back.
+        self.press('Tab')
+        self.assertNotEqual(self.browser.js('return document.activeElement.id;'), 'view')
+        self.browser.js("document.getElementById('view').focus();")
 
         self.step(*TO_PICTURE_PAGE)
         self.shows('the picture page', page)
@@ -136,13 +140,13 @@ class Reading(BrowserCase):
         self.browser.wait_for('the end', self.exit_code)
         self.assertEqual(self.exit_code(), '0')
         self.assertEqual(self.browser.js("return document.getElementById('end').hidden;"), False)
-        self.assertEqual(self.browser.js("return document.getElementById('again').textContent;"), 'Start again')
+        self.assertEqual(self.browser.js("return document.getElementById('again').textContent;"), 'Zacznij od nowa')
         self.assertIn('VOX #1 - polski zin dyskowy', self.mirror())
 
         defaults = self.browser.js('return window.voxDefaults;')
         self.assertEqual({code for code, _ in defaults},
                          {'Enter', 'Tab', 'Backspace', 'Space', 'ArrowDown', 'F12', 'KeyW', 'KeyZ', 'Escape'})
-        self.assertEqual([code for code, prevented in defaults if not prevented], [])
+        self.assertEqual([code for code, prevented in defaults if not prevented], ['Tab'])
         self.assertEqual(self.browser.console_errors(), [])
         self.assertEqual(self.served.missing, [])
 
@@ -275,7 +279,8 @@ class Addresses(BrowserCase):
 
     def test_the_mirror_names_the_highlighted_entry(self):
         self.open()
-        self.browser.wait_for('the prompt', lambda: self.mirror() == 'Podaj Hasło do zina:')
+        self.browser.wait_for('the prompt', lambda: self.mirror().split('\n')[0] == 'Podaj Hasło do zina:')
+        self.assertIn('Każde hasło otwiera magazyn', self.mirror())
         self.press('Enter')
         self.browser.wait_for('the menu', lambda: '1 z 15: Witamy!' in self.mirror())
         self.press('ArrowDown')
@@ -312,8 +317,16 @@ class Offline(BrowserCase):
         self.browser.wait_for('the prompt', lambda: 'Podaj' in self.mirror())
         self.press('Enter')
         self.browser.wait_for('the menu', lambda: 'spis treści' in self.mirror())
-        size = sum(os.path.getsize(os.path.join(SITE, name)) for name in os.listdir(SITE))
+        # Within 1 MiB, besides the copies precompressed for servers.
+        names = os.listdir(SITE)
+        size = sum(os.path.getsize(os.path.join(SITE, name)) for name in names if not name.endswith(('.gz', '.br')))
         self.assertLess(size, 1 << 20)
+        plain = [name for name in names if not name.endswith(('.gz', '.br', '.png')) and name != 'vox1.inline.js']
+        for name in plain:
+            self.assertIn(name + '.gz', names)
+            self.assertIn(name + '.br', names)
+        # The module streamed over http and the one opened from disk are the same.
+        self.assertEqual(browser.inline_module_bytes(SITE), browser.module_bytes(SITE))
 
 
 class Embedded(BrowserCase):
