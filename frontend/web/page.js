@@ -498,10 +498,16 @@ const VoxPage = (() => {
         readerKey(button.dataset.code, typed, null);
       });
     }
-    onPress(document.getElementById('type'), () => {
+    // The phone raises its keyboard for a field focused in the tap itself;
+    // the tap's own mouse events would then focus the key, so the field is
+    // focused again at the click.
+    const raiseKeyboard = () => {
       makeAudio();
       typing.focus({ preventScroll: true });
-    });
+    };
+    const typeKey = document.getElementById('type');
+    typeKey.addEventListener('pointerup', raiseKeyboard);
+    typeKey.addEventListener('click', raiseKeyboard);
     typing.addEventListener('input', typedIntoInput);
     typing.addEventListener('beforeinput', (event) => {
       if (event.inputType === 'deleteContentBackward' && typing.value === '') readerKey('Backspace', 0, null);
@@ -887,13 +893,11 @@ const VoxPage = (() => {
     },
     speaker(on, hz) {
       speakerOn = on;
+      // How the first bell found the audio graph (the tests read it).
+      if (on && !document.body.dataset.sounded) document.body.dataset.firstBell = audio ? audio.context.state : 'none';
       if (on) document.body.dataset.sounded = 'true';
       setSpeaker();
       if (audio) audio.tone.frequency.value = hz;
-    },
-    // The page's audio graph, for the tests: whether it runs and sounds.
-    audioState() {
-      return audio ? { state: audio.context.state, level: audio.gain.gain.value } : null;
     },
     toggleFullscreen() {
       if (document.fullscreenElement) {
