@@ -2,8 +2,8 @@
 
     /usr/bin/python3 bench/web/sharpness.py build/web [another folder ...]
 
-Opens each folder's page in headless Chromium at a few viewports, waits for
-the password prompt, and counts the view's lit (not black) device pixels
+Opens each folder's page in headless Chromium at a few viewports at page 3
+of article 14 (a screen that stands still), and counts the view's lit (not black) device pixels
 whose colour is none of the PC's own colours on that screen: pixels the
 smoothing blended. The smaller the share, the sharper the letters. A
 folder of an older build, whose PC pixels sit in canvas#screen, is read the
@@ -11,6 +11,7 @@ same way.
 """
 import os
 import sys
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tests', 'web'))
 import browser  # noqa: E402
@@ -23,7 +24,7 @@ VIEWPORTS = [  # (name, width, height, device pixel ratio, mobile)
 ]
 
 BLENDED = """
-const own = window.VoxPage && VoxPage.pixels ? VoxPage.pixels()
+const own = typeof VoxPage !== 'undefined' && VoxPage.pixels ? VoxPage.pixels()
           : document.getElementById('screen').getContext('2d').getImageData(0, 0, 720, 400);
 const colours = new Set();
 for (let i = 0; i < own.data.length; i += 4) colours.add(own.data[i] << 16 | own.data[i + 1] << 8 | own.data[i + 2]);
@@ -48,9 +49,9 @@ def measure(folder):
         for name, width, height, scale, mobile in VIEWPORTS:
             b.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
                                      {'width': width, 'height': height, 'deviceScaleFactor': scale, 'mobile': mobile})
-            b.open(served.url)
-            b.wait_for('the prompt', lambda: 'Podaj' in b.js("return document.getElementById('mirror').textContent;"))
-            b.js("return new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));")
+            b.open(served.url + 'index.html#14/3')
+            b.wait_for('the page', lambda: 'strona 3 z' in b.js("return document.getElementById('mirror').textContent;"))
+            time.sleep(1.0)
             w, h, lit, blended = b.js(BLENDED)
             rows.append((name, w, h, blended / lit if lit else 0.0))
         return rows

@@ -17,7 +17,7 @@
 // reader sees is canvas#view, as large as the stylesheet's box: each PC
 // pixel made the next whole number of device pixels wide and high that
 // reaches the box, then smoothed down to it, so the letters stay sharp at
-// any size and at 4:3. Only the changed band is scaled, put and drawn.
+// any size and at 4:3. Only the changed band is put, scaled and drawn.
 'use strict';
 
 const VoxPage = (() => {
@@ -30,6 +30,8 @@ const VoxPage = (() => {
   const mirrorBox = document.getElementById('mirror');
   const reading = document.getElementById('reading');
   const viewContext = view.getContext('2d', { alpha: false });
+  const source = document.createElement('canvas');   // the PC's pixels, as they are
+  const sourceContext = source.getContext('2d', { alpha: false });
   const sharp = document.createElement('canvas');   // the PC's pixels at whole multiples, before smoothing
   const sharpContext = sharp.getContext('2d', { alpha: false });
   const framed = window.top !== window;
@@ -42,8 +44,7 @@ const VoxPage = (() => {
   const keys = [];
   let screenWidth = 720, screenHeight = 400;
   let image = new ImageData(screenWidth, screenHeight);   // the PC's pixels, RGBA
-  let sharpImage = null;        // `sharp`'s pixels
-  let multipleX = 1, multipleY = 1;
+  let multipleX = 0, multipleY = 0;
   let damage = null;            // {x0, y0, x1, y1} of the PC's pixels not yet painted
   let whole = true;             // the next paint scales and draws everything
   let paintRequested = false;
@@ -147,44 +148,33 @@ const VoxPage = (() => {
     }
   }
 
-  // The PC's pixels from (x0, y0) to (x1, y1) into `sharpImage`, each made a
-  // block of multipleX by multipleY.
-  function scaleUp(x0, y0, x1, y1) {
-    const mx = multipleX, my = multipleY, sw = sharp.width;
-    const from = new Uint32Array(image.data.buffer), to = new Uint32Array(sharpImage.data.buffer);
-    for (let y = y0; y < y1; ++y) {
-      const rowStart = y * my * sw;
-      for (let x = x0; x < x1; ++x) {
-        const pixel = from[y * screenWidth + x];
-        let i = rowStart + x * mx;
-        for (let k = 0; k < mx; ++k) to[i + k] = pixel;
-      }
-      for (let k = 1; k < my; ++k) to.copyWithin(rowStart + k * sw + x0 * mx, rowStart + x0 * mx, rowStart + x1 * mx);
-    }
-  }
-
-  // The changed band (or everything) onto the view: scaled up by whole
-  // multiples, put once, then drawn smoothed to the box, clipped to the
-  // view's pixels that can show the band. The smoothing reaches a pixel or
-  // so across, so the band is drawn with two PC pixels of margin and each
-  // pixel comes out as a whole draw would make it.
+  // The changed band (or everything) onto the view: put into the PC's own
+  // canvas, scaled up by whole multiples into `sharp`, then drawn smoothed
+  // down to the box, each step over the band alone. The smoothing reaches a
+  // pixel or so across, so the band is drawn with two PC pixels of margin,
+  // clipped to one, and each pixel comes out as a whole draw would make it.
   function paint() {
     paintRequested = false;
     if (!whole && !damage) return;
     const mx = Math.max(1, Math.ceil(view.width / screenWidth)), my = Math.max(1, Math.ceil(view.height / screenHeight));
-    if (!sharpImage || mx !== multipleX || my !== multipleY || sharp.width !== screenWidth * mx ||
-        sharp.height !== screenHeight * my) {
+    if (source.width !== screenWidth || source.height !== screenHeight) {
+      source.width = screenWidth;
+      source.height = screenHeight;
+      whole = true;
+    }
+    if (mx !== multipleX || my !== multipleY || sharp.width !== screenWidth * mx || sharp.height !== screenHeight * my) {
       multipleX = mx;
       multipleY = my;
       sharp.width = screenWidth * mx;
       sharp.height = screenHeight * my;
-      sharpImage = new ImageData(sharp.width, sharp.height);
       whole = true;
     }
     const d = whole ? { x0: 0, y0: 0, x1: screenWidth, y1: screenHeight } : damage;
     damage = null;
-    scaleUp(d.x0, d.y0, d.x1, d.y1);
-    sharpContext.putImageData(sharpImage, 0, 0, d.x0 * mx, d.y0 * my, (d.x1 - d.x0) * mx, (d.y1 - d.y0) * my);
+    const w = d.x1 - d.x0, h = d.y1 - d.y0;
+    sourceContext.putImageData(image, 0, 0, d.x0, d.y0, w, h);
+    sharpContext.imageSmoothingEnabled = false;
+    sharpContext.drawImage(source, d.x0, d.y0, w, h, d.x0 * mx, d.y0 * my, w * mx, h * my);
     const exact = view.width === sharp.width && view.height === sharp.height;
     viewContext.imageSmoothingEnabled = !exact;
     viewContext.imageSmoothingQuality = 'high';
