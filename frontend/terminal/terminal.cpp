@@ -40,6 +40,7 @@
 #include <exception>
 #include <vector>
 
+#include "base/exit_status.h"
 #include "frontend/core/end_signals.h"
 #include "frontend/core/realtime_host.h"
 #include "frontend/core/speaker_sound.h"
@@ -48,13 +49,10 @@
 #include "frontend/terminal/keys.h"
 #include "frontend/terminal/screen.h"
 #include "platform/display.h"
-#include "platform/exit_status.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
 
 namespace {
-
-constexpr int kExitNotATerminal = kExitUsage;
 
 // Entering: alternate screen, no autowrap (the last cell of the last row
 // must not scroll), colours reset, screen cleared, cursor hidden.
@@ -244,12 +242,14 @@ std::terminate_handler previousTerminate = nullptr;
     std::abort();
 }
 
+// The terminal's size, each side up to kMostTerminalSide: nothing below
+// multiplies the two, and frames hold only what is drawn.
 void TerminalSize(int& columns, int& rows)
 {
     winsize size{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
-        columns = size.ws_col;
-        rows = size.ws_row;
+        columns = static_cast<int>(std::min<size_t>(size.ws_col, kMostTerminalSide));
+        rows = static_cast<int>(std::min<size_t>(size.ws_row, kMostTerminalSide));
     } else {
         columns = kTextColumns;
         rows = kTextRows;
@@ -392,7 +392,7 @@ private:
 
     bool Present(int64_t frame) override
     {
-        const bool usesBlink = BuildTerminalFrame(frame_, columns_, rows_, frame, &lastText_, &leftOutRow_, blinks_);
+        const bool usesBlink = builder_.Build(frame_, columns_, rows_, frame, &lastText_, &leftOutRow_, blinks_);
         const std::string bytes = painter_.Update(frame_);
         WriteAll(bytes.data(), bytes.size());
         // A terminal too small for the text screen shows a request instead.
@@ -412,6 +412,7 @@ private:
     }
 
     TerminalPainter painter_;
+    TerminalFrameBuilder builder_;
     TerminalKeyDecoder decoder_;
     std::vector<TerminalKey> keys_;
     TerminalFrame frame_;
@@ -435,7 +436,7 @@ int RunInTerminal(ProgramFn program, const TerminalOptions& options)
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         std::fprintf(stderr,
                      "vox1: the terminal front end needs a terminal on standard input and output (try --window or --headless)\n");
-        return kExitNotATerminal;
+        return kExitUsage;
     }
     // Before anything is sent or set: a terminal that cannot place the
     // cursor is left exactly as it was.
@@ -443,13 +444,13 @@ int RunInTerminal(ProgramFn program, const TerminalOptions& options)
         std::fprintf(stderr,
                      "vox1: the terminal front end needs a terminal that can move its cursor (%s); try --window or --headless\n",
                      problem.c_str());
-        return kExitNotATerminal;
+        return kExitUsage;
     }
     // The screen's characters go out in the terminal's own set, as the locale names it.
     const TerminalCharset charset = TerminalCharset::FromEnvironment();
     if (tcgetattr(STDIN_FILENO, &savedTermios) != 0 || pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
         std::fprintf(stderr, "vox1: cannot set up the terminal: %s\n", std::strerror(errno));
-        return kExitNotATerminal;
+        return kExitUsage;
     }
     outFd = OpenOutput();
     outputDropped = 0;
@@ -460,27 +461,37 @@ int RunInTerminal(ProgramFn program, const TerminalOptions& options)
     if (!EnterScreen()) {
         RemoveHandlers();
         std::fprintf(stderr, "vox1: cannot put the terminal into raw mode: %s\n", std::strerror(errno));
-        return kExitNotATerminal;
+        return kExitUsage;
     }
 
+    // The terminal comes back whichever way the run ends; an exception (no
+    // memory left) goes on to its one line only after that.
+    const auto restore = [] {
+        LeaveScreen();
+        RemoveHandlers();
+        std::set_terminate(previousTerminate);
+        close(wakePipe[0]);
+        close(wakePipe[1]);
+        wakePipe[0] = wakePipe[1] = -1;
+        suspendSignal = 0;
+        continueSignal = 0;
+        resizeSignal = 0;
+        hungUp = 0;
+    };
     ProgramExit end;
     TerminalFrame lastText;
-    {
+    try {
         TerminalPresenter terminal(abilities, options.mute, charset);
         end = RunRealTime(terminal, program);
         lastText = terminal.LastTextScreen();
+    } catch (...) {
+        restore();
+        if (outFd != STDOUT_FILENO) close(outFd);
+        outFd = STDOUT_FILENO;
+        outputDropped = 0;
+        throw;
     }
-
-    LeaveScreen();
-    RemoveHandlers();
-    std::set_terminate(previousTerminate);
-    close(wakePipe[0]);
-    close(wakePipe[1]);
-    wakePipe[0] = wakePipe[1] = -1;
-    suspendSignal = 0;
-    continueSignal = 0;
-    resizeSignal = 0;
-    hungUp = 0;
+    restore();
 
     // The main screen as a DOS prompt would leave it, then what the program
     // printed (the runtime-error line).

@@ -12,8 +12,8 @@
 // renders the frames the real-time host asks for and hands the picture's
 // pixels to the module, reads the module's events as keys, and saves F12's
 // screenshots itself.
+#include "base/exit_status.h"
 #include "frontend/window/window.h"
-#include "platform/exit_status.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -35,23 +35,21 @@
 #include <string>
 #include <vector>
 
+#include "base/staged_file.h"
 #include "frontend/core/end_signals.h"
+#include "frontend/core/pixel_presenter.h"
 #include "frontend/core/realtime_host.h"
 #include "frontend/core/render.h"
 #include "frontend/core/screenshot.h"
 #include "frontend/window/config.h"
 #include "frontend/window/module.h"
 #include "frontend/window/notice.h"
-#include "platform/staged_file.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
 
 namespace {
-
-constexpr int kExitNoWindow = kExitUsage;
-constexpr int kExitDisplayGone = kExitHangUp;   // as the X error handlers end
 
 bool Set(const char* name)
 {
@@ -87,23 +85,17 @@ bool IsFile(const std::string& path)
 int NoWindow(const std::string& why)
 {
     std::fprintf(stderr, "vox1: %s; try --terminal\n", why.c_str());
-    return kExitNoWindow;
+    return kExitUsage;
 }
 
-class WindowPresenter final : public Presenter {
+class WindowPresenter final : public PixelPresenter {
 public:
     explicit WindowPresenter(const Vox1WindowTable& window) : window_(window) { }
 
 private:
-    bool Present(int64_t frame) override
+    void Show(const Image& picture, const int* rects, int count, int64_t /*frame*/) override
     {
-        const std::vector<PixelRect>& changed = renderer_.Render(frame);
-        if (changed.empty()) return renderer_.Blinks();   // the same pixels as on show
-        rects_.clear();
-        for (const PixelRect& r : changed) rects_.insert(rects_.end(), {r.x, r.y, r.width, r.height});
-        const Image& picture = renderer_.Picture();
-        window_.present(picture.pixels.data(), picture.width, picture.height, rects_.data(), static_cast<int>(changed.size()));
-        return renderer_.Blinks();
+        window_.present(picture.pixels.data(), picture.width, picture.height, rects, count);
     }
 
     bool Poll(int64_t nowNs, std::vector<HostKey>& keys) override
@@ -113,14 +105,12 @@ private:
         for (int n; (n = window_.poll(events, 16)) > 0;) {
             for (int i = 0; i < n; ++i) {
                 const Vox1WindowEvent& e = events[i];
-                if (e.kind == kVox1DisplayGone) throw ProgramExit{kExitDisplayGone};
+                if (e.kind == kVox1DisplayGone) throw ProgramExit{kExitHangUp};
                 // Closed from the desktop: the run ends there, as leaving
                 // the menu does, without the outro.
                 if (e.kind == kVox1Close) throw ProgramExit{kExitWindowClosed};
                 if (e.kind != kVox1Key) continue;
-                const HostKey key = HostKeyFor(e.usage, WindowModifiers(e.mods));
-                const bool own = key.kind == HostKey::Fullscreen || key.kind == HostKey::Screenshot;
-                if (!(own && e.repeat != 0)) keys.push_back(key);
+                AddHostKey(keys, HostKeyFor(e.usage, WindowModifiers(e.mods)), e.repeat != 0);
             }
             if (n < 16) break;
         }
@@ -132,11 +122,7 @@ private:
         return false;
     }
 
-    void Sleep(int64_t ns) override
-    {
-        // Round up, so the wait does not wake a little early and spin.
-        window_.sleep(ns < 0 ? -1 : static_cast<int>(std::min<int64_t>((ns + 999'999) / 1'000'000, 1'000'000)));
-    }
+    void Sleep(int64_t ns) override { window_.sleep(static_cast<int>(std::min<int64_t>(SleepMs(ns), 1'000'000))); }
 
     void Speaker(bool on, int64_t /*nowNs*/) override { window_.sound(on ? 1 : 0); }
     void ToggleFullscreen() override { window_.fullscreen(); }
@@ -146,7 +132,7 @@ private:
     void Screenshot(int64_t nowNs) override
     {
         constexpr int64_t kNoticeNs = 2'000'000'000;
-        const SavedScreenshot shot = SaveScreenshot(renderer_.Picture(), std::time(nullptr));
+        const SavedScreenshot shot = SaveScreenshot(Picture(), std::time(nullptr));
         const std::string note = shot.note.empty() ? "" : " (" + shot.note + ")";
         std::string title;
         if (shot.saved) {
@@ -166,8 +152,6 @@ private:
     int64_t NextWake(int64_t /*nowNs*/) override { return noticeEndsNs_; }
 
     const Vox1WindowTable& window_;
-    ScreenRenderer renderer_;
-    std::vector<int> rects_;
     int64_t noticeEndsNs_ = kNever;
 };
 
@@ -308,11 +292,10 @@ int RunInWindow(ProgramFn program, const WindowOptions& options)
         WindowPresenter presenter(*window);
         end = RunRealTime(presenter, program);
     }
-    if (end.code != kExitDisplayGone) KeepWindow(*window, chosen, configPath);
+    if (end.code != kExitHangUp) KeepWindow(*window, chosen, configPath);
     window->close();   // still under the end signals' last resort, should the display hang
     release();
-    std::fwrite(end.message.data(), 1, end.message.size(), stdout);
-    if (!end.errorText.empty()) std::fputs(end.errorText.c_str(), stderr);
+    PrintProgramEnd(end, true);
     return end.code;
 }
 
