@@ -435,6 +435,8 @@ class Offline(BrowserCase):
         self.browser.wait_for('the prompt', lambda: 'Podaj' in self.mirror())
         self.press('Enter')
         self.browser.wait_for('the menu', lambda: 'spis treści' in self.mirror())
+        # Nothing that cannot load from disk is asked for (the manifest, the service worker).
+        self.assertEqual(self.browser.console_errors(), [])
         # Within 1 MiB, besides the copies precompressed for servers.
         names = os.listdir(SITE)
         size = sum(os.path.getsize(os.path.join(SITE, name)) for name in names if not name.endswith(('.gz', '.br')))
