@@ -177,7 +177,9 @@ const VoxPage = (() => {
     sharpContext.drawImage(source, d.x0, d.y0, w, h, d.x0 * mx, d.y0 * my, w * mx, h * my);
     const exact = view.width === sharp.width && view.height === sharp.height;
     viewContext.imageSmoothingEnabled = !exact;
-    viewContext.imageSmoothingQuality = 'high';
+    // The smoothing only ever shrinks, by less than half: bilinear is enough,
+    // and spares building the sharp canvas's mipmaps at every band.
+    viewContext.imageSmoothingQuality = 'low';
     if (whole) {
       viewContext.drawImage(sharp, 0, 0, view.width, view.height);
     } else {
@@ -342,6 +344,7 @@ const VoxPage = (() => {
   let pageWords = null;         // the page's words for the reading view
   let screenText = '';          // the mirror's text as the module gives it
   let typedCount = 0;
+  let promptText = null;        // what the module said for the password prompt
   let walk = null;              // {article, page, fromHistory, since}: keys on their way to an address
 
   // The keys that do something on the screen shown; the others keep their
@@ -546,7 +549,10 @@ const VoxPage = (() => {
 
   function showMirror() {
     let text = screenText;
-    if (PLACES[where.kind] === 'prompt') text += '\n' + say.anyPassword + (typedCount > 0 ? ' ' + say.typed(typedCount) : '');
+    // The prompt's words stand until the module gives others, and so does
+    // what the page adds to them.
+    if (PLACES[where.kind] === 'prompt') promptText = screenText;
+    if (text && text === promptText) text += '\n' + say.anyPassword + (typedCount > 0 ? ' ' + say.typed(typedCount) : '');
     if (mirrorBox.textContent !== text) mirrorBox.textContent = text;
     if (!pageWords) showReading();
   }
