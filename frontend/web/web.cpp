@@ -267,8 +267,8 @@ private:
         }
         if (place != where_) {
             where_ = place;
-            const bool picture = place.kind == ReadingPlace::Page
-                && ArticlePage(CatalogueArticle(place.article), place.page).offersPicture;
+            const bool picture
+                = place.kind == ReadingPlace::Page && ArticlePage(CatalogueArticle(place.article), place.page).offersPicture;
             const std::string words = place.kind == ReadingPlace::Page ? ReadingWords(place) : "";
             PageWhere(place.kind, place.article, place.page, place.pages, picture, words.c_str());
         }
@@ -279,7 +279,8 @@ private:
         std::string text = OneStop(ReaderText(place));
         // The picture's copy ends with its message over the page.
         const std::string_view saved = CurrentEdition().savedMessage;
-        if (place.kind == ReadingPlace::Page && ScreenShows(saved)) text += "\n" + Utf8Of(saved.substr(saved.find_first_not_of(' ')));
+        if (place.kind == ReadingPlace::Page && ScreenShows(saved))
+            text += "\n" + Utf8Of(saved.substr(saved.find_first_not_of(' ')));
         if (text == pendingText_) return;
         pendingText_ = std::move(text);
         if (place.kind == ReadingPlace::Other) {
@@ -309,7 +310,7 @@ void CheckExecutable()
 {
     std::vector<uint8_t> block;
     std::string fault;
-    switch (ReadPictureBlock(PictureSourcePath(), "the module in vox1.js", block, fault)) {
+    switch (ReadPictureBlock(PictureSourcePath(), "the module vox1.wasm", block, fault)) {
     case PictureState::Intact: return;
     case PictureState::Damaged: fault += "; w and z on the picture page show and save it as it is."; break;
     case PictureState::Missing: fault += "; w and z on the picture page stop with runtime error 100."; break;
