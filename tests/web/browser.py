@@ -119,7 +119,9 @@ class Browser:
                        "return [r.left + r.width / 2, r.top + r.height / 2];", selector)
 
     def tap(self, selector):
-        """A tap on the element, as a finger makes it: the browser makes the click."""
+        """A tap on the element, as a finger makes it: the browser makes the
+        click. The reader scrolls to it first, if it is out of view."""
+        self.js("document.querySelector(arguments[0]).scrollIntoView({block: 'center'});", selector)
         self.touch([self.centre(selector)])
 
     def close(self):
