@@ -20,7 +20,7 @@ test_packages=(libgtest-dev nlohmann-json3-dev tmux xvfb xauth xdotool konwert l
 # The fuzz targets: clang with libFuzzer and its sanitizer runtimes.
 fuzz_packages=(clang libclang-rt-14-dev)
 # The browser edition (emscripten) and its tests in a real browser.
-web_packages=(emscripten)
+web_packages=(emscripten brotli)
 browser_packages=(chromium chromium-driver python3-selenium)
 # What the Debian package needs to build and be checked; the tests build it
 # too, and validate the installed files with Debian's tools.
