@@ -1,11 +1,16 @@
-// png.cpp - the screen as a PNG file (screenshots), in memory or on disk.
+// png.cpp - the screen as a PNG file (screenshots), in memory or on disk,
+// staged beside its name and put in place whole.
 #include <png.h>
 
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "frontend/core/render.h"
+#include "platform/shown.h"
+#include "platform/staged_file.h"
 
 bool PngBytes(const Image& image, std::vector<uint8_t>& out, std::string& error)
 {
@@ -40,16 +45,17 @@ bool WritePng(const std::string& path, const Image& image, std::string& error)
     std::vector<uint8_t> bytes;
     std::string reason;
     if (!PngBytes(image, bytes, reason)) {
-        error = "cannot write the picture '" + path + "': " + reason;
+        error = "cannot write the picture " + Quoted(path) + ": " + reason;
         return false;
     }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    bool written = file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const int e = errno;
-    if (file != nullptr && std::fclose(file) != 0) written = false;
-    if (!written) {
-        error = "cannot write the picture '" + path + "': " + std::strerror(e != 0 ? e : EIO);
-        return false;
-    }
-    return true;
+    StagedFile file;
+    int failure = StageFile(file, path + ".");
+    if (failure == 0) failure = WriteFully(file.fd, bytes.data(), bytes.size());
+    if (failure == 0 && ::fsync(file.fd) != 0 && errno != EINVAL) failure = errno;
+    if (failure == 0) failure = PlaceStagedFile(file, path);
+    if (failure == 0 && ::close(std::exchange(file.fd, -1)) != 0 && errno != EINTR) failure = errno;
+    DiscardStagedFile(file);
+    if (failure == 0) return true;
+    error = "cannot write the picture " + Quoted(path) + ": " + std::strerror(failure);
+    return false;
 }

@@ -9,6 +9,7 @@
 #include <limits>
 #include <utility>
 
+#include "platform/shown.h"
 #include "platform/staged_file.h"
 
 namespace {
@@ -33,7 +34,7 @@ bool WriteSpeakerWav(const std::string& path, int64_t endNs, const std::vector<S
 {
     const int64_t samples = SampleAt(std::max<int64_t>(endNs, 0));
     if (samples > kMaxWavSamples) {
-        error = "cannot write '" + path + "': the run is too long for a WAV file";
+        error = "cannot write " + Quoted(path) + ": the run is too long for a WAV file";
         return false;
     }
     const uint32_t dataBytes = static_cast<uint32_t>(samples * 2);
@@ -80,6 +81,6 @@ bool WriteSpeakerWav(const std::string& path, int64_t endNs, const std::vector<S
     if (failure == 0 && ::close(std::exchange(file.fd, -1)) != 0 && errno != EINTR) failure = errno;
     DiscardStagedFile(file);
     if (failure == 0) return true;
-    error = "cannot write '" + path + "': " + std::strerror(failure);
+    error = "cannot write " + Quoted(path) + ": " + std::strerror(failure);
     return false;
 }

@@ -9,19 +9,32 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+
+#include "platform/shown.h"
 
 std::string TerminalCannotAddressCursor()
 {
     const char* name = std::getenv("TERM");
     if (name == nullptr || *name == '\0') return "TERM is not set";
-    const std::string term = name;
-    if (term == "dumb") return "TERM=dumb cannot move the cursor";
+    const std::string term = "TERM=" + ShownValue(name);
+    if (std::string_view(name) == "dumb") return term + " cannot move the cursor";
     int status = 0;
-    if (setupterm(name, STDOUT_FILENO, &status) != OK) return {};
+    if (setupterm(name, STDOUT_FILENO, &status) != OK) {
+        // Status 1: terminfo knows the terminal and refuses it, a hardcopy
+        // one (a printer, a teletype) or a generic one; the entry it
+        // loaded stays with it. Otherwise terminfo does not know it, and
+        // it is given the benefit of the doubt.
+        if (cur_term != nullptr) del_curterm(cur_term);
+        if (status == 1) return term + " is a hardcopy or generic terminal, which cannot move the cursor";
+        return {};
+    }
     const char* move = tigetstr("cup");
     const bool addressable = move != nullptr && move != reinterpret_cast<char*>(-1);
+    const bool hardcopy = tigetflag(const_cast<char*>("hc")) > 0;
     del_curterm(cur_term);
-    return addressable ? std::string() : "TERM=" + term + " cannot move the cursor";
+    if (hardcopy) return term + " is a hardcopy terminal, which cannot move the cursor";
+    return addressable ? std::string() : term + " cannot move the cursor";
 }
 
 namespace {
@@ -43,7 +56,11 @@ TerminalAbilities TerminalAbilitiesOf(const char* term, const char* colorTerm)
     TerminalAbilities abilities;
     abilities.colours = announced ? TerminalAbilities::Colours::TrueColour : TerminalAbilities::Colours::Palette256;
     int status = 0;
-    if (term == nullptr || *term == '\0' || setupterm(term, STDOUT_FILENO, &status) != OK) return abilities;
+    if (term == nullptr || *term == '\0') return abilities;
+    if (setupterm(term, STDOUT_FILENO, &status) != OK) {
+        if (cur_term != nullptr) del_curterm(cur_term);   // an entry refused (a hardcopy one) is still loaded
+        return abilities;
+    }
     const int colours = tigetnum(const_cast<char*>("colors"));
     using Colours = TerminalAbilities::Colours;
     if (announced || Has("RGB") || Has("Tc"))

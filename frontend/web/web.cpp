@@ -200,6 +200,9 @@ int RunInBrowser(ProgramFn program)
     // not be read back; give it the mask a login shell has.
     ::umask(022);
     PageConstants(kModShift, kModCtrl, kModAlt, kModAltGr, kModCapsLock, kModNumLock, kRepeat, kBellHz);
+    // The page writes the module's own bytes as /vox1.exe before it starts
+    // (page.js): the executable the picture is read from.
+    OverridePictureSource("/vox1.exe");
     CheckExecutable();
     WebPresenter page;
     const ProgramExit end = RunRealTime(page, program, true, RunFromAddress);
