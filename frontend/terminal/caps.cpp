@@ -22,12 +22,14 @@ std::string TerminalCannotAddressCursor()
     int status = 0;
     if (setupterm(name, STDOUT_FILENO, &status) != OK) {
         // Status 1: terminfo knows the terminal and refuses it, a hardcopy
-        // one (a printer, a teletype) or a generic one; the entry it
-        // loaded stays with it. Otherwise terminfo does not know it, and
-        // it is given the benefit of the doubt.
-        if (cur_term != nullptr) del_curterm(cur_term);
-        if (status == 1) return term + " is a hardcopy or generic terminal, which cannot move the cursor";
-        return {};
+        // one (a printer, a teletype) or a generic one, and the entry it
+        // loaded stays loaded. Otherwise terminfo does not know it, and it
+        // is given the benefit of the doubt.
+        if (cur_term == nullptr) return {};
+        const bool hardcopy = tigetflag(const_cast<char*>("hc")) > 0;
+        del_curterm(cur_term);
+        if (status != 1) return {};
+        return term + (hardcopy ? " is a hardcopy terminal" : " is a generic terminal") + ", which cannot move the cursor";
     }
     const char* move = tigetstr("cup");
     const bool addressable = move != nullptr && move != reinterpret_cast<char*>(-1);
