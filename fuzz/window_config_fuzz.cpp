@@ -2,6 +2,7 @@
 // bytes: it either gives settings within their bounds, which written out
 // and read again are the same, or one short line free of control bytes;
 // it never crashes. Read from a file too, as the window reads it.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -42,19 +43,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Check(!error.empty() && error.size() <= 200);
         for (char c : error) Check(static_cast<unsigned char>(c) >= 0x20);
     }
-    // The file reader: what it says goes to standard error, which the
-    // fuzzer does not need to see.
+    // The file reader. Its line about a damaged file goes to /dev/null for
+    // the call, so the fuzzer's own report stays readable.
     static const std::string path = [] {
         char name[] = "/tmp/vox1-config-fuzz-XXXXXX";
         const int fd = mkstemp(name);
         if (fd >= 0) close(fd);
-        std::freopen("/dev/null", "w", stderr);
         return std::string(name);
     }();
+    static const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (FILE* out = std::fopen(path.c_str(), "wb")) {
         std::fwrite(data, 1, size, out);
         std::fclose(out);
+        std::fflush(stderr);
+        const int saved = dup(STDERR_FILENO);
+        dup2(quiet, STDERR_FILENO);
         const WindowConfig read = ReadWindowConfig(path);
+        std::fflush(stderr);
+        dup2(saved, STDERR_FILENO);
+        close(saved);
         if (config && size <= 64 * 1024) Check(Same(read, *config));
     }
     return 0;
