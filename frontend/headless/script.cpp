@@ -111,8 +111,8 @@ bool AddWord(const std::string& word, std::vector<ScriptToken>& tokens, int64_t&
         for (char digit : ms) {
             waitMs = waitMs * 10 + (digit - '0');
             if (totalWaitMs + waitMs > kMaxScriptWaitMs) {
-                error = "bad wait in key script: " + shown() + " (the waits of the key script add up to more than "
-                    + std::to_string(kMaxScriptWaitMs) + " ms)";
+                error
+                    = "the waits of the key script add up to more than " + std::to_string(kMaxScriptWaitMs) + " ms at " + shown();
                 return false;
             }
         }

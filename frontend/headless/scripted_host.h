@@ -15,8 +15,8 @@
 // keys of its own at KeyIdle and WaitForKey.
 #pragma once
 
-#include <cstdint>
 #include <climits>
+#include <cstdint>
 #include <functional>
 #include <vector>
 

@@ -161,7 +161,8 @@ WindowConfig ReadWindowConfig(const std::string& path, bool writtenAtEnd)
     struct stat st { };
     if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         close(fd);
-        return {};   // said by WindowConfigCannotBeKept
+        std::fprintf(stderr, "vox1: ignoring %s: it is a folder\n", ShownValue(path, kShownPathBytes).c_str());
+        return {};
     }
     std::string text;
     char buffer[4096];

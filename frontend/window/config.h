@@ -50,9 +50,9 @@ std::string FormatWindowConfig(const WindowConfig& config);
 std::string WindowConfigCannotBeKept(const std::string& path);
 
 // Reads the file at `path`. A missing file gives an empty configuration
-// silently, as does a folder (WindowConfigCannotBeKept tells); one that
-// cannot be read or is damaged gives an empty one and a line on standard
-// error, which says it is written anew where `writtenAtEnd`.
+// silently; one that cannot be read, is damaged or is a folder gives an
+// empty one and a line on standard error, which says it is written anew
+// where `writtenAtEnd` (never for a folder).
 WindowConfig ReadWindowConfig(const std::string& path, bool writtenAtEnd = true);
 
 // Writes `config` to `path` (through a link to the file it leads to),

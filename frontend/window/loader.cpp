@@ -272,7 +272,10 @@ int RunInWindow(ProgramFn program, const WindowOptions& options)
         std::fprintf(stderr, "vox1: the window's settings are not kept in %s: %s\n",
                      ShownValue(configPath, kShownPathBytes).c_str(), notKept.c_str());
     }
-    ApplyWindowConfig(ReadWindowConfig(configPath, notKept.empty()), chosen);
+    struct stat kept { };
+    if (notKept.empty() || (stat(configPath.c_str(), &kept) == 0 && S_ISREG(kept.st_mode))) {
+        ApplyWindowConfig(ReadWindowConfig(configPath, notKept.empty()), chosen);
+    }
     Vox1WindowOpen open{};
     open.aspect43 = chosen.aspect43 ? 1 : 0;
     open.fullscreen = chosen.fullscreen ? 1 : 0;
@@ -344,8 +347,9 @@ const Vox1WindowTable* LoadWindowModule(const std::string& path, std::string& er
     }
     const Vox1WindowTable* table = entry();
     if (table == nullptr || table->version != kWindowTableVersion) {
-        error = "the window's module " + ShownValue(path, kShownPathBytes) + " speaks version " + std::to_string(table == nullptr ? 0 : table->version)
-            + " of its table, this program " + std::to_string(kWindowTableVersion) + " (a module from another build)";
+        error = "the window's module " + ShownValue(path, kShownPathBytes) + " speaks version "
+            + std::to_string(table == nullptr ? 0 : table->version) + " of its table, this program "
+            + std::to_string(kWindowTableVersion) + " (a module from another build)";
         return nullptr;
     }
     return table;

@@ -252,7 +252,8 @@ const std::vector<Probe>& ProbeTable()
                  options.screenshotDir = "s";
                  options.keepRecords = false;
                  const HeadlessResult ran = RunHeadless(options, RunMagazine);
-                 f.Expect(ran.exitStatus == kScriptEndStatus, "status " + std::to_string(ran.exitStatus) + ": " + ran.error + ran.stdoutText);
+                 f.Expect(ran.exitStatus == kScriptEndStatus,
+                          "status " + std::to_string(ran.exitStatus) + ": " + ran.error + ran.stdoutText);
                  f.Expect(fs::exists("td.bmp") && fs::file_size("td.bmp") == 65078, "td.bmp not placed whole");
                  f.Expect(fs::exists("d.jsonl") && fs::file_size("d.jsonl") > 0, "no dump");
                  f.Expect(fs::exists("w.wav") && fs::file_size("w.wav") > 44, "no WAV");
@@ -459,7 +460,9 @@ const std::vector<Probe>& ProbeTable()
         {"AHardcopyTerminalIsRefusedLikeDumbInOneLine", NoTic,
          [](const fs::path& dir) {
              Put(dir / "printer.src", "vox1-printer|a printer for the tests,\n\thc, am, cols#80,\n");
-             ASSERT_EQ(std::system(("tic -o '" + (dir / "terminfo").string() + "' '" + (dir / "printer.src").string() + "'").c_str()), 0);
+             ASSERT_EQ(
+                 std::system(("tic -o '" + (dir / "terminfo").string() + "' '" + (dir / "printer.src").string() + "'").c_str()),
+                 0);
              {
                  SavedEnvironment saved{"TERM", "TERMINFO"};
                  setenv("TERMINFO", (dir / "terminfo").c_str(), 1);
@@ -488,7 +491,8 @@ const std::vector<Probe>& ProbeTable()
                  // A copy of the program without its picture, in an odd folder.
                  "mkdir -p $'odd\\e]0;x\\a' && cp \"$VOX1\" $'odd\\e]0;x\\a/vox1' && truncate -s -65078 $'odd\\e]0;x\\a/vox1' && "
                  "$'odd\\e]0;x\\a/vox1' --check",
-                 "$'odd\\e]0;x\\a/vox1' --headless --keys \"$(printf 'Enter snap '; for i in $(seq 12); do printf 'Down wait:200 '; "
+                 "$'odd\\e]0;x\\a/vox1' --headless --keys \"$(printf 'Enter snap '; for i in $(seq 12); do printf 'Down wait:200 "
+                 "'; "
                  "done; printf 'Enter wait:200 z')\"",
              };
              for (const char* args : runs) {
