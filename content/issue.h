@@ -134,4 +134,4 @@ extern const std::array<Glyph, 18> NationalGlyphs;
 // ---- The picture ----------------------------------------------------------------
 
 // The picture is not compiled in: the build appends it, a complete BMP file,
-// to the end of the executable (platform/picture_block.h).
+// to the end of the executable (content/picture_block.h).

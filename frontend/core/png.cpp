@@ -8,9 +8,9 @@
 #include <cstring>
 #include <utility>
 
+#include "base/shown.h"
+#include "base/staged_file.h"
 #include "frontend/core/render.h"
-#include "platform/shown.h"
-#include "platform/staged_file.h"
 
 bool PngBytes(const Image& image, std::vector<uint8_t>& out, std::string& error)
 {

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/shown.h"
-#include "platform/staged_file.h"
+#include "base/shown.h"
+#include "base/staged_file.h"
 
 namespace {
 

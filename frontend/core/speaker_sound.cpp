@@ -9,8 +9,8 @@
 #include <limits>
 #include <utility>
 
-#include "platform/shown.h"
-#include "platform/staged_file.h"
+#include "base/shown.h"
+#include "base/staged_file.h"
 
 namespace {
 

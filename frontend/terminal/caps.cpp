@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/shown.h"
+#include "base/shown.h"
 
 std::string TerminalCannotAddressCursor()
 {

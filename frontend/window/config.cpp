@@ -16,10 +16,10 @@
 #include <sstream>
 #include <utility>
 
+#include "base/shown.h"
+#include "base/staged_file.h"
 #include "frontend/core/screenshot.h"
 #include "frontend/window/window.h"
-#include "platform/shown.h"
-#include "platform/staged_file.h"
 
 namespace {
 

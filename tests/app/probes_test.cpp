@@ -30,6 +30,9 @@
 #include <vector>
 
 #include "app/program.h"
+#include "base/exit_status.h"
+#include "base/staged_file.h"
+#include "content/picture_block.h"
 #include "export/export.h"
 #include "frontend/core/end_signals.h"
 #include "frontend/core/render.h"
@@ -39,9 +42,6 @@
 #include "frontend/headless/outputs.h"
 #include "frontend/terminal/caps.h"
 #include "platform/console.h"
-#include "platform/exit_status.h"
-#include "platform/picture_block.h"
-#include "platform/staged_file.h"
 #include "tests/support/environment.h"
 #include "tests/support/tmpfs.h"
 #if defined(VOX1_WINDOW)

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "platform/utf8.h"
+#include "base/utf8.h"
 
 namespace contentc {
 namespace {

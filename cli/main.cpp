@@ -7,10 +7,10 @@
 #include <iostream>
 #include <new>
 
-#include "app/command_line.h"
 #include "app/program.h"
+#include "base/exit_status.h"
+#include "cli/command_line.h"
 #include "export/export.h"
-#include "platform/exit_status.h"
 
 namespace {
 

@@ -86,7 +86,7 @@ std::string ExecutablePath();
 std::string PictureSourcePath();
 // An empty path goes back to the executable.
 void OverridePictureSource(std::string path);
-// The source's name for messages, escaped (platform/shown.h): the
+// The source's name for messages, escaped (base/shown.h): the
 // executable's real path, or the file that is opened instead.
 std::string PictureSourceName();
 

@@ -1,6 +1,6 @@
 // picture_block.cpp - finding the executable, and reading and checking the
 // picture at its end.
-#include "platform/picture_block.h"
+#include "content/picture_block.h"
 
 #include <fcntl.h>
 #if !defined(__EMSCRIPTEN__)
@@ -17,7 +17,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/shown.h"
+#include "base/shown.h"
 
 namespace {
 
