@@ -254,6 +254,19 @@ int LinkStagedFile(StagedFile& file, const std::string& target)
     return 0;
 }
 
+int FinishStagedFile(StagedFile& file, const std::string& target, int failure)
+{
+    if (failure == 0 && ::fsync(file.fd) != 0 && errno != EINVAL) failure = errno;
+    if (failure == 0) failure = PlaceStagedFile(file, target);
+    if (failure == 0) {
+        const int fd = file.fd;
+        file.fd = -1;
+        if (::close(fd) != 0 && errno != EINTR) failure = errno;
+    }
+    DiscardStagedFile(file);
+    return failure;
+}
+
 void DiscardStagedFile(StagedFile& file)
 {
     if (file.fd >= 0) ::close(file.fd);

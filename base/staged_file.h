@@ -37,6 +37,12 @@ int PlaceStagedFile(StagedFile& file, const std::string& target);
 // even a link): EEXIST when it is taken, and then the file is still staged
 // for another name. The file stays open. Returns 0 or the errno.
 int LinkStagedFile(StagedFile& file, const std::string& target);
+// The end of writing a staged file, after `failure` (0, or the errno of
+// a write already failed): on the disk before it takes its name, so a power
+// cut never leaves an empty file where the earlier one was; placed as
+// PlaceStagedFile does; closed and checked; discarded either way. Returns 0
+// or the first errno.
+int FinishStagedFile(StagedFile& file, const std::string& target, int failure);
 // Closes the file without checks and removes it unless it was placed.
 // (Placing may change `fd`: a nameless file that cannot be linked is
 // copied into a named one, which takes its place.)

@@ -2,11 +2,8 @@
 // staged beside its name and put in place whole.
 #include <png.h>
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
-#include <utility>
 
 #include "base/shown.h"
 #include "base/staged_file.h"
@@ -51,10 +48,7 @@ bool WritePng(const std::string& path, const Image& image, std::string& error)
     StagedFile file;
     int failure = StageFile(file, path + ".");
     if (failure == 0) failure = WriteFully(file.fd, bytes.data(), bytes.size());
-    if (failure == 0 && ::fsync(file.fd) != 0 && errno != EINVAL) failure = errno;
-    if (failure == 0) failure = PlaceStagedFile(file, path);
-    if (failure == 0 && ::close(std::exchange(file.fd, -1)) != 0 && errno != EINTR) failure = errno;
-    DiscardStagedFile(file);
+    failure = FinishStagedFile(file, path, failure);
     if (failure == 0) return true;
     error = "cannot write the picture " + Quoted(path) + ": " + std::strerror(failure);
     return false;

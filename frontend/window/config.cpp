@@ -230,10 +230,7 @@ bool WriteWindowConfig(const std::string& path, const WindowConfig& config)
     if (const int e = StageFile(staged.file, target + ".")) return failed(std::strerror(e));
     if (exists) ::fchmod(staged.file.fd, st.st_mode & 07777);   // keep the file's mode
     const std::string text = FormatWindowConfig(config);
-    int e = WriteFully(staged.file.fd, text.data(), text.size());
-    if (e == 0 && ::fsync(staged.file.fd) != 0 && errno != EINVAL) e = errno;
-    if (e == 0) e = PlaceStagedFile(staged.file, target);
-    if (e == 0 && ::close(std::exchange(staged.file.fd, -1)) != 0 && errno != EINTR) e = errno;
+    const int e = FinishStagedFile(staged.file, target, WriteFully(staged.file.fd, text.data(), text.size()));
     if (e != 0) return failed(std::strerror(e));
     return true;
 }

@@ -43,6 +43,7 @@
 #include "frontend/terminal/caps.h"
 #include "platform/console.h"
 #include "tests/support/environment.h"
+#include "tests/support/local_time.h"
 #include "tests/support/tmpfs.h"
 #if defined(VOX1_WINDOW)
 #include "frontend/window/config.h"
@@ -194,19 +195,7 @@ Outcome Run(const fs::path& dir, const std::string& args, const std::string& red
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(dir / "out.txt"), Slurp(dir / "err.txt")};
 }
 
-// 2026-12-24 12:34:56 local time, the name F12 gives then.
-std::time_t Christmas()
-{
-    std::tm t{};
-    t.tm_year = 2026 - 1900;
-    t.tm_mon = 11;
-    t.tm_mday = 24;
-    t.tm_hour = 12;
-    t.tm_min = 34;
-    t.tm_sec = 56;
-    t.tm_isdst = -1;
-    return std::mktime(&t);
-}
+// The name F12 gives at Christmas().
 constexpr const char* kChristmasShot = "vox1-2026-12-24-123456.png";
 
 Image TwoPixels()
