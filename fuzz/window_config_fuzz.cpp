@@ -20,6 +20,9 @@ void Check(bool holds)
     if (!holds) std::abort();
 }
 
+// The file the reader reads, removed when the fuzzer ends.
+std::string configFile;
+
 bool Same(const WindowConfig& a, const WindowConfig& b)
 {
     return a.width == b.width && a.height == b.height && a.x == b.x && a.y == b.y && a.fullscreen == b.fullscreen
@@ -45,11 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     // The file reader. Its line about a damaged file goes to /dev/null for
     // the call, so the fuzzer's own report stays readable.
-    static const std::string path = [] {
+    static const std::string& path = []() -> const std::string& {
         char name[] = "/tmp/vox1-config-fuzz-XXXXXX";
         const int fd = mkstemp(name);
         if (fd >= 0) close(fd);
-        return std::string(name);
+        configFile = name;
+        std::atexit([] { unlink(configFile.c_str()); });
+        return configFile;
     }();
     static const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (FILE* out = std::fopen(path.c_str(), "wb")) {
