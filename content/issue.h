@@ -102,6 +102,9 @@ struct Edition {
     std::string_view exportPage;   // before "n/m"
     std::string_view exportPicture;   // the picture's alternative text
     std::string_view exportTextFile;   // what issue.txt is, after the issue's name
+    // What a terminal too small for the screen shows instead: %s the size
+    // it needs, then %s the size it has.
+    std::string_view enlargeRequest;
 };
 
 // Every edition of the issue, its own (Polish) first.
