@@ -13,6 +13,9 @@
 #include <string_view>
 
 inline constexpr size_t kShownBytes = 120;
+// A file's path said on its own (a window's title, a settings file's line):
+// room for a deep folder.
+inline constexpr size_t kShownPathBytes = 200;
 std::string ShownValue(std::string_view value, size_t maxBytes = kShownBytes);
 // The same in single quotes.
 std::string Quoted(std::string_view value);

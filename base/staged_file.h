@@ -8,11 +8,14 @@
 //
 // Where the file system allows it the file is made with O_TMPFILE and has
 // no name at all until it is placed, so an abrupt end (a signal, exit() from
-// a library) cannot leave a half-written file behind; elsewhere it is the
-// named temporary "<prefix>XXXXXX", removed by DiscardStagedFile. Placing
-// replaces a symbolic link called `target` rather than writing through it.
-// Used by the picture extraction (through dosfile), the headless dump,
-// screenshots and WAV file, and the export.
+// a library) cannot leave a half-written file behind. Elsewhere, and where
+// a nameless file cannot be given a name (no /proc: a container, a chroot),
+// it is a named temporary "<prefix>" and twelve random letters, made with
+// O_EXCL and O_NOFOLLOW, known to RemoveStagedTemporaries until it is placed
+// or discarded. Placing replaces a symbolic link called `target` rather than
+// writing through it; LinkStagedFile never replaces anything. Used by the
+// picture extraction (through dosfile), the headless dump, screenshots and
+// WAV file, F12's screenshots, the window's settings and the export.
 #pragma once
 
 #include <cstddef>
@@ -30,7 +33,19 @@ int StageFile(StagedFile& file, const std::string& prefix);
 // Gives the file the name `target`, replacing what is there; the file stays
 // open. Returns 0 or the errno of the failure.
 int PlaceStagedFile(StagedFile& file, const std::string& target);
+// Gives the file the name `target` only where nothing has that name (not
+// even a link): EEXIST when it is taken, and then the file is still staged
+// for another name. The file stays open. Returns 0 or the errno.
+int LinkStagedFile(StagedFile& file, const std::string& target);
+// The end of writing a staged file, after `failure` (0, or the errno of
+// a write already failed): on the disk before it takes its name, so a power
+// cut never leaves an empty file where the earlier one was; placed as
+// PlaceStagedFile does; closed and checked; discarded either way. Returns 0
+// or the first errno.
+int FinishStagedFile(StagedFile& file, const std::string& target, int failure);
 // Closes the file without checks and removes it unless it was placed.
+// (Placing may change `fd`: a nameless file that cannot be linked is
+// copied into a named one, which takes its place.)
 void DiscardStagedFile(StagedFile& file);
 
 // Removes every named temporary made and not yet placed or discarded.

@@ -15,6 +15,28 @@
 
 namespace {
 
+// Whatever went to standard output, on its way: a full disk or a closed
+// stdout loses the line, and that is an output that failed, said in one
+// line on standard error.
+bool StdoutWritten()
+{
+    std::cout.flush();
+    if (std::cout && std::fflush(stdout) == 0) return true;
+    const int e = errno;
+    std::cerr << "vox1: cannot write to standard output: " << std::strerror(e != 0 ? e : EIO) << '\n';
+    return false;
+}
+
+// The one line of --export and --check: on standard output when all went
+// well, else on standard error.
+int Report(const ExportResult& result)
+{
+    errno = 0;
+    (result.exitCode == 0 ? std::cout : std::cerr) << "vox1: " << result.message << '\n';
+    if (result.exitCode == 0 && !StdoutWritten()) return kExitOutputFailed;
+    return result.exitCode;
+}
+
 int Main(int argc, char** argv)
 {
     const CommandLine line = ParseCommandLine(argc, argv, std::cout);
@@ -23,26 +45,13 @@ int Main(int argc, char** argv)
         if (line.printed) {
             // --help and --version into a full disk or a closed pipe: an
             // output that failed.
-            std::cout.flush();
-            if (!std::cout || std::fflush(stdout) != 0) {
-                const int e = errno;
-                std::cerr << "vox1: cannot write to standard output: " << std::strerror(e != 0 ? e : EIO) << '\n';
-                return kExitOutputFailed;
-            }
+            if (!StdoutWritten()) return kExitOutputFailed;
         } else {
             std::cerr << "vox1: " << line.error << '\n';
         }
         return line.exitStatus;
-    case CommandLine::Export: {
-        const ExportResult result = ExportIssue(line.exportDir);
-        (result.exitCode == 0 ? std::cout : std::cerr) << "vox1: " << result.message << '\n';
-        return result.exitCode;
-    }
-    case CommandLine::Check: {
-        const ExportResult result = CheckPicture();
-        (result.exitCode == 0 ? std::cout : std::cerr) << "vox1: " << result.message << '\n';
-        return result.exitCode;
-    }
+    case CommandLine::Export: return Report(ExportIssue(line.exportDir));
+    case CommandLine::Check: return Report(CheckPicture());
     case CommandLine::Headless: return RunHeadlessProgram(line.headless, RunMagazine);
     case CommandLine::Either:
         // A display that does not answer (a DISPLAY left from a session

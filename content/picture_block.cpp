@@ -3,8 +3,13 @@
 #include "content/picture_block.h"
 
 #include <fcntl.h>
+#if !defined(__EMSCRIPTEN__)
+#include <sys/auxv.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <climits>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,12 +17,39 @@
 #include <cstring>
 #include <utility>
 
+#include "base/shown.h"
+
 namespace {
 
 std::string overridePath;
 
 constexpr const char* kSelfExe = "/proc/self/exe";
-constexpr const char* kFallbackName = "vox1.exe";
+constexpr const char* kUnknownExecutable = "the program's own file (the system names it nowhere)";
+
+// The name the kernel was asked to run (AT_EXECFN) as an absolute path with
+// its links resolved, taken once before main, while the current folder is
+// the one it was started in; empty when it cannot be told.
+std::string ResolvedExecFn()
+{
+#if defined(__EMSCRIPTEN__)
+    return {};   // the browser page names the file it gives (OverridePictureSource)
+#else
+    const auto* name = reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
+    if (name == nullptr || *name == '\0') return {};
+    char path[PATH_MAX];
+    if (::realpath(name, path) == nullptr || path[0] != '/') return {};
+    return path;
+#endif
+}
+
+const std::string& ExecutableFromExecFn()
+{
+    static const std::string resolved = ResolvedExecFn();
+    return resolved;
+}
+
+// Taken at start, before anything can change the current folder.
+[[maybe_unused]] const std::string& execFnAtStart = ExecutableFromExecFn();
 
 uint32_t Le32(const uint8_t* p)
 {
@@ -79,34 +111,36 @@ std::string Hex(uint32_t v)
 
 }   // namespace
 
+std::string ExecutablePath()
+{
+    char path[PATH_MAX];
+    const ssize_t length = ::readlink(kSelfExe, path, sizeof path - 1);
+    if (length > 0 && path[0] == '/') return std::string(path, static_cast<size_t>(length));
+    return ExecutableFromExecFn();
+}
+
 std::string PictureSourcePath()
 {
     if (!overridePath.empty()) {
         return overridePath;
     }
     // The running program's own file, whatever it is called and wherever the
-    // reader started it from. Without /proc only the fixed name is left.
+    // reader started it from: /proc names the very file that runs; without
+    // /proc, the name the system was asked to run, resolved at start.
     struct stat info { };
     if (::stat(kSelfExe, &info) == 0) {
         return kSelfExe;
     }
-    return kFallbackName;
+    return ExecutableFromExecFn();
 }
 
 void OverridePictureSource(std::string path) { overridePath = std::move(path); }
 
 std::string PictureSourceName()
 {
-    std::string path = PictureSourcePath();
-    if (path != kSelfExe) {
-        return path;
-    }
-    std::array<char, 4096> target{};
-    ssize_t length = ::readlink(kSelfExe, target.data(), target.size() - 1);
-    if (length <= 0) {
-        return path;
-    }
-    return std::string(target.data(), static_cast<size_t>(length));
+    if (!overridePath.empty()) return ShownValue(overridePath, kShownPathBytes);
+    const std::string path = ExecutablePath();
+    return path.empty() ? std::string(kUnknownExecutable) : ShownValue(path, kShownPathBytes);
 }
 
 std::string PictureHeaderFault(const uint8_t* header)

@@ -72,14 +72,22 @@ inline std::array<uint8_t, kPictureSealBytes> PictureSeal(const uint8_t* block)
 
 // ---- Finding and reading it (picture_block.cpp) ------------------------------
 
+// The running program's own file as an absolute path: what /proc says runs,
+// else the name the system was asked to run (AT_EXECFN) resolved with
+// realpath at start; empty when neither can be told. The window's loader
+// finds its module beside it.
+std::string ExecutablePath();
+
 // The file the picture is read from: the executable as the system reports it
-// (/proc/self/exe), or "vox1.exe" in the current directory where that is not
-// available. Tests point it at a fixture file with OverridePictureSource.
+// (/proc/self/exe), else as ExecutablePath finds it without /proc; empty
+// (which no file has) where it cannot be told, never a file of the current
+// folder. Tests point it at a fixture file with OverridePictureSource, and
+// the browser page at the module's bytes it writes.
 std::string PictureSourcePath();
 // An empty path goes back to the executable.
 void OverridePictureSource(std::string path);
-// The source's name for messages: the executable's real path where the
-// system gives one, otherwise the path that is opened.
+// The source's name for messages, escaped (base/shown.h): the
+// executable's real path, or the file that is opened instead.
 std::string PictureSourceName();
 
 // What is wrong with a 54-byte BMP header for the picture block, or an empty

@@ -255,6 +255,7 @@ void DosPlace(DosFile& file, const std::string& to)
     if (file.writing) Flush(file, kPlaceRename);
     StagedFile staged{file.fd, file.name, false};
     const int e = PlaceStagedFile(staged, to);
+    file.fd = staged.fd;   // a copy's, where the nameless file could not be linked
     if (e == 0) {
         CurrentHost().FilePlaced(to);
         return;

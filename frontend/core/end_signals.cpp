@@ -83,3 +83,20 @@ void ReleaseEndSignals()
 }
 
 int EndSignal() { return received; }
+
+EndTimerHeld::EndTimerHeld()
+{
+    const itimerval off{};
+    itimerval left{};
+    setitimer(ITIMER_REAL, &off, &left);
+    leftUs_ = left.it_value.tv_sec * 1'000'000L + left.it_value.tv_usec;
+}
+
+EndTimerHeld::~EndTimerHeld()
+{
+    if (leftUs_ <= 0) return;
+    itimerval again{};
+    again.it_value.tv_sec = leftUs_ / 1'000'000L;
+    again.it_value.tv_usec = leftUs_ % 1'000'000L;
+    setitimer(ITIMER_REAL, &again, nullptr);
+}

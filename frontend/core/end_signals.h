@@ -22,3 +22,18 @@ void CatchEndSignalsAtOnce();
 void ReleaseEndSignals();
 // The end signal received, or 0.
 int EndSignal();
+
+// Holds the one-second timer off for as long as it lives, for a step that
+// must not be cut short once the run has ended (the window's settings being
+// written): the timer goes on afterwards with the time it had left. A second
+// signal still ends the process at once.
+class EndTimerHeld {
+public:
+    EndTimerHeld();
+    ~EndTimerHeld();
+    EndTimerHeld(const EndTimerHeld&) = delete;
+    EndTimerHeld& operator=(const EndTimerHeld&) = delete;
+
+private:
+    long leftUs_ = 0;   // what the timer had left, or 0 when it was not running
+};

@@ -1,10 +1,12 @@
-// png.cpp - the screen as a PNG file (screenshots), in memory or on disk.
+// png.cpp - the screen as a PNG file (screenshots), in memory or on disk,
+// staged beside its name and put in place whole.
 #include <png.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
+#include "base/shown.h"
+#include "base/staged_file.h"
 #include "frontend/core/render.h"
 
 bool PngBytes(const Image& image, std::vector<uint8_t>& out, std::string& error)
@@ -40,16 +42,14 @@ bool WritePng(const std::string& path, const Image& image, std::string& error)
     std::vector<uint8_t> bytes;
     std::string reason;
     if (!PngBytes(image, bytes, reason)) {
-        error = "cannot write the picture '" + path + "': " + reason;
+        error = "cannot write the picture " + Quoted(path) + ": " + reason;
         return false;
     }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    bool written = file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const int e = errno;
-    if (file != nullptr && std::fclose(file) != 0) written = false;
-    if (!written) {
-        error = "cannot write the picture '" + path + "': " + std::strerror(e != 0 ? e : EIO);
-        return false;
-    }
-    return true;
+    StagedFile file;
+    int failure = StageFile(file, path + ".");
+    if (failure == 0) failure = WriteFully(file.fd, bytes.data(), bytes.size());
+    failure = FinishStagedFile(file, path, failure);
+    if (failure == 0) return true;
+    error = "cannot write the picture " + Quoted(path) + ": " + std::strerror(failure);
+    return false;
 }

@@ -108,5 +108,6 @@ private:
 // The picture as an 8-bit RGB PNG, in memory; false with libpng's reason.
 bool PngBytes(const Image& image, std::vector<uint8_t>& out, std::string& error);
 
-// Writes an 8-bit RGB PNG; false with a one-line reason on failure.
+// Writes an 8-bit RGB PNG, staged beside `path` and renamed over what is
+// there (never through a link); false with a one-line reason on failure.
 bool WritePng(const std::string& path, const Image& image, std::string& error);

@@ -10,6 +10,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
+
+#include "base/shown.h"
+#include "base/staged_file.h"
 
 namespace {
 
@@ -40,9 +45,20 @@ std::string FromUserDirs(const std::string& home)
     return {};
 }
 
-// Makes `folder` and reserves a free name in it; the open file's name, or
+// Closes `file`, staged, once it is in place: false with the errno in `e`.
+bool Closed(StagedFile& file, int& e)
+{
+    const bool closed = ::close(std::exchange(file.fd, -1)) == 0 || errno == EINTR;
+    if (!closed) e = errno;
+    return closed;
+}
+
+// Makes `folder` and writes `png` into it under a free name: staged
+// (nameless, or a fresh name nobody can have planted a link at), on the
+// disk, then linked to the first name for this second that nothing has, so
+// no file is ever replaced or written through. The new file's name, or
 // empty with the system's reason.
-std::string Reserve(const std::string& folder, std::time_t when, std::string& reason)
+std::string SaveInto(const std::string& folder, const std::vector<uint8_t>& png, std::time_t when, std::string& reason)
 {
     std::error_code made;
     fs::create_directories(folder, made);
@@ -54,25 +70,39 @@ std::string Reserve(const std::string& folder, std::time_t when, std::string& re
     localtime_r(&when, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
-    for (int n = 1; n <= 999; ++n) {
+    StagedFile file;
+    int e = StageFile(file, folder + "/.vox1-screenshot.");
+    if (e == 0) e = WriteFully(file.fd, png.data(), png.size());
+    if (e == 0 && ::fsync(file.fd) != 0 && errno != EINVAL) e = errno;
+    std::string placed;
+    for (int n = 1; e == 0 && placed.empty() && n <= 999; ++n) {
         std::string path = folder + "/vox1-" + stamp;
         if (n > 1) {
             path += '-';
             path += std::to_string(n);
         }
         path += ".png";
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            ::close(fd);
-            return path;
-        }
-        if (errno != EEXIST) {
-            reason = std::strerror(errno);
-            return {};
+        e = LinkStagedFile(file, path);
+        if (e == EEXIST) {
+            e = 0;
+        } else if (e == 0) {
+            placed = path;
         }
     }
-    reason = "every name for this second is taken";
-    return {};
+    if (e == 0 && placed.empty()) {
+        DiscardStagedFile(file);
+        reason = "every name for this second is taken";
+        return {};
+    }
+    // Whole on the disk already; a close that fails all the same says the
+    // file cannot be trusted, and it goes again.
+    if (e == 0 && !Closed(file, e)) ::unlink(placed.c_str());
+    DiscardStagedFile(file);
+    if (e != 0) {
+        reason = std::strerror(e);
+        return {};
+    }
+    return placed;
 }
 
 }   // namespace
@@ -101,26 +131,28 @@ SavedScreenshot SaveScreenshot(const Image& picture, std::time_t when)
         result.note = "no screen to take a picture of yet";
         return result;
     }
+    std::vector<uint8_t> png;
+    std::string reason;
+    if (!PngBytes(picture, png, reason)) {
+        result.note = "cannot make the picture: " + reason;
+        return result;
+    }
     const std::string pictures = PicturesFolder();
-    std::string reason = "no home folder is known";
+    reason = "no home folder is known";
     std::string path;
-    if (!pictures.empty()) path = Reserve(pictures + "/vox1", when, reason);
+    if (!pictures.empty()) path = SaveInto(pictures + "/vox1", png, when, reason);
     if (path.empty()) {
-        result.note
-            = "cannot write into " + (pictures.empty() ? std::string("a pictures folder") : pictures + "/vox1") + ": " + reason;
+        // A pictures folder that is full, read-only or not a folder: the
+        // current folder, and the note says why.
+        result.note = "cannot write into " + (pictures.empty() ? std::string("a pictures folder") : Quoted(pictures + "/vox1"))
+            + ": " + reason;
         std::string here;
-        path = Reserve(".", when, here);
+        path = SaveInto(".", png, when, here);
         if (path.empty()) {
             result.note += "; nor into the current folder: " + here;
             return result;
         }
         path = path.substr(2);   // "./vox1-..." as "vox1-..."
-    }
-    std::string error;
-    if (!WritePng(path, picture, error)) {
-        std::remove(path.c_str());
-        result.note = error;
-        return result;
     }
     result.saved = true;
     result.path = path;

@@ -4,8 +4,10 @@
 // XDG_PICTURES_DIR line of user-dirs.dirs (in $XDG_CONFIG_HOME, else
 // ~/.config), else ~/Pictures; each in a vox1 folder there, made when
 // missing, named by the local date and time, and never over an existing
-// file. Where that folder cannot be written the picture goes into the
-// current folder, and the note says why.
+// file (each is written whole under no name, or a fresh one, and then
+// linked to its name). Where that folder cannot be written (not a folder,
+// read-only, full) the picture goes into the current folder, and the note
+// says why.
 #pragma once
 
 #include <ctime>
@@ -24,8 +26,8 @@ std::string UserConfigFolder();
 
 struct SavedScreenshot {
     bool saved = false;
-    std::string path;   // where it went, when saved
-    std::string note;   // why it is not in the pictures folder, or why it is not saved at all
+    std::string path;   // where it went, when saved (as it is: ShownValue before showing it)
+    std::string note;   // why it is not in the pictures folder, or why it is not saved at all; names in it escaped
 };
 
 // Writes `picture` as vox1-YYYY-MM-DD-HHMMSS.png (with -2, -3, ... when that

@@ -1,14 +1,12 @@
 // speaker_sound.cpp - the headless recording of the speaker as a WAV file.
 #include "frontend/core/speaker_sound.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
-#include <utility>
 
+#include "base/shown.h"
 #include "base/staged_file.h"
 
 namespace {
@@ -33,7 +31,7 @@ bool WriteSpeakerWav(const std::string& path, int64_t endNs, const std::vector<S
 {
     const int64_t samples = SampleAt(std::max<int64_t>(endNs, 0));
     if (samples > kMaxWavSamples) {
-        error = "cannot write '" + path + "': the run is too long for a WAV file";
+        error = "cannot write " + Quoted(path) + ": the run is too long for a WAV file";
         return false;
     }
     const uint32_t dataBytes = static_cast<uint32_t>(samples * 2);
@@ -75,11 +73,8 @@ bool WriteSpeakerWav(const std::string& path, int64_t endNs, const std::vector<S
     }
     // On the disk before it takes the name, so an earlier file is never
     // replaced by an empty one.
-    if (failure == 0 && ::fsync(file.fd) != 0) failure = errno;
-    if (failure == 0) failure = PlaceStagedFile(file, path);
-    if (failure == 0 && ::close(std::exchange(file.fd, -1)) != 0 && errno != EINTR) failure = errno;
-    DiscardStagedFile(file);
+    failure = FinishStagedFile(file, path, failure);
     if (failure == 0) return true;
-    error = "cannot write '" + path + "': " + std::strerror(failure);
+    error = "cannot write " + Quoted(path) + ": " + std::strerror(failure);
     return false;
 }

@@ -43,11 +43,14 @@ inline constexpr int16_t kWavAmplitude = 8000;
 // 2,147,483,629 samples of two bytes (about 27 hours).
 inline constexpr int64_t kMaxWavSamples = (0xFFFF'FFFFLL - 36) / 2;
 inline constexpr int64_t kMaxWavMs = kMaxWavSamples * 1000 / kWavRate;
+// The latest time whose samples all fit.
+inline constexpr int64_t kMaxWavNs = kMaxWavSamples * 1'000'000'000 / kWavRate;
 
 // Writes what the speaker played from power-on to `endNs` as a 16-bit mono
 // WAV file: the square wave wherever a span of `spans` sounds, silence
 // (zero samples) elsewhere. The file is staged (base/staged_file.h):
 // written under no name, or a temporary one beside `path`, and put in place
 // complete, so a failure leaves no half file and an earlier file whole.
+// `path` is shown escaped in `error`.
 // False with the reason in `error`.
 bool WriteSpeakerWav(const std::string& path, int64_t endNs, const std::vector<SpeakerSpan>& spans, std::string& error);

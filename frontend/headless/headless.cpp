@@ -95,7 +95,19 @@ HeadlessResult RunHeadless(const HeadlessOptions& options, ProgramFn program)
     Recorder recorder(options, options.dumpPath.empty() ? nullptr : &dump);
     ScriptedHost host(std::move(tokens), options.snapAtMs);
     host.onRecord = [&](const char* why) { recorder.Record(why, host.NowNs()); };
+    // The program's own pauses count too, and they are known only as they
+    // come: a run that goes past what the WAV file can hold ends there, and
+    // neither the WAV file nor the dump is written.
+    if (!options.wavPath.empty()) host.endByNs = kMaxWavNs;
     const ProgramExit end = RunOnHost(host, program);
+    if (host.tooLong) {
+        result.exitStatus = kExitOutputFailed;
+        result.stdoutText = end.message;
+        result.stderrText = end.errorText;
+        result.error = "the run went on past the " + std::to_string(kMaxWavMs)
+            + " virtual ms a WAV file can hold; it was stopped there, and neither the WAV file nor the dump file is written";
+        return result;
+    }
     // RunOnHost has put the default host back; the last record reads the
     // machine as the program left it.
     SetHost(&host);

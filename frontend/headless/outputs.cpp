@@ -161,25 +161,7 @@ std::string CheckOutputs(const HeadlessOptions& options)
     return {};
 }
 
-bool WriteScreenshot(const std::string& path, const Image& image, std::string& error)
-{
-    std::vector<uint8_t> png;
-    std::string reason;
-    if (!PngBytes(image, png, reason)) {
-        error = "cannot write the picture " + Quoted(path) + ": " + reason;
-        return false;
-    }
-    StagedFile file;
-    int failure = StageFile(file, path + ".");
-    if (failure == 0) failure = WriteFully(file.fd, png.data(), png.size());
-    if (failure == 0 && ::fsync(file.fd) != 0 && errno != EINVAL) failure = errno;
-    if (failure == 0) failure = PlaceStagedFile(file, path);
-    if (failure == 0 && ::close(std::exchange(file.fd, -1)) != 0 && errno != EINTR) failure = errno;
-    DiscardStagedFile(file);
-    if (failure == 0) return true;
-    error = "cannot write the picture " + Quoted(path) + ": " + std::strerror(failure);
-    return false;
-}
+bool WriteScreenshot(const std::string& path, const Image& image, std::string& error) { return WritePng(path, image, error); }
 
 DumpWriter::~DumpWriter()
 {
@@ -190,23 +172,35 @@ DumpWriter::~DumpWriter()
 bool DumpWriter::Open(const std::string& path, std::string& error)
 {
     path_ = path;
-    struct stat st { };
-    const bool exists = ::stat(path.c_str(), &st) == 0;
-    if ((exists && !S_ISREG(st.st_mode)) || path.rfind("/dev/", 0) == 0 || path.rfind("/proc/", 0) == 0) {
-        directFd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // A path the user gave as a device (/dev/stdout, /proc/self/fd/1) is
+    // written straight, even where it leads to a plain file.
+    if (path.rfind("/dev/", 0) == 0 || path.rfind("/proc/", 0) == 0) {
+        directFd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
         if (directFd_ < 0) return Failed(errno, error);
         return true;
     }
+    // What is there is opened once and asked what it is, never looked at by
+    // name and then opened: a name swapped between the two would be
+    // written through. Opened neither created nor emptied, so a plain file
+    // stays as it is until the staged one replaces it.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    struct stat st { };
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+        directFd_ = fd;   // a device or a pipe
+        return true;
+    }
+    const int openError = errno;
+    if (fd >= 0) ::close(fd);
     // A file that may not be written is not replaced either.
-    if (exists && ::access(path.c_str(), W_OK) != 0) return Failed(errno, error);
+    if (fd < 0 && openError != ENOENT) return Failed(openError, error);
     // A symbolic link is written through, as an ordinary write would.
     target_ = path;
-    if (char* resolved = exists ? ::realpath(path.c_str(), nullptr) : nullptr) {
+    if (char* resolved = fd >= 0 ? ::realpath(path.c_str(), nullptr) : nullptr) {
         target_ = resolved;
         std::free(resolved);
     }
     if (const int e = StageFile(staged_, target_ + ".")) return Failed(e, error);
-    if (exists) ::fchmod(staged_.fd, st.st_mode & 07777);   // keep the replaced file's mode
+    if (fd >= 0) ::fchmod(staged_.fd, st.st_mode & 07777);   // keep the replaced file's mode
     return true;
 }
 
@@ -234,7 +228,7 @@ bool DumpWriter::Finish(std::string& error)
 
 bool DumpWriter::Failed(int e, std::string& error) const
 {
-    error = "cannot write the dump file '" + path_ + "': " + std::strerror(e);
+    error = "cannot write the dump file " + Quoted(path_) + ": " + std::strerror(e);
     return false;
 }
 

@@ -2,6 +2,8 @@
 // turned into keys, waits and snapshots.
 #include "frontend/headless/script.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <sstream>
 
@@ -100,17 +102,27 @@ bool AddWord(const std::string& word, std::vector<ScriptToken>& tokens, int64_t&
         tokens.push_back({ScriptToken::Snap, {}, 0});
     } else if (word.rfind("wait:", 0) == 0) {
         const std::string ms = word.substr(5);
-        if (ms.empty() || ms.size() > 9 || ms.find_first_not_of("0123456789") != std::string::npos) {
+        if (ms.empty() || ms.find_first_not_of("0123456789") != std::string::npos) {
             error = "bad wait in key script: " + shown() + " (wait:MS takes a whole number of milliseconds)";
             return false;
         }
-        const int32_t waitMs = std::stoi(ms);
-        totalWaitMs += waitMs;
-        if (totalWaitMs > kMaxScriptWaitMs) {
-            error = "the waits of the key script add up to more than " + std::to_string(kMaxScriptWaitMs) + " ms";
-            return false;
+        // Any number of digits, leading zeros too: only the total is capped.
+        int64_t waitMs = 0;
+        for (char digit : ms) {
+            waitMs = waitMs * 10 + (digit - '0');
+            if (totalWaitMs + waitMs > kMaxScriptWaitMs) {
+                error
+                    = "the waits of the key script add up to more than " + std::to_string(kMaxScriptWaitMs) + " ms at " + shown();
+                return false;
+            }
         }
-        tokens.push_back({ScriptToken::Wait, {}, waitMs});
+        totalWaitMs += waitMs;
+        // A token holds at most INT32_MAX ms; a longer wait is several.
+        do {
+            const auto part = static_cast<int32_t>(std::min<int64_t>(waitMs, INT32_MAX));
+            tokens.push_back({ScriptToken::Wait, {}, part});
+            waitMs -= part;
+        } while (waitMs > 0);
     } else if (word.rfind("type:", 0) == 0 && word.size() > 5) {
         std::u32string chars;
         if (!DecodeUtf8(word.substr(5), chars)) {

@@ -7,6 +7,7 @@
 //   w H * ...       a single printable character (UTF-8; Polish letters too)
 //   type:TEXT       each character of TEXT
 //   wait:MS         the next token takes effect MS virtual ms after the one before
+//                   (any whole number, leading zeros too; only the total is capped)
 //   snap            a snapshot once the program has read every earlier key
 //                   and asks for one that is not there (tokens after it take
 //                   effect only once it is recorded)

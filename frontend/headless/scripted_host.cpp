@@ -130,6 +130,10 @@ void ScriptedHost::RecordDueSnapAt()
 // snapshots at fixed times be recorded on the way.
 void ScriptedHost::AdvanceTo(int64_t deadline)
 {
+    if (deadline > endByNs) {
+        tooLong = true;
+        throw ProgramExit{kExitOutputFailed};
+    }
     for (;;) {
         const int64_t snapAt = nextSnapAt_ < snapAt_.size() ? snapAt_[nextSnapAt_] * kNsPerMs : kNever;
         const int64_t token = (snapPending_ || KeysBuffered() == kKeyBufferSize) ? kNever : NextTokenNs();

@@ -15,6 +15,7 @@
 // keys of its own at KeyIdle and WaitForKey.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -39,6 +40,11 @@ public:
     std::function<void()> onOutput;   // at every console output call
 
     bool scriptEnded = false;   // the run ended because the script ran out
+    // The latest virtual time the run may reach (a WAV file's length): a
+    // wait or a key that would go past it ends the run there, with
+    // kExitOutputFailed and `tooLong` set, before anything is written.
+    int64_t endByNs = INT64_MAX;
+    bool tooLong = false;
 
 protected:
     // Ends the run as a script that has run out does.

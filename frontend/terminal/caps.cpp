@@ -9,19 +9,34 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+
+#include "base/shown.h"
 
 std::string TerminalCannotAddressCursor()
 {
     const char* name = std::getenv("TERM");
     if (name == nullptr || *name == '\0') return "TERM is not set";
-    const std::string term = name;
-    if (term == "dumb") return "TERM=dumb cannot move the cursor";
+    const std::string term = "TERM=" + ShownValue(name);
+    if (std::string_view(name) == "dumb") return term + " cannot move the cursor";
     int status = 0;
-    if (setupterm(name, STDOUT_FILENO, &status) != OK) return {};
+    if (setupterm(name, STDOUT_FILENO, &status) != OK) {
+        // Status 1: terminfo knows the terminal and refuses it, a hardcopy
+        // one (a printer, a teletype) or a generic one, and the entry it
+        // loaded stays loaded. Otherwise terminfo does not know it, and it
+        // is given the benefit of the doubt.
+        if (cur_term == nullptr) return {};
+        const bool hardcopy = tigetflag(const_cast<char*>("hc")) > 0;
+        del_curterm(cur_term);
+        if (status != 1) return {};
+        return term + (hardcopy ? " is a hardcopy terminal" : " is a generic terminal") + ", which cannot move the cursor";
+    }
     const char* move = tigetstr("cup");
     const bool addressable = move != nullptr && move != reinterpret_cast<char*>(-1);
+    const bool hardcopy = tigetflag(const_cast<char*>("hc")) > 0;
     del_curterm(cur_term);
-    return addressable ? std::string() : "TERM=" + term + " cannot move the cursor";
+    if (hardcopy) return term + " is a hardcopy terminal, which cannot move the cursor";
+    return addressable ? std::string() : term + " cannot move the cursor";
 }
 
 namespace {
@@ -45,7 +60,11 @@ TerminalAbilities TerminalAbilitiesOf(const char* term, const char* colorTerm, b
     abilities.colours = noColour ? Colours::None : announced ? Colours::TrueColour : Colours::Sixteen;
     abilities.bold = abilities.underline = abilities.reverse = true;
     int status = 0;
-    if (term == nullptr || *term == '\0' || setupterm(term, STDOUT_FILENO, &status) != OK) return abilities;
+    if (term == nullptr || *term == '\0') return abilities;
+    if (setupterm(term, STDOUT_FILENO, &status) != OK) {
+        if (cur_term != nullptr) del_curterm(cur_term);   // an entry refused (a hardcopy one) is still loaded
+        return abilities;
+    }
     const int colours = tigetnum(const_cast<char*>("colors"));
     if (noColour)
         abilities.colours = Colours::None;

@@ -343,6 +343,9 @@ int RunInBrowser(ProgramFn program)
     for (int k = 1; k <= ArticleCount(); ++k) pages.push_back(PageCount(CatalogueArticle(k)));
     PageLayout(layout::kFirstEntryRow, ArticleCount(), kTextColumns, kTextRows, pages.data());
     PageConstants(kModShift, kModCtrl, kModAlt, kModAltGr, kModCapsLock, kModNumLock, kRepeat, kBellHz);
+    // The page writes the module's own bytes as /vox1.exe before it starts
+    // (page.js): the executable the picture is read from.
+    OverridePictureSource("/vox1.exe");
     CheckExecutable();
     WebPresenter page;
     const ProgramExit end = RunRealTime(page, program, true, RunFromAddress);

@@ -2,17 +2,22 @@
 #include "frontend/window/config.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "base/shown.h"
+#include "base/staged_file.h"
 #include "frontend/core/screenshot.h"
 #include "frontend/window/window.h"
 
@@ -118,18 +123,49 @@ std::string FormatWindowConfig(const WindowConfig& config)
     return out;
 }
 
-WindowConfig ReadWindowConfig(const std::string& path)
+std::string WindowConfigCannotBeKept(const std::string& path)
 {
     if (path.empty()) return {};
-    const auto ignored = [&path](const std::string& why) {
-        std::fprintf(stderr, "vox1: ignoring %s: %s; it is written anew at the end\n", ShownValue(path, 200).c_str(),
-                     why.c_str());
+    struct stat st { };
+    if (::stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return "it is a folder";
+        if (!S_ISREG(st.st_mode)) return "it is not a plain file";
+        // Made read-only by its owner (root included, whom access() lets
+        // write anything): kept as it is, and still read.
+        if ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0) return "it is read-only";
+        return {};
+    }
+    // Not there: the nearest folder on its way that is there must be a
+    // folder (not a HOME that is a file).
+    for (fs::path up = fs::path(path).parent_path(); !up.empty(); up = up.parent_path()) {
+        if (::stat(up.c_str(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode)) return ShownValue(up.string(), kShownPathBytes) + " is not a folder";
+            return {};
+        }
+        if (errno != ENOENT && errno != ENOTDIR) return std::strerror(errno);
+        if (up == up.root_path()) break;
+    }
+    return {};
+}
+
+WindowConfig ReadWindowConfig(const std::string& path, bool writtenAtEnd)
+{
+    if (path.empty()) return {};
+    const auto ignored = [&path, writtenAtEnd](const std::string& why) {
+        std::fprintf(stderr, "vox1: ignoring %s: %s%s\n", ShownValue(path, kShownPathBytes).c_str(), why.c_str(),
+                     writtenAtEnd ? "; it is written anew at the end" : "");
         return WindowConfig{};
     };
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        if (errno == ENOENT) return {};
+        if (errno == ENOENT || errno == ENOTDIR) return {};
         return ignored(std::strerror(errno));
+    }
+    struct stat st { };
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        close(fd);
+        std::fprintf(stderr, "vox1: ignoring %s: it is a folder\n", ShownValue(path, kShownPathBytes).c_str());
+        return {};
     }
     std::string text;
     char buffer[4096];
@@ -155,37 +191,50 @@ WindowConfig ReadWindowConfig(const std::string& path)
     return *config;
 }
 
+namespace {
+
+// A staged file dropped on every way out that does not place it.
+struct StagedConfig {
+    StagedFile file;
+    ~StagedConfig() { DiscardStagedFile(file); }
+};
+
+}   // namespace
+
 bool WriteWindowConfig(const std::string& path, const WindowConfig& config)
 {
     if (path.empty()) return false;
     const auto failed = [&path](const std::string& why) {
-        std::fprintf(stderr, "vox1: cannot keep the window's settings in %s: %s\n", ShownValue(path, 200).c_str(), why.c_str());
+        std::fprintf(stderr, "vox1: cannot keep the window's settings in %s: %s\n", ShownValue(path, kShownPathBytes).c_str(),
+                     why.c_str());
         return false;
     };
+    if (const std::string why = WindowConfigCannotBeKept(path); !why.empty()) return failed(why);
     std::error_code made;
     fs::create_directories(fs::path(path).parent_path(), made);
     if (made) return failed(made.message());
-    const std::string temporary = path + ".tmp-" + std::to_string(getpid());
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return failed(std::strerror(errno));
-    const std::string text = FormatWindowConfig(config);
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int e = n < 0 ? errno : ENOSPC;
-            close(fd);
-            unlink(temporary.c_str());
-            return failed(std::strerror(e));
+    // A link (a dotfile manager's) is written through: the file it leads to
+    // is replaced and the link stays.
+    std::string target = path;
+    struct stat st { };
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    if (char* resolved = exists ? ::realpath(path.c_str(), nullptr) : nullptr) {
+        target = resolved;
+        std::free(resolved);
+    } else if (char link[PATH_MAX]; !exists && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        // A link to a file not made yet: the file is made where it leads.
+        const ssize_t n = ::readlink(path.c_str(), link, sizeof link - 1);
+        if (n > 0) {
+            const std::string to(link, static_cast<size_t>(n));
+            target = to[0] == '/' ? to : (fs::path(path).parent_path() / to).string();
         }
-        done += static_cast<size_t>(n);
     }
-    if (close(fd) != 0 || rename(temporary.c_str(), path.c_str()) != 0) {
-        const int e = errno;
-        unlink(temporary.c_str());
-        return failed(std::strerror(e));
-    }
+    StagedConfig staged;
+    if (const int e = StageFile(staged.file, target + ".")) return failed(std::strerror(e));
+    if (exists) ::fchmod(staged.file.fd, st.st_mode & 07777);   // keep the file's mode
+    const std::string text = FormatWindowConfig(config);
+    const int e = FinishStagedFile(staged.file, target, WriteFully(staged.file.fd, text.data(), text.size()));
+    if (e != 0) return failed(std::strerror(e));
     return true;
 }
 

@@ -13,11 +13,14 @@
 //   mute=0
 //
 // RunInWindow reads it before the window opens, lets the options given on
-// the command line win over it, and writes it anew (into a temporary file,
-// renamed over the old one) when the run ends normally. A file that cannot
-// be read or is not understood is ignored, with one line on standard error,
-// and replaced at the end. Only the window uses it: the terminal, headless
-// runs and the export never read or write it.
+// the command line win over it, and writes it anew (staged beside it, then
+// renamed over the old one, so it is never half written) when the run ends
+// normally. A file that cannot be read or is not understood is ignored,
+// with one line on standard error, and replaced at the end. The file is
+// kept as the user keeps it: a link is written through to the file it
+// leads to; a read-only one is read and left alone, with one line, as is a
+// folder in its place or a home that is not a folder. Only the window uses
+// it: the terminal, headless runs and the export never read or write it.
 #pragma once
 
 #include <optional>
@@ -43,13 +46,20 @@ std::string WindowConfigPath();
 std::optional<WindowConfig> ParseWindowConfig(const std::string& text, std::string& error);
 std::string FormatWindowConfig(const WindowConfig& config);
 
-// Reads the file at `path`. A missing file gives an empty configuration
-// silently; one that cannot be read or is damaged gives an empty one and a
-// line on standard error.
-WindowConfig ReadWindowConfig(const std::string& path);
+// Why the file at `path` is not to be written at the end, as the end of a
+// sentence ("it is read-only", "it is a folder", "/home/ola is not a
+// folder"); empty when it can be.
+std::string WindowConfigCannotBeKept(const std::string& path);
 
-// Writes `config` to `path` by a temporary file and a rename, making the
-// folder; false with one line on standard error when it cannot.
+// Reads the file at `path`. A missing file gives an empty configuration
+// silently; one that cannot be read, is damaged or is a folder gives an
+// empty one and a line on standard error, which says it is written anew
+// where `writtenAtEnd` (never for a folder).
+WindowConfig ReadWindowConfig(const std::string& path, bool writtenAtEnd = true);
+
+// Writes `config` to `path` (through a link to the file it leads to),
+// staged and renamed into place, making the folder; false with one line on
+// standard error when it cannot or should not (WindowConfigCannotBeKept).
 bool WriteWindowConfig(const std::string& path, const WindowConfig& config);
 
 // The options as they will be: what the command line gave explicitly, else

@@ -17,7 +17,6 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <sys/auxv.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -35,7 +34,9 @@
 #include <string>
 #include <vector>
 
+#include "base/shown.h"
 #include "base/staged_file.h"
+#include "content/picture_block.h"
 #include "frontend/core/end_signals.h"
 #include "frontend/core/pixel_presenter.h"
 #include "frontend/core/realtime_host.h"
@@ -58,20 +59,12 @@ bool Set(const char* name)
 }
 
 // The folder of the running executable, with its final slash; empty when
-// it cannot be told. /proc names the file itself; without /proc (a
-// container, a chroot) the name the kernel was asked to run (AT_EXECFN),
-// made absolute: the program has not changed its folder since. Never a
-// bare name, which dlopen would look for along LD_LIBRARY_PATH.
+// it cannot be told (content/picture_block.h: /proc, else AT_EXECFN made
+// absolute at start). Never a bare name, which dlopen would look for along
+// LD_LIBRARY_PATH.
 std::string ProgramFolder()
 {
-    char path[PATH_MAX];
-    std::string exe;
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length > 0) {
-        exe.assign(path, static_cast<size_t>(length));
-    } else if (const auto* name = reinterpret_cast<const char*>(getauxval(AT_EXECFN)); name != nullptr && *name != '\0') {
-        if (realpath(name, path) != nullptr) exe = path;
-    }
+    const std::string exe = ExecutablePath();
     if (exe.empty() || exe[0] != '/') return {};
     return exe.substr(0, exe.rfind('/') + 1);
 }
@@ -142,8 +135,9 @@ private:
         const std::string note = shot.note.empty() ? "" : " (" + shot.note + ")";
         std::string title;
         if (shot.saved) {
-            std::fprintf(stderr, "vox1: screenshot %s%s\n", shot.path.c_str(), note.c_str());
-            title = "screenshot saved: " + shot.path + (shot.note.empty() ? "" : " (in the current folder)");
+            const std::string shown = ShownValue(shot.path, kShownPathBytes);
+            std::fprintf(stderr, "vox1: screenshot %s%s\n", shown.c_str(), note.c_str());
+            title = "screenshot saved: " + shown + (shot.note.empty() ? "" : " (in the current folder)");
         } else {
             std::fprintf(stderr, "vox1: %s\n", shot.note.c_str());
             title = "no screenshot: " + shot.note;
@@ -179,6 +173,9 @@ void KeepWindow(const Vox1WindowTable& window, const WindowOptions& chosen, cons
     kept.maximised = now.maximised != 0;
     kept.aspect43 = chosen.aspect43;
     kept.mute = chosen.mute;
+    // Ended by a signal: the last resort's second does not cut the file
+    // short (its temporary is removed on any way out all the same).
+    const EndTimerHeld held;
     WriteWindowConfig(configPath, kept);
 }
 
@@ -249,7 +246,8 @@ std::string FindWindowModule(std::string& why)
     const std::string installed = folder + VOX1_WINDOW_MODULE_DIR "/" + kWindowModuleName;
     if (IsFile(beside)) return beside;
     if (IsFile(installed)) return installed;
-    why = "the window's module is not installed (no " + beside + " nor " + installed + "; Debian's package vox1-window has it)";
+    why = "the window's module is not installed (no " + ShownValue(beside, kShownPathBytes) + " nor "
+        + ShownValue(installed, kShownPathBytes) + "; Debian's package vox1-window has it)";
     return {};
 }
 
@@ -275,7 +273,17 @@ int RunInWindow(ProgramFn program, const WindowOptions& options)
     // The window as it was left last time, where the command line says nothing.
     WindowOptions chosen = options;
     const std::string configPath = WindowConfigPath();
-    ApplyWindowConfig(ReadWindowConfig(configPath), chosen);
+    // A read-only file, a folder in its place or a home that is no folder:
+    // said once now, and the file is left alone at the end.
+    const std::string notKept = WindowConfigCannotBeKept(configPath);
+    if (!notKept.empty()) {
+        std::fprintf(stderr, "vox1: the window's settings are not kept in %s: %s\n",
+                     ShownValue(configPath, kShownPathBytes).c_str(), notKept.c_str());
+    }
+    struct stat kept { };
+    if (notKept.empty() || (stat(configPath.c_str(), &kept) == 0 && S_ISREG(kept.st_mode))) {
+        ApplyWindowConfig(ReadWindowConfig(configPath, notKept.empty()), chosen);
+    }
     Vox1WindowOpen open{};
     open.aspect43 = chosen.aspect43 ? 1 : 0;
     open.fullscreen = chosen.fullscreen ? 1 : 0;
@@ -317,7 +325,7 @@ int RunInWindow(ProgramFn program, const WindowOptions& options)
         WindowPresenter presenter(*window);
         end = RunRealTime(presenter, program);
     }
-    if (end.code != kExitHangUp) KeepWindow(*window, chosen, configPath);
+    if (end.code != kExitHangUp && notKept.empty()) KeepWindow(*window, chosen, configPath);
     window->close();   // still under the end signals' last resort, should the display hang
     release();
     PrintProgramEnd(end, true);
@@ -330,7 +338,8 @@ const Vox1WindowTable* LoadWindowModule(const std::string& path, std::string& er
     // and not in the middle of the run. The module stays loaded to the end.
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
-        const std::string why = dlerror();
+        // The system's words name the module's path: escaped like any name.
+        const std::string why = ShownValue(dlerror(), 2 * kShownPathBytes);
         if (why.find("libSDL2") != std::string::npos) {
             error = "the window needs SDL2 (Debian's libsdl2-2.0-0), which cannot be loaded here: " + why;
         } else {
@@ -341,13 +350,14 @@ const Vox1WindowTable* LoadWindowModule(const std::string& path, std::string& er
     using TableFn = const Vox1WindowTable* (*)();
     const auto entry = reinterpret_cast<TableFn>(dlsym(handle, kWindowTableName));
     if (entry == nullptr) {
-        error = "cannot load the window's module: " + std::string(dlerror());
+        error = "cannot load the window's module: " + ShownValue(dlerror(), 2 * kShownPathBytes);
         return nullptr;
     }
     const Vox1WindowTable* table = entry();
     if (table == nullptr || table->version != kWindowTableVersion) {
-        error = "the window's module " + path + " speaks version " + std::to_string(table == nullptr ? 0 : table->version)
-            + " of its table, this program " + std::to_string(kWindowTableVersion) + " (a module from another build)";
+        error = "the window's module " + ShownValue(path, kShownPathBytes) + " speaks version "
+            + std::to_string(table == nullptr ? 0 : table->version) + " of its table, this program "
+            + std::to_string(kWindowTableVersion) + " (a module from another build)";
         return nullptr;
     }
     return table;

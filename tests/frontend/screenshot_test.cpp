@@ -16,6 +16,7 @@
 
 #include "frontend/core/screenshot.h"
 #include "tests/support/environment.h"
+#include "tests/support/local_time.h"
 
 namespace {
 
@@ -44,20 +45,6 @@ protected:
     SavedEnvironment saved{"XDG_PICTURES_DIR", "XDG_CONFIG_HOME", "HOME"};
     Image picture;
 };
-
-// 2026-12-24 12:34:56 local time.
-std::time_t Christmas()
-{
-    std::tm t{};
-    t.tm_year = 2026 - 1900;
-    t.tm_mon = 11;
-    t.tm_mday = 24;
-    t.tm_hour = 12;
-    t.tm_min = 34;
-    t.tm_sec = 56;
-    t.tm_isdst = -1;
-    return std::mktime(&t);
-}
 
 TEST_F(Screenshots, PicturesFolderFromTheEnvironmentUserDirsOrHome)
 {
