@@ -166,7 +166,7 @@ void RunIntro()
     tickerPosition = 1;
 
     // The issue's own font over codes 0-254; 255 keeps the adapter's glyph.
-    LoadGlyphs(ScreenFont.data()->data(), 0, 255, sizeof(Glyph));
+    LoadGlyphs(IssueScreenFont().data()->data(), 0, 255, sizeof(Glyph));
 
     Palette saved{};
     GetPaletteRange(saved, 0, 255);

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "app/command_line.h"
+#include "app/own_issue.h"
 #include "app/program.h"
 #include "export/export.h"
 #include "platform/exit_status.h"
@@ -17,6 +18,11 @@ namespace {
 int Main(int argc, char** argv)
 {
     const CommandLine line = ParseCommandLine(argc, argv, std::cout);
+    if (line.action == CommandLine::Check && !line.issueDir.empty())
+        return CheckOwnIssue(line.issueDir, std::cout, std::cerr);
+    if (line.action != CommandLine::Stop && !line.issueDir.empty()) {
+        if (const std::optional<int> status = UseOwnIssue(line.issueDir, line.lang, std::cerr)) return *status;
+    }
     switch (line.action) {
     case CommandLine::Stop:
         if (line.printed) {

@@ -137,7 +137,7 @@ void DrawAuthorAndSummary(int k)
 
 void DrawBar(int k)
 {
-    SetAttribute(0x5F);
+    SetAttribute(layout::kBarAttribute);
     MoveCursor(kEntryColumn, EntryRow(k));
     PutText(BarText(k));
 }

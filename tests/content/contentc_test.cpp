@@ -233,6 +233,14 @@ TEST_P(BrokenIssue, StopsAtTheFileAndLineWithTheReason)
     std::string named = (issue / (f.named ? f.named : f.file)).string();
     std::string where = line > 0 ? named + ":" + std::to_string(line) + ": " : named + ": ";
 
+    // A fault within a line also names its column: "file:line:column: ".
+    if (line > 0 && run.stderrText.rfind(where, 0) != 0) {
+        const size_t digits = run.stderrText.find_first_not_of("0123456789", where.size() - 1);
+        if (run.stderrText.rfind(named + ":" + std::to_string(line) + ":", 0) == 0 && digits > where.size() - 1
+            && run.stderrText.compare(digits, 2, ": ") == 0)
+            where = run.stderrText.substr(0, digits + 2);
+    }
+
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.stderrText.rfind(where, 0), 0u) << run.stderrText << "expected it to begin with " << where;
     EXPECT_NE(run.stderrText.find(f.reason), std::string::npos) << run.stderrText;

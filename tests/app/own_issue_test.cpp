@@ -1,0 +1,119 @@
+// vox1 --issue DIR, run as a process: a copy of the project's own content/
+// reads as the compiled issue does, dump for dump, in both editions; a
+// broken folder gives its faults and status 65; --check sums up a sound one.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "content/issue.h"
+#include "platform/exit_status.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+class OwnIssue : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("vox1-own-issue-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fs::copy(VOX1_SOURCE_DIR "/content", dir / "issue", fs::copy_options::recursive);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    Outcome Run(const std::string& args)
+    {
+        std::ofstream(dir / "run.sh") << "cd '" + dir.string() + "' && '" VOX1_PROGRAM "' " + args
+                + " >out.txt 2>err.txt </dev/null\n";
+        const int raw = std::system(("bash '" + (dir / "run.sh").string() + "'").c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(dir / "out.txt"), Slurp(dir / "err.txt")};
+    }
+
+    fs::path dir;
+};
+
+std::string Repeat(const std::string& token, int n)
+{
+    std::string out;
+    for (int i = 0; i < n; ++i) out += token + " ";
+    return out;
+}
+
+// Past the intro, then every page of every article and the picture, and out.
+std::string EveryPageScript()
+{
+    std::string keys = "Enter wait:3000 snap ";
+    for (int k = 1; k <= ArticleCount(); ++k) {
+        keys += Repeat("Down wait:150", k - 1) + "Enter wait:150 snap ";
+        const Article& article = CatalogueArticle(k);
+        for (int n = 1; n <= PageCount(article); ++n) {
+            if (n > 1) keys += "Down wait:150 snap ";
+            if (ArticlePage(article, n).offersPicture) keys += "w wait:500 snap Enter wait:150 snap ";
+        }
+        keys += "Esc wait:150 ";
+    }
+    return keys + "Esc wait:150";
+}
+
+TEST_F(OwnIssue, ACopyOfTheContentRunsAsTheCompiledIssue)
+{
+    const std::string keys = "--headless --keys '" + EveryPageScript() + "'";
+    for (const std::string lang : {"pl", "en"}) {
+        const Outcome compiled = Run(keys + " --lang " + lang + " --dump compiled.jsonl");
+        const Outcome own = Run(keys + " --lang " + lang + " --issue issue --dump own.jsonl");
+        EXPECT_EQ(compiled.status, 0) << compiled.err;
+        EXPECT_EQ(own.status, 0) << own.err;
+        const std::string a = Slurp(dir / "compiled.jsonl"), b = Slurp(dir / "own.jsonl");
+        EXPECT_GT(a.size(), 1000000u) << "every page was snapped";
+        EXPECT_TRUE(a == b) << "the dumps differ in the " << lang << " edition";
+    }
+}
+
+TEST_F(OwnIssue, CheckSumsUpASoundIssue)
+{
+    const Outcome run = Run("--issue issue --check");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "vox1: issue: a sound issue: 15 articles, 41 pages, 2 editions (pl, en), the program's own picture, "
+                       "its own fonts\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(OwnIssue, WithoutFontsTheProgramsOwnStand)
+{
+    fs::remove_all(dir / "issue" / "fonts");
+    const Outcome run = Run("--issue issue --headless --keys 'Enter wait:3000 snap Esc wait:150 Esc' --dump own.jsonl");
+    EXPECT_EQ(run.status, 0) << run.err;
+    const Outcome compiled = Run("--headless --keys 'Enter wait:3000 snap Esc wait:150 Esc' --dump compiled.jsonl");
+    EXPECT_EQ(Slurp(dir / "own.jsonl"), Slurp(dir / "compiled.jsonl"));
+}
+
+TEST_F(OwnIssue, ALangTheIssueLacksIsRefused)
+{
+    fs::remove_all(dir / "issue" / "en");
+    const Outcome run = Run("--issue issue --lang en --headless --keys Esc");
+    EXPECT_EQ(run.status, kExitUsage);
+    EXPECT_EQ(run.err, "vox1: --lang is pl for the issue in 'issue', not 'en'\n");
+}
+
+}   // namespace
