@@ -60,6 +60,15 @@ struct CreditsNames {
     std::string_view scrollAnd;   // row 5, 5
 };
 
+// The credits' words before the names.
+struct CreditsLabels {
+    std::string_view passwordBy;   // "PASSWORD CHECKING by ", row 2
+    std::string_view disabledBy;   // " ( Disabled by ", row 2
+    std::string_view logoBy;   // row 3
+    std::string_view fadeBy;   // row 4
+    std::string_view scrollBy;   // row 5
+};
+
 // A prompt column that is not typed over (the blanks between its words).
 inline constexpr uint8_t kPromptNotRetyped = 0xFF;
 
@@ -108,6 +117,7 @@ struct Edition {
     std::string_view prompt;   // the intro's prompt, 20 characters, the end of introTickerText
     uint8_t pictureArticle;   // the article and page that offer the picture, from 1
     uint8_t picturePage;
+    CreditsLabels creditsLabels;
 };
 
 // Every edition of the issue, its own (Polish) first.

@@ -118,6 +118,9 @@ private:
         const PicturePlace picture = PictureOf(e);
         ed.pictureArticle = static_cast<uint8_t>(picture.article);
         ed.picturePage = static_cast<uint8_t>(picture.page);
+        std::string_view* creditLabels[] = {&ed.creditsLabels.passwordBy, &ed.creditsLabels.disabledBy,
+                                            &ed.creditsLabels.logoBy, &ed.creditsLabels.fadeBy, &ed.creditsLabels.scrollBy};
+        for (size_t i = 0; i < kCreditLabelKeys.size(); ++i) *creditLabels[i] = Keep(in.creditLabels[i]);
         return ed;
     }
 

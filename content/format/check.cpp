@@ -224,6 +224,27 @@ void CheckBlock(const std::vector<Text>& lines, int keyLine, const IntroSource& 
 
 void CheckPrompt(const IntroSource& in);
 
+// Rows 2 to 5 of the credits: "*** ", each label and name with the
+// marks between them, within the screen's 80 columns.
+void CheckCreditRows(const IntroSource& in)
+{
+    const auto len = [](const std::optional<Text>& t) { return t ? Len(t->bytes) : 0; };
+    const auto& c = in.credits;
+    const auto& l = in.creditLabels;
+    const int rows[] = {
+        4 + len(l[0]) + len(c[1]) + 3 + len(c[2]) + len(l[1]) + len(c[3]) + 2,
+        4 + len(l[2]) + len(c[4]),
+        4 + len(l[3]) + len(c[5]),
+        4 + len(l[4]) + len(c[6]) + 3 + len(c[7]),
+    };
+    const int lines[] = {l[0] ? l[0]->line : 0, l[2] ? l[2]->line : 0, l[3] ? l[3]->line : 0, l[4] ? l[4]->line : 0};
+    for (size_t r = 0; r < std::size(rows); ++r)
+        if (rows[r] > 80)
+            Fail(in.file, lines[r],
+                 "credits row " + std::to_string(r + 2) + " is " + Chars(rows[r]) + " with its names; it must fit in 80 (shorten "
+                     + kCreditLabelKeys[r == 0 ? 0 : r + 1] + ")");
+}
+
 void CheckIntro(const IntroSource& in, Problems& problems)
 {
     Collect(problems, [&] { CheckBlock(in.logoUpper, in.logoUpperLine, in, "logo-upper", {70, 70, 70, 70}); });
@@ -242,6 +263,9 @@ void CheckIntro(const IntroSource& in, Problems& problems)
             Length(Need(in.credits[i], in.file, kCreditKeys[i]), in.file, kCreditKeys[i], kCreditLengths[i],
                    kCreditLengths[i]);
         });
+    for (size_t i = 0; i < kCreditLabelKeys.size(); ++i)
+        Collect(problems, [&] { Length(Need(in.creditLabels[i], in.file, kCreditLabelKeys[i]), in.file, kCreditLabelKeys[i], 1, 60); });
+    Collect(problems, [&] { CheckCreditRows(in); });
     Collect(problems,
             [&] { Length(Need(in.outroBanner, in.file, "outro-banner"), in.file, "the outro banner", 31, 31); });
     Collect(problems, [&] { CheckPrompt(in); });

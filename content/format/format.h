@@ -177,6 +177,11 @@ inline constexpr std::array<const char*, 8> kCreditKeys = {
 };
 inline constexpr std::array<int, 8> kCreditLengths = {5, 5, 3, 5, 5, 3, 3, 5};
 
+// The credits' words before the names, and the row each stands on.
+inline constexpr std::array<const char*, 5> kCreditLabelKeys = {
+    "credit-password-label", "credit-disabled-label", "credit-logo-label", "credit-fade-label", "credit-scroll-label",
+};
+
 struct IntroSource {
     std::string file;
     bool clean = true;   // read without a fault: only then is it checked
@@ -185,6 +190,7 @@ struct IntroSource {
     std::optional<Text> webAddress, shortTitle, creditsTitle, outroBanner;
     std::optional<Text> prompt, promptColours;
     std::array<std::optional<Text>, 8> credits;
+    std::array<std::optional<Text>, 5> creditLabels;
     int lastLine = 0;
 };
 

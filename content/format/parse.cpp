@@ -494,6 +494,10 @@ IntroSource ReadIntro(const IssueFiles& files, const std::string& path, Problems
                 SetOnce(in.promptColours, item, file);
                 return;
             }
+            if (auto label = std::find(kCreditLabelKeys.begin(), kCreditLabelKeys.end(), k); label != kCreditLabelKeys.end()) {
+                SetOnce(in.creditLabels[static_cast<size_t>(label - kCreditLabelKeys.begin())], item, file);
+                return;
+            }
             auto name = std::find(kCreditKeys.begin(), kCreditKeys.end(), k);
             if (name == kCreditKeys.end()) UnknownKey(item, file);
             SetOnce(in.credits[static_cast<size_t>(name - kCreditKeys.begin())], item, file);

@@ -131,7 +131,9 @@ void EmitEdition(std::ostringstream& o, const EditionSource& edition, size_t e)
 
     for (const std::optional<Text>& label : edition.labels.texts) o << "     " << Literal(label->bytes) << ",\n";
     const PicturePlace picture = PictureOf(edition);
-    o << "     " << Literal(in.prompt->bytes) << ", " << picture.article << ", " << picture.page << ",\n";
+    o << "     " << Literal(in.prompt->bytes) << ", " << picture.article << ", " << picture.page << ",\n     {\n";
+    for (const std::optional<Text>& label : in.creditLabels) o << "         " << Literal(label->bytes) << ",\n";
+    o << "     },\n";
     o << "    },\n";
 }
 
