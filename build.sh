@@ -56,7 +56,7 @@ case "${1:-}" in
     install_missing "${run_packages[@]}"
     cmake --preset release >/dev/null
     cmake --build --preset release
-    program=$PWD/build/release/app/vox1
+    program=$PWD/build/release/cli/vox1
     cd "$caller"
     exec "$program" "$@"
     ;;

@@ -44,7 +44,7 @@ def help_ms(vox1):
 
 
 def figures(build):
-    vox1 = os.path.abspath(os.path.join(build, "app", "vox1"))
+    vox1 = os.path.abspath(os.path.join(build, "cli", "vox1"))
     out = {}
     out["help, wall (median of 30), ms"] = help_ms(vox1)
     text = run([os.path.join(HERE, "headless", "headless_bench.py"), vox1, "5"])

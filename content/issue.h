@@ -163,4 +163,4 @@ void UseIssue(std::span<const Edition> editions, const std::array<Glyph, 256>* s
 // ---- The picture ----------------------------------------------------------------
 
 // The picture is not compiled in: the build appends it, a complete BMP file,
-// to the end of the executable (platform/picture_block.h).
+// to the end of the executable (content/picture_block.h).

@@ -9,7 +9,7 @@ program=${1:-}
 if [[ -z $program ]]; then
   cmake --preset release >/dev/null
   cmake --build --preset release >/dev/null
-  program=build/release/app/vox1
+  program=build/release/cli/vox1
 fi
 program=$(realpath "$program")
 

@@ -11,12 +11,12 @@
 #include <cstring>
 #include <filesystem>
 
+#include "base/shown.h"
+#include "base/staged_file.h"
+#include "content/picture_block.h"
 #include "export/issue_files.h"
 #include "export/picture_png.h"
 #include "platform/machine.h"
-#include "platform/picture_block.h"
-#include "platform/shown.h"
-#include "platform/staged_file.h"
 
 namespace {
 
@@ -112,8 +112,8 @@ ExportResult ExportIssue(const std::string& dir)
     std::vector<uint8_t> block;
     std::string png;
     if (ReadPictureBlock(PictureSourcePath(), PictureSourceName(), block, error) != PictureState::Intact)
-        return {kExportNoPicture, error};
-    if (!PicturePng(block, png, error)) return {kExportNoPicture, error};
+        return {kExitNoPicture, error};
+    if (!PicturePng(block, png, error)) return {kExitNoPicture, error};
 
     PowerOn();
     const IssueText issue = ReadIssue();
@@ -125,7 +125,7 @@ ExportResult ExportIssue(const std::string& dir)
         files.push_back({ArticleFileName(k), ArticleHtml(issue, k)});
     files.push_back({kPictureName, std::move(png)});
 
-    if (!WriteFilesInto(dir, files, error)) return {kExportWriteFailed, error};
+    if (!WriteFilesInto(dir, files, error)) return {kExitOutputFailed, error};
     return {0, "exported " + std::to_string(files.size()) + " files into " + Quoted(dir)};
 }
 
@@ -134,7 +134,7 @@ ExportResult CheckPicture()
     std::vector<uint8_t> block;
     std::string fault;
     const std::string name = PictureSourceName();
-    if (ReadPictureBlock(PictureSourcePath(), name, block, fault) != PictureState::Intact) return {kExportNoPicture, fault};
+    if (ReadPictureBlock(PictureSourcePath(), name, block, fault) != PictureState::Intact) return {kExitNoPicture, fault};
     char crc[12];
     std::snprintf(crc, sizeof crc, "%08X", PictureChecksum(block.data(), block.size()));
     return {0, "ok: the picture at the end of " + name + " is intact (CRC-32 " + crc + ")"};

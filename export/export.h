@@ -3,7 +3,7 @@
 // Writes issue.txt, index.html, 01.html ... 15.html, style.css and
 // picture.png (see issue_files.h and picture_png.h) into DIR, creating DIR
 // and its parents when missing. Every file is built in memory first, then
-// written in DIR as a staged file (see platform/staged_file.h: nameless, or
+// written in DIR as a staged file (see base/staged_file.h: nameless, or
 // under a temporary name) and committed to disk; only once all of them are
 // written do they get their names, each replacing the old file in one step.
 // A failure on the way drops the staged files and names nothing, so DIR
@@ -14,13 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/exit_status.h"
-
-// Exit codes of the export beside 0.
-inline constexpr int kExportNoPicture = kExitNoPicture;   // the executable holds no intact picture, or a damaged one
-inline constexpr int kExportWriteFailed = kExitOutputFailed;   // DIR or a file in it could not be written
+#include "base/exit_status.h"
 
 struct ExportResult {
+    // 0; kExitNoPicture: the executable holds no intact picture, or a
+    // damaged one; kExitOutputFailed: DIR or a file in it could not be written.
     int exitCode = 0;
     std::string message;   // one line: what was written, or what went wrong
 };
@@ -29,8 +27,8 @@ struct ExportResult {
 ExportResult ExportIssue(const std::string& dir);
 
 // Called by main for --check: whether the picture at the end of the
-// executable is whole, its header and its checksum (platform/picture_block.h);
-// "ok: ..." and 0, or the fault and kExportNoPicture.
+// executable is whole, its header and its checksum (content/picture_block.h);
+// "ok: ..." and 0, or the fault and kExitNoPicture.
 ExportResult CheckPicture();
 
 struct OutputFile {

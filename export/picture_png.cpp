@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "platform/picture_block.h"
+#include "content/picture_block.h"
 
 bool PicturePng(const std::vector<uint8_t>& block, std::string& png, std::string& error)
 {

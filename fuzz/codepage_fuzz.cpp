@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/utf8.h"
 #include "platform/codepage.h"
-#include "platform/utf8.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
-#include "platform/exit_status.h"
+#include "base/exit_status.h"
+#include "cli/command_line.h"
 
 namespace {
 

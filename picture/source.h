@@ -1,6 +1,6 @@
 // source.h - the picture's check before the viewer or the extraction use it.
 //
-// Both open the executable through PictureSourcePath (platform/picture_block.h,
+// Both open the executable through PictureSourcePath (content/picture_block.h,
 // where the block's layout is too) and check the block with CheckPictureBlock
 // while the screen is still in text mode, so a program without an intact
 // picture stops with a plain sentence instead of showing or writing garbage.
@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
+#include "content/picture_block.h"
 #include "platform/dosfile.h"
-#include "platform/picture_block.h"
 
 // Checks the block at the end of the open file `source`, which is `fileSize`
 // bytes long: long enough, and a header of the right shape. Otherwise writes

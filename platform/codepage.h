@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/utf8.h"
+#include "base/utf8.h"
 
 // The character each byte shows. The adapter's font draws 01h-1Fh and 7Fh
 // as little pictures, so those bytes have their graphic forms here; 00h has
@@ -71,7 +71,16 @@ inline constexpr std::array<Utf8Chars, 256> kUtf8 = [] {
 
 // The UTF-8 text of a byte as the screen shows it: 00h a blank, 01h-1Fh and
 // 7Fh their graphic forms (smiley, hearts, arrows, ...), FFh a no-break space.
+// (GCC 12 at -O3 takes the table for text without its nul where a caller
+// measures the result; every entry holds at most 4 bytes of 5.)
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#endif
 inline const char* CodePageUtf8(uint8_t code) { return codepage_detail::kUtf8[code].bytes; }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 // The byte for a Unicode character, where the encoding has one. Control
 // characters below 20h (and 7Fh) have none.

@@ -13,9 +13,9 @@
 #include <emmintrin.h>
 #endif
 
+#include "base/exit_status.h"
 #include "platform/adapter.h"
 #include "platform/bios.h"
-#include "platform/exit_status.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"

@@ -11,9 +11,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "base/staged_file.h"
 #include "platform/console.h"
 #include "platform/host.h"
-#include "platform/staged_file.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 # median and fastest of RUNS runs: into a new folder each time, and again
 # and again into one folder (each run replacing the files of the last).
 # `vox1 --version` beside it is the cost of starting the program at all.
-#   bench/export/export_time.sh build/bench/app/vox1 [RUNS]
+#   bench/export/export_time.sh build/bench/cli/vox1 [RUNS]
 set -euo pipefail
 vox1=$1
 runs=${2:-50}

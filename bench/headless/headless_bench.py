@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """CPU time of headless runs of the whole issue, best of N runs.
 
-    bench/headless/headless_bench.py build/bench/app/vox1 [runs]
+    bench/headless/headless_bench.py build/bench/cli/vox1 [runs]
 
 Prints one line a figure: a walk of all 15 articles with every page and a
 z on the picture page, the same walk's z alone (the walk to the picture

@@ -2,7 +2,7 @@
 """Time and peak memory of the headless front end under inputs that once
 grew without bound: many snapshots, a long key script, an endless one.
 
-    bench/headless/limits.py build/bench/app/vox1
+    bench/headless/limits.py build/bench/cli/vox1
 
 Prints one line a case: wall time, peak resident memory, exit status.
 """

@@ -2,7 +2,7 @@
 """Time from exec to the window's first frame, the CPU time the program took
 to get there, and the window's peak memory.
 
-    xvfb-run -a -s "-screen 0 1280x1024x24" bench/window/first_frame.py build/bench/app/vox1 [runs]
+    xvfb-run -a -s "-screen 0 1280x1024x24" bench/window/first_frame.py build/bench/cli/vox1 [runs]
 
 A small preloaded library (first_frame_shim.c, compiled here with cc) notes
 the moment of the first SDL present; the program is ended with SIGTERM once

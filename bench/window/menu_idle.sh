@@ -2,7 +2,7 @@
 # The window's idle menu measured as the floor is: CPU from
 # /proc/PID/task/*/schedstat (every thread, in nanoseconds) over 10 s, then
 # the recvmsg calls on the X connection over another 10 s (strace -c).
-# Usage: xvfb-run -a -s "-screen 0 1280x1024x24" bench/window/menu_idle.sh build/bench/app/vox1
+# Usage: xvfb-run -a -s "-screen 0 1280x1024x24" bench/window/menu_idle.sh build/bench/cli/vox1
 #        xvfb-run -a -s "-screen 0 1280x1024x24" bench/window/menu_idle.sh --floor ./floor_band
 # With --floor the program is the floor program (bench/window/floor_band.c),
 # run as it is, and measured the same way.

@@ -2,7 +2,7 @@
 # CPU of vox1 --window for 10 s under Xvfb: first while the intro waits for
 # its password (only the cursor blinks), then, after Enter sent with xdotool,
 # while the menu waits with its ticker running (a frame about every 100 ms).
-# Usage: xvfb-run -a -s "-screen 0 1280x1024x24" bench/window/window_cpu.sh build/bench/app/vox1 [options]
+# Usage: xvfb-run -a -s "-screen 0 1280x1024x24" bench/window/window_cpu.sh build/bench/cli/vox1 [options]
 VOX1=$1
 # The window opens as it would the first time, never as a kept vox1.conf says.
 XDG_CONFIG_HOME=$(mktemp -d); export XDG_CONFIG_HOME; trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "content/format/format.h"
-#include "platform/shown.h"
+#include "base/shown.h"
 
 namespace issue_format {
 

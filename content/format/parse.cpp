@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "content/format/format.h"
-#include "platform/shown.h"
-#include "platform/utf8.h"
+#include "base/shown.h"
+#include "base/utf8.h"
 
 namespace issue_format {
 namespace {

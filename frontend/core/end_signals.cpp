@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "platform/staged_file.h"
+#include "base/staged_file.h"
 
 namespace {
 

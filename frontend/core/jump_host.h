@@ -33,8 +33,6 @@ public:
     void DuringOutput() override;
     void FilePlaced(const std::string& name) override { host_.FilePlaced(name); }
 
-    bool Live() const { return live_; }
-
 private:
     // Gives the next key if the clock moved since the last. True when a
     // key went into the buffer.

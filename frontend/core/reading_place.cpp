@@ -197,7 +197,10 @@ std::string ReaderText(const ReadingPlace& place)
         const Article& article = CatalogueArticle(place.article);
         std::string summary;
         for (const std::string_view line : article.summary) summary += std::string(line) + ' ';
-        text += " " + OutOf(place.article, ArticleCount()) + ": " + Spoken(article.title) + ". "
+        // (The space on its own: " " + ... makes GCC 12 at -O3 warn of a copy
+        // onto itself that cannot happen.)
+        text += ' ';
+        text += OutOf(place.article, ArticleCount()) + ": " + Spoken(article.title) + ". "
             + Capitalised(Spoken(edition.exportAuthor)) + ": " + Spoken(article.author) + ". " + Spoken(summary);
         return text;
     }

@@ -9,7 +9,7 @@
 #include <limits>
 #include <utility>
 
-#include "platform/staged_file.h"
+#include "base/staged_file.h"
 
 namespace {
 

@@ -46,7 +46,7 @@ inline constexpr int64_t kMaxWavMs = kMaxWavSamples * 1000 / kWavRate;
 
 // Writes what the speaker played from power-on to `endNs` as a 16-bit mono
 // WAV file: the square wave wherever a span of `spans` sounds, silence
-// (zero samples) elsewhere. The file is staged (platform/staged_file.h):
+// (zero samples) elsewhere. The file is staged (base/staged_file.h):
 // written under no name, or a temporary one beside `path`, and put in place
 // complete, so a failure leaves no half file and an earlier file whole.
 // False with the reason in `error`.

@@ -24,14 +24,10 @@
 #include <string>
 #include <vector>
 
+#include "base/exit_status.h"
 #include "frontend/core/run.h"
 #include "frontend/headless/record.h"
 #include "frontend/headless/script.h"
-#include "platform/exit_status.h"
-
-// Exit status of a run whose outputs (dump, screenshots, WAV) could not all
-// be written.
-inline constexpr int kOutputFailedExit = kExitOutputFailed;
 
 struct HeadlessOptions {
     std::string script;

@@ -14,7 +14,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/staged_file.h"
+#include "base/staged_file.h"
 
 struct HeadlessOptions;
 struct Image;

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "base/utf8.h"
 #include "platform/codepage.h"
-#include "platform/utf8.h"
 
 namespace {
 

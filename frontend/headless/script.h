@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "base/shown.h"
 #include "platform/keyboard.h"
-#include "platform/shown.h"
 
 inline constexpr size_t kMaxTokenBytes = 4096;
 inline constexpr int64_t kMaxScriptBytes = 16 * 1024 * 1024;
@@ -47,5 +47,5 @@ bool ParseScriptStream(std::istream& in, std::vector<ScriptToken>& tokens, std::
 // The waits of `tokens`, added up.
 int64_t ScriptWaitMs(const std::vector<ScriptToken>& tokens);
 
-// A token as an error message shows it (see platform/shown.h).
+// A token as an error message shows it (see base/shown.h).
 inline std::string ShownToken(const std::string& token) { return ShownValue(token); }

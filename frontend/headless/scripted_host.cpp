@@ -5,7 +5,7 @@
 #include <limits>
 #include <utility>
 
-#include "platform/exit_status.h"
+#include "base/exit_status.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 

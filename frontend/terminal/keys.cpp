@@ -14,8 +14,8 @@
 //                        byte each in a terminal with a single-byte set)
 #include "frontend/terminal/keys.h"
 
+#include "base/utf8.h"
 #include "platform/codepage.h"
-#include "platform/utf8.h"
 
 namespace {
 

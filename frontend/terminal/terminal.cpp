@@ -40,6 +40,7 @@
 #include <exception>
 #include <vector>
 
+#include "base/exit_status.h"
 #include "frontend/core/end_signals.h"
 #include "frontend/core/realtime_host.h"
 #include "frontend/core/speaker_sound.h"
@@ -48,13 +49,10 @@
 #include "frontend/terminal/keys.h"
 #include "frontend/terminal/screen.h"
 #include "platform/display.h"
-#include "platform/exit_status.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
 
 namespace {
-
-constexpr int kExitNotATerminal = kExitUsage;
 
 // Entering: alternate screen, no autowrap (the last cell of the last row
 // must not scroll), colours reset, screen cleared, cursor hidden.
@@ -435,7 +433,7 @@ int RunInTerminal(ProgramFn program, const TerminalOptions& options)
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         std::fprintf(stderr,
                      "vox1: the terminal front end needs a terminal on standard input and output (try --window or --headless)\n");
-        return kExitNotATerminal;
+        return kExitUsage;
     }
     // Before anything is sent or set: a terminal that cannot place the
     // cursor is left exactly as it was.
@@ -443,13 +441,13 @@ int RunInTerminal(ProgramFn program, const TerminalOptions& options)
         std::fprintf(stderr,
                      "vox1: the terminal front end needs a terminal that can move its cursor (%s); try --window or --headless\n",
                      problem.c_str());
-        return kExitNotATerminal;
+        return kExitUsage;
     }
     // The screen's characters go out in the terminal's own set, as the locale names it.
     const TerminalCharset charset = TerminalCharset::FromEnvironment();
     if (tcgetattr(STDIN_FILENO, &savedTermios) != 0 || pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
         std::fprintf(stderr, "vox1: cannot set up the terminal: %s\n", std::strerror(errno));
-        return kExitNotATerminal;
+        return kExitUsage;
     }
     outFd = OpenOutput();
     outputDropped = 0;
@@ -460,7 +458,7 @@ int RunInTerminal(ProgramFn program, const TerminalOptions& options)
     if (!EnterScreen()) {
         RemoveHandlers();
         std::fprintf(stderr, "vox1: cannot put the terminal into raw mode: %s\n", std::strerror(errno));
-        return kExitNotATerminal;
+        return kExitUsage;
     }
 
     ProgramExit end;

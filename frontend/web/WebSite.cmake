@@ -4,7 +4,7 @@
 # file host can serve as it is, and one that runs opened from disk.
 set(VOX1_WEB_SITE ${CMAKE_BINARY_DIR}/site CACHE PATH "Where the browser edition's folder is written")
 
-add_executable(vox1 ${PROJECT_SOURCE_DIR}/app/web_main.cpp)
+add_executable(vox1 ${PROJECT_SOURCE_DIR}/cli/web_main.cpp)
 target_link_libraries(vox1 PRIVATE vox1_app vox1_frontend vox1_warnings)
 set_target_properties(vox1 PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VOX1_WEB_SITE})
 # Every wait unwinds to the browser (ASYNCIFY); ProgramExit is a C++

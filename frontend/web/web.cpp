@@ -21,13 +21,13 @@
 #include <utility>
 #include <vector>
 
+#include "content/picture_block.h"
 #include "frontend/core/host_keys.h"
 #include "frontend/core/jump_host.h"
 #include "frontend/core/reading_place.h"
 #include "frontend/core/realtime_host.h"
 #include "frontend/core/render.h"
 #include "platform/display.h"
-#include "platform/picture_block.h"
 #include "platform/speaker.h"
 
 // The page's side of the seam. Pointers are byte offsets into the module's memory.

@@ -12,9 +12,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/shown.h"
 #include "frontend/core/screenshot.h"
 #include "frontend/window/window.h"
-#include "platform/shown.h"
 
 namespace {
 

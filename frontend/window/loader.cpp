@@ -12,8 +12,8 @@
 // renders the frames the real-time host asks for and hands the picture's
 // pixels to the module, reads the module's events as keys, and saves F12's
 // screenshots itself.
+#include "base/exit_status.h"
 #include "frontend/window/window.h"
-#include "platform/exit_status.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "base/staged_file.h"
 #include "frontend/core/end_signals.h"
 #include "frontend/core/realtime_host.h"
 #include "frontend/core/render.h"
@@ -42,16 +43,12 @@
 #include "frontend/window/config.h"
 #include "frontend/window/module.h"
 #include "frontend/window/notice.h"
-#include "platform/staged_file.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
 
 namespace {
-
-constexpr int kExitNoWindow = kExitUsage;
-constexpr int kExitDisplayGone = kExitHangUp;   // as the X error handlers end
 
 bool Set(const char* name)
 {
@@ -87,7 +84,7 @@ bool IsFile(const std::string& path)
 int NoWindow(const std::string& why)
 {
     std::fprintf(stderr, "vox1: %s; try --terminal\n", why.c_str());
-    return kExitNoWindow;
+    return kExitUsage;
 }
 
 class WindowPresenter final : public Presenter {
@@ -113,7 +110,7 @@ private:
         for (int n; (n = window_.poll(events, 16)) > 0;) {
             for (int i = 0; i < n; ++i) {
                 const Vox1WindowEvent& e = events[i];
-                if (e.kind == kVox1DisplayGone) throw ProgramExit{kExitDisplayGone};
+                if (e.kind == kVox1DisplayGone) throw ProgramExit{kExitHangUp};
                 // Closed from the desktop: the run ends there, as leaving
                 // the menu does, without the outro.
                 if (e.kind == kVox1Close) throw ProgramExit{kExitWindowClosed};
@@ -308,7 +305,7 @@ int RunInWindow(ProgramFn program, const WindowOptions& options)
         WindowPresenter presenter(*window);
         end = RunRealTime(presenter, program);
     }
-    if (end.code != kExitDisplayGone) KeepWindow(*window, chosen, configPath);
+    if (end.code != kExitHangUp) KeepWindow(*window, chosen, configPath);
     window->close();   // still under the end signals' last resort, should the display hang
     release();
     std::fwrite(end.message.data(), 1, end.message.size(), stdout);

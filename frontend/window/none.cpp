@@ -1,6 +1,6 @@
 // none.cpp - the window front end of a build without SDL2.
+#include "base/exit_status.h"
 #include "frontend/window/window.h"
-#include "platform/exit_status.h"
 
 #include <cstdio>
 

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/utf8.h"
 #include "platform/bios.h"
 #include "platform/codepage.h"
-#include "platform/utf8.h"
 
 namespace {
 

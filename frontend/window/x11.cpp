@@ -1,8 +1,8 @@
-// window_x11.cpp - X error handlers over SDL's and Xlib's. Xlib is reached
+// x11.cpp - X error handlers over SDL's and Xlib's. Xlib is reached
 // through the copy SDL has loaded, so the program does not link it itself;
 // kept apart because Xlib's header takes names like KeyCode and None.
 #include "frontend/window/x11.h"
-#include "platform/exit_status.h"
+#include "base/exit_status.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kExitDisplayGone = kExitHangUp;
 bool failed = false;
 Display* display = nullptr;
 int (*eventsQueued)(Display*, int) = nullptr;
@@ -50,7 +49,7 @@ int OnXError(Display*, XErrorEvent* event)
     // No clean-up runs after this: the program's last words (a half-written
     // temporary removed) come now.
     if (lastWords != nullptr) lastWords();
-    _exit(kExitDisplayGone);
+    _exit(kExitHangUp);
 }
 
 }   // namespace

@@ -1,4 +1,4 @@
-// window_x11.h - the window's answer to X errors, in place of Xlib's, which
+// x11.h - the window's answer to X errors, in place of Xlib's, which
 // print and exit() on the spot.
 //
 // An error the X server reports is written as one line and ends the program

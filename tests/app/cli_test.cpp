@@ -20,8 +20,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/key_list.h"
-#include "platform/exit_status.h"
+#include "base/exit_status.h"
+#include "cli/key_list.h"
 #include "tests/support/dump.h"
 
 namespace {
@@ -629,7 +629,7 @@ TEST_F(Cli, HeadlessExamplesRunAsPrinted)
     ASSERT_FALSE(firstRecords.empty());
     const std::string firstPage = DumpScreen(firstRecords[0]);
 
-    const std::pair<std::string, std::string> examples[] = {{readme, "build/release/app/vox1"}, {help, "vox1"}};
+    const std::pair<std::string, std::string> examples[] = {{readme, "build/release/cli/vox1"}, {help, "vox1"}};
     for (const auto& [text, start] : examples) {
         const std::string command = ExampleIn(text, start);
         SCOPED_TRACE(command);

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "content/issue.h"
-#include "platform/exit_status.h"
+#include "base/exit_status.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 
 #include "app/program.h"
 #include "content/issue.h"
+#include "content/picture_block.h"
 #include "frontend/headless/headless.h"
 #include "picture/source.h"
 #include "platform/codepage.h"
-#include "platform/picture_block.h"
 #include "tests/support/golden.h"
 #include "tests/support/run.h"
 

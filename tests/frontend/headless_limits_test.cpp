@@ -131,7 +131,7 @@ TEST_F(HeadlessOutputs, EveryFailedScreenshotCountsAndTheRunEndsWith74)
     options.script = "a snap b snap";
     options.screenshotDir = dir;
     const HeadlessResult result = RunHeadless(options, TypingProgram);
-    EXPECT_EQ(result.exitStatus, kOutputFailedExit);
+    EXPECT_EQ(result.exitStatus, kExitOutputFailed);
     EXPECT_NE(result.error.find("0001.png"), std::string::npos) << result.error;
     EXPECT_NE(result.error.find("(and 2 more screenshots)"), std::string::npos) << result.error;
     EXPECT_EQ(result.records.size(), 3u);
@@ -147,7 +147,7 @@ TEST_F(HeadlessOutputs, AFullDiskKeepsTheEarlierDumpAndEndsWith74)
     options.script = "a snap b snap c snap d snap e snap f snap";   // about 14 KB a record
     options.dumpPath = dump;
     const HeadlessResult result = RunHeadless(options, TypingProgram);
-    EXPECT_EQ(result.exitStatus, kOutputFailedExit);
+    EXPECT_EQ(result.exitStatus, kExitOutputFailed);
     EXPECT_EQ(result.error, "cannot write the dump file '" + dump.string() + "': No space left on device");
     std::ifstream in(dump);
     std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -166,7 +166,7 @@ TEST_F(HeadlessOutputs, AFullDiskKeepsTheEarlierScreenshotsAndEndsWith74)
     options.script = "a snap";
     options.screenshotDir = dir;
     const HeadlessResult result = RunHeadless(options, TypingProgram);
-    EXPECT_EQ(result.exitStatus, kOutputFailedExit);
+    EXPECT_EQ(result.exitStatus, kExitOutputFailed);
     std::ifstream in(dir / "0001.png");
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "earlier\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);

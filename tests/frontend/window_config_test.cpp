@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/command_line.h"
+#include "cli/command_line.h"
 #include "frontend/window/config.h"
 #include "frontend/window/window.h"
 #include "tests/support/environment.h"

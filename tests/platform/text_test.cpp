@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "base/utf8.h"
 #include "platform/codepage.h"
-#include "platform/utf8.h"
 
 namespace {
 

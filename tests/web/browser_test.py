@@ -1,6 +1,6 @@
 """browser_test.py - the browser edition in headless Chromium.
 
-    /usr/bin/python3 browser_test.py --site build/web --vox1 build/test/app/vox1 [unittest arguments]
+    /usr/bin/python3 browser_test.py --site build/web --vox1 build/test/cli/vox1 [unittest arguments]
 
 The page is served on 127.0.0.1 and read through its canvas; what it shows
 is compared pixel for pixel with the headless front end's screenshots of the

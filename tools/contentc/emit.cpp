@@ -62,7 +62,9 @@ std::string Name(const char* prefix, size_t a, size_t p = 0, size_t l = 0)
 // above it.
 void EmitArticles(std::ostringstream& o, const EditionSource& edition, size_t e)
 {
-    const std::string prefix = "E" + std::to_string(e);
+    // (Appended, not "E" + ...: there GCC 12 at -O3 warns of a copy onto
+    // itself that cannot happen.)
+    const std::string prefix = std::string("E").append(std::to_string(e));
     for (size_t a = 0; a < edition.articles.size(); ++a) {
         const ArticleSource& art = edition.articles[a];
         for (size_t p = 0; p < art.pages.size(); ++p) {

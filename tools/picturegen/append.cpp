@@ -13,7 +13,7 @@
 // the build appends the BMP file to the program right after each link (a
 // relink writes a fresh executable without it), with its seal in front: the
 // 8 bytes "VXCK" and the picture's CRC-32 that the export and vox1 --check
-// compare it with (platform/picture_block.h). If the executable already
+// compare it with (content/picture_block.h). If the executable already
 // ends with exactly these bytes, it is left alone, so running the step
 // twice does not append a second copy.
 //
@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/picture_block.h"
+#include "content/picture_block.h"
 
 namespace {
 

@@ -45,7 +45,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/picture_block.h"
+#include "content/picture_block.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // picture_block.cpp - finding the executable, and reading and checking the
 // picture at its end.
-#include "platform/picture_block.h"
+#include "content/picture_block.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

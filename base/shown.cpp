@@ -1,9 +1,9 @@
 // shown.cpp - user-given values as messages show them.
-#include "platform/shown.h"
+#include "base/shown.h"
 
 #include <cstdio>
 
-#include "platform/utf8.h"
+#include "base/utf8.h"
 
 std::string ShownValue(std::string_view token, size_t maxBytes)
 {
@@ -33,4 +33,6 @@ std::string ShownValue(std::string_view token, size_t maxBytes)
     return out;
 }
 
-std::string Quoted(std::string_view value) { return "'" + ShownValue(value) + "'"; }
+// (Appended, not "'" + ...: there GCC 12 at -O3 warns of a copy onto itself
+// that cannot happen.)
+std::string Quoted(std::string_view value) { return std::string("'").append(ShownValue(value)).append("'"); }

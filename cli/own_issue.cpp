@@ -1,12 +1,12 @@
 // own_issue.cpp - reading an issue's folder at start.
-#include "app/own_issue.h"
+#include "cli/own_issue.h"
 
 #include <ostream>
 
 #include "content/issue.h"
 #include "content/loaded_issue.h"
-#include "platform/exit_status.h"
-#include "platform/shown.h"
+#include "base/exit_status.h"
+#include "base/shown.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // command_line.cpp - the options of vox1, their help and their rules.
 #include <CLI/CLI.hpp>
 
-#include "app/command_line.h"
+#include "cli/command_line.h"
 
 #include <ostream>
 
-#include "app/key_list.h"
+#include "base/exit_status.h"
+#include "base/shown.h"
+#include "cli/key_list.h"
 #include "content/issue.h"
 #include "frontend/headless/outputs.h"
-#include "platform/exit_status.h"
-#include "platform/shown.h"
 
 namespace {
 

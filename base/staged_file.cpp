@@ -1,5 +1,5 @@
 // staged_file.cpp - O_TMPFILE with linkat, or a named temporary and rename.
-#include "platform/staged_file.h"
+#include "base/staged_file.h"
 
 #include <cerrno>
 #include <csignal>

@@ -7,11 +7,11 @@
 #include <iostream>
 #include <new>
 
-#include "app/command_line.h"
-#include "app/own_issue.h"
 #include "app/program.h"
+#include "base/exit_status.h"
+#include "cli/command_line.h"
+#include "cli/own_issue.h"
 #include "export/export.h"
-#include "platform/exit_status.h"
 
 namespace {
 
