@@ -1,6 +1,6 @@
 // content_fuzz.cpp - the format's reader and checker, and the compiler's
-// emitter, on a damaged issue held in memory: the issue's own files, read
-// once, with the input laid over them. The input is a little archive:
+// emitter, on a damaged issue held in memory: the small test fixture issue's files,
+// read once, with the input laid over them. The input is a little archive:
 // records split by NUL bytes, each "path\n" and the file's new bytes, so one
 // input may replace several files, add a translation folder or a stray
 // article, or put a file where a folder should be. The reader either gives
