@@ -109,6 +109,9 @@ Examples:
   vox1 --export vox1-issue
       the whole issue as issue.txt, index.html, 01.html ... 15.html,
       style.css and picture.png in the folder vox1-issue
+  vox1 --new-issue my-issue
+      a starter issue of three short articles in the new folder my-issue,
+      each file with comments that teach the format
   vox1 --issue my-issue --check
       whether the issue written in the folder my-issue keeps every rule
       of the format (each fault as file:line:column: what is wrong)
@@ -138,6 +141,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     const CLI::Option* issueOption
         = app.add_option("--issue", issueDir,
                          "read the issue from the folder DIR (the format of content/) instead of the compiled one")
+              ->type_name("DIR")
+              ->group("Edition");
+    std::string newIssueDir;
+    const CLI::Option* newIssueOption
+        = app.add_option("--new-issue", newIssueDir,
+                         "write a starter issue into DIR (new or empty) to edit and read with --issue, then exit")
               ->type_name("DIR")
               ->group("Edition");
 
@@ -217,6 +226,15 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
                     + " (see vox1 --help)");
     } catch (const CLI::ParseError& e) {
         return Fail(OneLine(e.what()) + " (see vox1 --help)");
+    }
+    if (newIssueOption->count() > 0) {
+        for (const CLI::Option* other : app.get_options())
+            if (other != newIssueOption && other->count() > 0)
+                return Fail("--new-issue goes alone, not with " + other->get_name());
+        if (newIssueDir.empty()) return Fail("--new-issue needs a folder name");
+        line.newIssueDir = newIssueDir;
+        line.action = CommandLine::NewIssue;
+        return line;
     }
     if (issueOption->count() > 0) {
         // The issue's own editions are known once it is read (main).

@@ -10,6 +10,7 @@
 #include "app/program.h"
 #include "base/exit_status.h"
 #include "cli/command_line.h"
+#include "cli/new_issue.h"
 #include "cli/own_issue.h"
 #include "export/export.h"
 
@@ -48,6 +49,7 @@ int Main(int argc, char** argv)
         (result.exitCode == 0 ? std::cout : std::cerr) << "vox1: " << result.message << '\n';
         return result.exitCode;
     }
+    case CommandLine::NewIssue: return WriteNewIssue(line.newIssueDir, std::cout, std::cerr);
     case CommandLine::Headless: return RunHeadlessProgram(line.headless, RunMagazine);
     case CommandLine::Either:
         // A display that does not answer (a DISPLAY left from a session

@@ -396,6 +396,12 @@ void CheckIssue(const IssueSource& issue, Problems& problems)
     for (const EditionSource& edition : issue.editions) {
         CheckEdition(edition, problems);
         const EditionSource& first = issue.editions.front();
+        // Every edition has the same articles, so the menu has one shape.
+        if (edition.articles.size() != first.articles.size() && !edition.articles.empty() && !first.articles.empty())
+            problems.push_back({edition.articlesDir, 0, 0,
+                                "the " + edition.code + " edition has " + std::to_string(edition.articles.size())
+                                    + " articles and the " + first.code + " edition "
+                                    + std::to_string(first.articles.size()) + "; every edition has the same"});
         if (AllArticlesClean(first) && AllArticlesClean(edition) && first.articles.size() == edition.articles.size()
             && PictureOf(first).article && PictureOf(edition).article)
             Collect(problems, [&] { CheckSamePicturePage(first, edition); });

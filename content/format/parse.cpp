@@ -336,7 +336,7 @@ void SetOnce(std::optional<Text>& field, const Item& item, const std::string& fi
 ArticleSource ReadArticle(const IssueFiles& files, const std::string& path, Problems& problems)
 {
     const std::string file = files.Shown(path);
-    const std::vector<std::string> lines = ReadLines(files, path, "missing: an issue has 15 articles, 01.txt to 15.txt");
+    const std::vector<std::string> lines = ReadLines(files, path, "missing: an issue has 1 to 15 articles, numbered from 01.txt without a gap");
     const size_t before = problems.size();
     ArticleSource a;
     a.file = file;
@@ -612,18 +612,22 @@ EditionSource ReadEdition(const IssueFiles& files, const std::string& folder, Pr
                             files.Read(articles).kind == FileRead::Missing ? "no such folder"
                                                                            : "not a folder: the articles are files in a folder articles/"});
     } else {
-        std::vector<std::string> sorted;
-        for (const IssueFiles::Entry& e : *names)
-            if (e.name.ends_with(".txt")) sorted.push_back(e.name);
-        std::sort(sorted.begin(), sorted.end());
-        for (const std::string& name : sorted) {
-            bool ok = name.size() == 6 && IsDigit(name[0]) && IsDigit(name[1]) && std::stoi(name.substr(0, 2)) >= 1
+        // 01.txt up to the last one there, without a gap, 15 at most.
+        int last = 0;
+        for (const IssueFiles::Entry& e : *names) {
+            const std::string& name = e.name;
+            if (!name.ends_with(".txt")) continue;
+            const bool ok = name.size() == 6 && IsDigit(name[0]) && IsDigit(name[1]) && std::stoi(name.substr(0, 2)) >= 1
                 && std::stoi(name.substr(0, 2)) <= layout::kMenuEntries;
             if (!ok)
                 problems.push_back({files.Shown(Joined(articles, name)), 0, 0,
-                                    "not an article file: an issue has 15 articles, 01.txt to 15.txt"});
+                                    "not an article file: an issue has 1 to 15 articles, 01.txt to 15.txt"});
+            else
+                last = std::max(last, std::stoi(name.substr(0, 2)));
         }
-        for (int k = 1; k <= layout::kMenuEntries; ++k) {
+        if (last == 0)
+            problems.push_back({edition.articlesDir, 0, 0, "no article: an issue has 1 to 15 articles, 01.txt to 15.txt"});
+        for (int k = 1; k <= last; ++k) {
             const std::string path = Joined(articles, ArticleName(k));
             ArticleSource article;
             article.file = files.Shown(path);

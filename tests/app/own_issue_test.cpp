@@ -108,6 +108,36 @@ TEST_F(OwnIssue, WithoutFontsTheProgramsOwnStand)
     EXPECT_EQ(Slurp(dir / "own.jsonl"), Slurp(dir / "compiled.jsonl"));
 }
 
+// The starter issue passes the check as written and shows its menu of three
+// entries and its pages; a second --new-issue into it writes nothing.
+TEST_F(OwnIssue, ANewIssueChecksAndShows)
+{
+    const Outcome made = Run("--new-issue starter");
+    ASSERT_EQ(made.status, 0) << made.err;
+    const Outcome check = Run("--issue starter --check");
+    EXPECT_EQ(check.status, 0) << check.err;
+    EXPECT_EQ(check.out, "vox1: starter: a sound issue: 3 articles, 4 pages, 1 edition (en), the program's own picture, "
+                         "the program's fonts\n");
+    const Outcome shown = Run("--issue starter --headless --screenshots shots --dump run.jsonl --keys "
+                              "'Enter wait:3000 snap Up wait:150 snap Enter wait:150 snap Esc wait:150 "
+                              "Enter wait:150 snap Down snap Esc wait:150 Esc wait:150'");
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    for (const char* shot : {"0001.png", "0002.png", "0003.png", "0004.png", "0005.png"})
+        EXPECT_TRUE(fs::exists(dir / "shots" / shot)) << shot;
+    const std::string dump = Slurp(dir / "run.jsonl");
+    EXPECT_NE(dump.find("Letters to the editor"), std::string::npos);   // the menu's third entry
+    EXPECT_NE(dump.find(" PAGE: 1/1"), std::string::npos);   // its one page
+    EXPECT_NE(dump.find(" PAGE: 2/2"), std::string::npos);   // the first article's second page
+
+    const std::string before = Slurp(dir / "starter" / "menu.txt");
+    std::ofstream(dir / "starter" / "menu.txt") << "edited";
+    const Outcome again = Run("--new-issue starter");
+    EXPECT_EQ(again.status, kExitUsage);
+    EXPECT_EQ(again.err, "vox1: --new-issue: 'starter' exists and is not an empty folder; nothing was written\n");
+    EXPECT_EQ(Slurp(dir / "starter" / "menu.txt"), "edited");
+    EXPECT_NE(before, "edited");
+}
+
 TEST_F(OwnIssue, ALangTheIssueLacksIsRefused)
 {
     fs::remove_all(dir / "issue" / "en");
