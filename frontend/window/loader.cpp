@@ -37,6 +37,7 @@
 
 #include "base/staged_file.h"
 #include "frontend/core/end_signals.h"
+#include "frontend/core/pixel_presenter.h"
 #include "frontend/core/realtime_host.h"
 #include "frontend/core/render.h"
 #include "frontend/core/screenshot.h"
@@ -87,20 +88,14 @@ int NoWindow(const std::string& why)
     return kExitUsage;
 }
 
-class WindowPresenter final : public Presenter {
+class WindowPresenter final : public PixelPresenter {
 public:
     explicit WindowPresenter(const Vox1WindowTable& window) : window_(window) { }
 
 private:
-    bool Present(int64_t frame) override
+    void Show(const Image& picture, const int* rects, int count, int64_t /*frame*/) override
     {
-        const std::vector<PixelRect>& changed = renderer_.Render(frame);
-        if (changed.empty()) return renderer_.Blinks();   // the same pixels as on show
-        rects_.clear();
-        for (const PixelRect& r : changed) rects_.insert(rects_.end(), {r.x, r.y, r.width, r.height});
-        const Image& picture = renderer_.Picture();
-        window_.present(picture.pixels.data(), picture.width, picture.height, rects_.data(), static_cast<int>(changed.size()));
-        return renderer_.Blinks();
+        window_.present(picture.pixels.data(), picture.width, picture.height, rects, count);
     }
 
     bool Poll(int64_t nowNs, std::vector<HostKey>& keys) override
@@ -115,9 +110,7 @@ private:
                 // the menu does, without the outro.
                 if (e.kind == kVox1Close) throw ProgramExit{kExitWindowClosed};
                 if (e.kind != kVox1Key) continue;
-                const HostKey key = HostKeyFor(e.usage, WindowModifiers(e.mods));
-                const bool own = key.kind == HostKey::Fullscreen || key.kind == HostKey::Screenshot;
-                if (!(own && e.repeat != 0)) keys.push_back(key);
+                AddHostKey(keys, HostKeyFor(e.usage, WindowModifiers(e.mods)), e.repeat != 0);
             }
             if (n < 16) break;
         }
@@ -129,11 +122,7 @@ private:
         return false;
     }
 
-    void Sleep(int64_t ns) override
-    {
-        // Round up, so the wait does not wake a little early and spin.
-        window_.sleep(ns < 0 ? -1 : static_cast<int>(std::min<int64_t>((ns + 999'999) / 1'000'000, 1'000'000)));
-    }
+    void Sleep(int64_t ns) override { window_.sleep(static_cast<int>(std::min<int64_t>(SleepMs(ns), 1'000'000))); }
 
     void Speaker(bool on, int64_t /*nowNs*/) override { window_.sound(on ? 1 : 0); }
     void ToggleFullscreen() override { window_.fullscreen(); }
@@ -143,7 +132,7 @@ private:
     void Screenshot(int64_t nowNs) override
     {
         constexpr int64_t kNoticeNs = 2'000'000'000;
-        const SavedScreenshot shot = SaveScreenshot(renderer_.Picture(), std::time(nullptr));
+        const SavedScreenshot shot = SaveScreenshot(Picture(), std::time(nullptr));
         const std::string note = shot.note.empty() ? "" : " (" + shot.note + ")";
         std::string title;
         if (shot.saved) {
@@ -163,8 +152,6 @@ private:
     int64_t NextWake(int64_t /*nowNs*/) override { return noticeEndsNs_; }
 
     const Vox1WindowTable& window_;
-    ScreenRenderer renderer_;
-    std::vector<int> rects_;
     int64_t noticeEndsNs_ = kNever;
 };
 
@@ -308,8 +295,7 @@ int RunInWindow(ProgramFn program, const WindowOptions& options)
     if (end.code != kExitHangUp) KeepWindow(*window, chosen, configPath);
     window->close();   // still under the end signals' last resort, should the display hang
     release();
-    std::fwrite(end.message.data(), 1, end.message.size(), stdout);
-    if (!end.errorText.empty()) std::fputs(end.errorText.c_str(), stderr);
+    PrintProgramEnd(end, true);
     return end.code;
 }
 
