@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content/issue.h"
+#include "content/picture_block.h"
 
 namespace {
 
@@ -137,9 +138,41 @@ private:
 
 }   // namespace
 
+namespace {
+
+// The issue's own picture: none (false), or a sound one (true); a fault in
+// it is one more problem.
+bool CheckPicture(const IssueFiles& files, Problems& problems)
+{
+    const FileRead read = files.Read("picture.bmp");
+    const std::string name = files.Shown("picture.bmp");
+    const std::string want = "; the picture is a BMP of 320x200 pixels, 8 bits, 256 colours (65078 bytes, as td.bmp)";
+    switch (read.kind) {
+    case FileRead::Missing: return false;
+    case FileRead::Folder: problems.push_back({name, 0, 0, "a folder where the picture should be" + want}); return false;
+    case FileRead::TooBig: problems.push_back({name, 0, 0, "over 1 MiB" + want}); return false;
+    case FileRead::Unreadable: problems.push_back({name, 0, 0, "cannot be read: " + read.why}); return false;
+    case FileRead::Ok: break;
+    }
+    if (read.bytes.size() != static_cast<size_t>(kPictureBlockBytes)) {
+        problems.push_back({name, 0, 0, "it is " + std::to_string(read.bytes.size()) + " bytes long" + want});
+        return false;
+    }
+    const std::string fault = PictureHeaderFault(reinterpret_cast<const uint8_t*>(read.bytes.data()));
+    if (!fault.empty()) {
+        // The fault's sentence is written of "the last 65078 bytes".
+        problems.push_back({name, 0, 0, "its header does not fit: its bytes " + fault + want});
+        return false;
+    }
+    return true;
+}
+
+}   // namespace
+
 bool UseIssueFrom(const IssueFiles& files, Problems& problems, IssueSummary* summary)
 {
     const IssueSource issue = LoadIssue(files, problems);
+    const bool ownPicture = !issue.editions.empty() && CheckPicture(files, problems);
     if (!problems.empty() || issue.editions.empty()) return false;
     // The run's issue: kept until the program ends, as the compiled one is.
     static std::unique_ptr<LoadedIssue> kept;
@@ -153,6 +186,7 @@ bool UseIssueFrom(const IssueFiles& files, Problems& problems, IssueSummary* sum
         summary->editions = static_cast<int>(issue.editions.size());
         for (const EditionSource& e : issue.editions) summary->codes += (summary->codes.empty() ? "" : ", ") + e.code;
         summary->ownFonts = issue.hasFonts;
+        summary->ownPicture = ownPicture;
     }
     return true;
 }

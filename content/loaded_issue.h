@@ -15,9 +15,11 @@ struct IssueSummary {
     int editions = 0;
     std::string codes;   // "pl, en"
     bool ownFonts = false;
+    bool ownPicture = false;   // a sound picture.bmp (the caller puts it in place: UseIssuePicture)
 };
 
-// Reads and checks the issue; when it is sound, builds its editions, puts
+// Reads and checks the issue, with its picture.bmp where it has one (320x200,
+// 8 bits, 256 colours: the layout of td.bmp); when it is sound, builds its editions, puts
 // them in place of the compiled ones (UseIssue) and keeps them for the rest
 // of the run. Otherwise `problems` says why and nothing changes.
 bool UseIssueFrom(const issue_format::IssueFiles& files, issue_format::Problems& problems, IssueSummary* summary = nullptr);

@@ -15,6 +15,8 @@
 namespace {
 
 std::string overridePath;
+// An issue read at start brings its picture as a plain BMP file, with no seal.
+bool sealless = false;
 
 constexpr const char* kSelfExe = "/proc/self/exe";
 constexpr const char* kFallbackName = "vox1.exe";
@@ -95,6 +97,12 @@ std::string PictureSourcePath()
 
 void OverridePictureSource(std::string path) { overridePath = std::move(path); }
 
+void UseIssuePicture(std::string path)
+{
+    overridePath = std::move(path);
+    sealless = true;
+}
+
 std::string PictureSourceName()
 {
     std::string path = PictureSourcePath();
@@ -155,6 +163,8 @@ PictureState ReadPictureBlock(const std::string& path, const std::string& name, 
     }
     fault = PictureBlockFault(name, size, block.data());
     if (!fault.empty()) return PictureState::Missing;
+    // An issue's own picture is a plain BMP file: no build sealed it.
+    if (sealless) return PictureState::Intact;
 
     std::array<uint8_t, kPictureSealBytes> seal{};
     if (size < kPictureBlockBytes + kPictureSealBytes

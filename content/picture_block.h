@@ -78,6 +78,10 @@ inline std::array<uint8_t, kPictureSealBytes> PictureSeal(const uint8_t* block)
 std::string PictureSourcePath();
 // An empty path goes back to the executable.
 void OverridePictureSource(std::string path);
+// The picture of an issue read at start (vox1 --issue DIR): the BMP file at
+// `path`, exactly the block, checked when the issue was read; it carries no
+// seal, so ReadPictureBlock takes a sound header as an intact picture.
+void UseIssuePicture(std::string path);
 // The source's name for messages: the executable's real path where the
 // system gives one, otherwise the path that is opened.
 std::string PictureSourceName();

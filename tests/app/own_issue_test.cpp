@@ -138,6 +138,30 @@ TEST_F(OwnIssue, ANewIssueChecksAndShows)
     EXPECT_NE(before, "edited");
 }
 
+// picture.bmp in the folder is the issue's picture: w shows it; one of the
+// wrong size or kind is a fault that names it.
+TEST_F(OwnIssue, ItsOwnPictureIsShownAndABadOneNamed)
+{
+    std::string picture = Slurp(VOX1_PROGRAM);
+    picture = picture.substr(picture.size() - 65078);
+    for (size_t i = 1078; i < 1078 + 320 * 50; ++i) picture[i] = 1;   // its bottom rows in colour 1
+    std::ofstream(dir / "issue" / "picture.bmp", std::ios::binary) << picture;
+    const Outcome check = Run("--issue issue --check");
+    EXPECT_EQ(check.status, 0) << check.err;
+    EXPECT_NE(check.out.find("its own picture"), std::string::npos) << check.out;
+    const std::string keys = "--headless --keys 'Enter wait:3000 snap " + Repeat("Down wait:150", 12)
+        + "Enter wait:150 w wait:800 snap Enter wait:150 Esc wait:150 Esc wait:150'";
+    EXPECT_EQ(Run("--issue issue " + keys + " --dump own.jsonl").status, 0);
+    EXPECT_EQ(Run(keys + " --dump compiled.jsonl").status, 0);
+    EXPECT_NE(Slurp(dir / "own.jsonl"), Slurp(dir / "compiled.jsonl"));
+
+    std::ofstream(dir / "issue" / "picture.bmp", std::ios::binary) << picture.substr(0, 1000);
+    const Outcome bad = Run("--issue issue --check");
+    EXPECT_EQ(bad.status, kExitBadContent);
+    EXPECT_EQ(bad.err, "issue/picture.bmp: it is 1000 bytes long; the picture is a BMP of 320x200 pixels, 8 bits, 256 "
+                       "colours (65078 bytes, as td.bmp)\n");
+}
+
 TEST_F(OwnIssue, ALangTheIssueLacksIsRefused)
 {
     fs::remove_all(dir / "issue" / "en");
