@@ -136,18 +136,19 @@ void ReadPassword()
 void ShowCredits()
 {
     const CreditsNames& names = CurrentEdition().introCredits;
+    const CreditsLabels& labels = CurrentEdition().creditsLabels;
     const Piece row1[] = {{14, "*** "}, {15, CurrentEdition().creditsTitle}, {10, names.intro}};
     const Piece row2[] = {{9, "*** "},
-                          {15, "PASSWORD CHECKING by "},
+                          {15, labels.passwordBy},
                           {10, names.passwordBy},
                           {5, " & "},
                           {5, names.passwordAnd},
-                          {7, " ( Disabled by "},
+                          {7, labels.disabledBy},
                           {10, names.disabledBy},
                           {7, " )"}};
-    const Piece row3[] = {{9, "*** "}, {15, "LOGO & POLISH LETTERS by "}, {5, names.logoBy}};
-    const Piece row4[] = {{9, "*** "}, {15, "TEXT FADE OUT by "}, {5, names.fadeBy}};
-    const Piece row5[] = {{9, "*** "}, {15, "SCROOL TEXT by "}, {5, names.scrollBy}, {5, " & "}, {10, names.scrollAnd}};
+    const Piece row3[] = {{9, "*** "}, {15, labels.logoBy}, {5, names.logoBy}};
+    const Piece row4[] = {{9, "*** "}, {15, labels.fadeBy}, {5, names.fadeBy}};
+    const Piece row5[] = {{9, "*** "}, {15, labels.scrollBy}, {5, names.scrollBy}, {5, " & "}, {10, names.scrollAnd}};
     const std::span<const Piece> rows[] = {row1, row2, row3, row4, row5};
 
     for (size_t row = 0; row < std::size(rows); ++row) {
@@ -166,7 +167,7 @@ void RunIntro()
     tickerPosition = 1;
 
     // The issue's own font over codes 0-254; 255 keeps the adapter's glyph.
-    LoadGlyphs(ScreenFont.data()->data(), 0, 255, sizeof(Glyph));
+    LoadGlyphs(IssueScreenFont().data()->data(), 0, 255, sizeof(Glyph));
 
     Palette saved{};
     GetPaletteRange(saved, 0, 255);

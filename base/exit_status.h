@@ -10,6 +10,9 @@
 // A bad command line, a front end that cannot start here, or an output
 // folder or file that cannot be used; also running out of memory.
 inline constexpr int kExitUsage = 2;
+// --issue DIR: the issue in DIR breaks a rule of the format (each fault on
+// standard error as file:line:column: what is wrong).
+inline constexpr int kExitBadContent = 65;
 // --export: the executable holds no intact picture.
 inline constexpr int kExitNoPicture = 66;
 // An output (dump, screenshot, WAV, export, --help into a full pipe) could
@@ -36,6 +39,8 @@ inline constexpr ExitStatusLine kExitStatusLines[] = {
     {"2",
      "a bad command line, a front end that cannot start here, an output folder or file that cannot be used, "
      "or not enough memory"},
+    {"65", "--issue DIR: the issue in DIR breaks a rule of its format (each fault on standard error as "
+           "file:line:column: what is wrong)"},
     {"66", "--export, --check: the executable holds no intact picture"},
     {"74", "an output (dump, screenshot, WAV, export, help) could not be written"},
     {"2 3 5 100 101",

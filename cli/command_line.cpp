@@ -109,6 +109,14 @@ Examples:
   vox1 --export vox1-issue
       the whole issue as issue.txt, index.html, 01.html ... 15.html,
       style.css and picture.png in the folder vox1-issue
+  vox1 --new-issue my-issue
+      a starter issue of three short articles in the new folder my-issue,
+      each file with comments that teach the format
+  vox1 --issue my-issue --check
+      whether the issue written in the folder my-issue keeps every rule
+      of the format (each fault as file:line:column: what is wrong)
+  vox1 --issue my-issue --terminal
+      read it in this terminal
 )";
 
 }   // namespace
@@ -128,6 +136,18 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     const CLI::Option* langOption
         = app.add_option("--lang", lang, "the edition: pl, the magazine as it was (the default), or en, in English")
               ->type_name(langCodes)
+              ->group("Edition");
+    std::string issueDir;
+    const CLI::Option* issueOption
+        = app.add_option("--issue", issueDir,
+                         "read the issue from the folder DIR (the format of content/) instead of the compiled one")
+              ->type_name("DIR")
+              ->group("Edition");
+    std::string newIssueDir;
+    const CLI::Option* newIssueOption
+        = app.add_option("--new-issue", newIssueDir,
+                         "write a starter issue into DIR (new or empty) to edit and read with --issue, then exit")
+              ->type_name("DIR")
               ->group("Edition");
 
     CommandLine line;
@@ -207,18 +227,35 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     } catch (const CLI::ParseError& e) {
         return Fail(OneLine(e.what()) + " (see vox1 --help)");
     }
-    if (!ChooseEdition(lang)) return Fail("--lang is " + langCodes + ", not " + Quoted(lang));
+    if (newIssueOption->count() > 0) {
+        for (const CLI::Option* other : app.get_options())
+            if (other != newIssueOption && other->count() > 0)
+                return Fail("--new-issue goes alone, not with " + other->get_name());
+        if (newIssueDir.empty()) return Fail("--new-issue needs a folder name");
+        line.newIssueDir = newIssueDir;
+        line.action = CommandLine::NewIssue;
+        return line;
+    }
+    if (issueOption->count() > 0) {
+        // The issue's own editions are known once it is read (main).
+        if (issueDir.empty()) return Fail("--issue needs a folder name");
+        line.issueDir = issueDir;
+        line.lang = langOption->count() > 0 ? lang : std::string();
+    } else if (!ChooseEdition(lang)) {
+        return Fail("--lang is " + langCodes + ", not " + Quoted(lang));
+    }
 
     if (check) {
         for (const CLI::Option* other : app.get_options())
-            if (other != checkOption && other->count() > 0) return Fail("--check goes alone, not with " + other->get_name());
+            if (other != checkOption && other != issueOption && other->count() > 0)
+                return Fail("--check goes alone or with --issue, not with " + other->get_name());
         line.action = CommandLine::Check;
         return line;
     }
     if (exportOption->count() > 0) {
         // The export runs nothing, so every option about running is out of place beside it.
         for (const CLI::Option* other : app.get_options()) {
-            if (other != exportOption && other != langOption && other->count() > 0)
+            if (other != exportOption && other != langOption && other != issueOption && other->count() > 0)
                 return Fail("--export runs nothing: it cannot go with " + other->get_name());
         }
         if (exportDir.empty()) return Fail("--export needs a folder name");

@@ -8,6 +8,9 @@
 //   vox1 --export DIR       the issue as text, web pages and a PNG; nothing runs
 //   vox1 --check            whether the picture at the end of vox1 is whole; nothing runs
 //   any of these --lang pl|en   the Polish edition (the default) or the English one
+//   any of these --issue DIR    the issue written in DIR instead of the compiled one
+//   vox1 --issue DIR --check    whether the issue in DIR keeps every rule; nothing runs
+//   vox1 --new-issue DIR        a starter issue written into DIR; nothing runs
 //
 // Options only choose how the PC is shown; the magazine runs the same.
 // Nothing here touches a file: the rules are those of the options alone.
@@ -21,7 +24,7 @@
 #include "frontend/window/window.h"
 
 struct CommandLine {
-    enum Action { Stop, Either, Window, Terminal, Headless, Export, Check } action = Stop;
+    enum Action { Stop, Either, Window, Terminal, Headless, Export, Check, NewIssue } action = Stop;
     // Stop: the exit status; with `printed` the help or the version went to
     // the stream given, else `error` says what is wrong (one line, without
     // the program's name) and the status is kExitUsage.
@@ -32,8 +35,13 @@ struct CommandLine {
     TerminalOptions terminal;
     HeadlessOptions headless;
     std::string exportDir;
+    // --issue DIR: read at start (main), then the edition --lang names, or
+    // its first; without it the edition is chosen here.
+    std::string issueDir;
+    std::string lang;
+    std::string newIssueDir;
 };
 
-// Reads the options and chooses the edition they ask for; --help and
-// --version write to `out`.
+// Reads the options and, for the compiled issue, chooses the edition they
+// ask for; --help and --version write to `out`.
 CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& out);

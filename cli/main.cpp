@@ -11,6 +11,8 @@
 #include "app/program.h"
 #include "base/exit_status.h"
 #include "cli/command_line.h"
+#include "cli/new_issue.h"
+#include "cli/own_issue.h"
 #include "export/export.h"
 
 namespace {
@@ -40,6 +42,13 @@ int Report(const ExportResult& result)
 int Main(int argc, char** argv)
 {
     const CommandLine line = ParseCommandLine(argc, argv, std::cout);
+    if (line.action == CommandLine::Check && !line.issueDir.empty()) {
+        const int status = CheckOwnIssue(line.issueDir, std::cout, std::cerr);
+        return status == 0 && !StdoutWritten() ? kExitOutputFailed : status;
+    }
+    if (line.action != CommandLine::Stop && !line.issueDir.empty()) {
+        if (const std::optional<int> status = UseOwnIssue(line.issueDir, line.lang, std::cerr)) return *status;
+    }
     switch (line.action) {
     case CommandLine::Stop:
         if (line.printed) {
@@ -52,6 +61,7 @@ int Main(int argc, char** argv)
         return line.exitStatus;
     case CommandLine::Export: return Report(ExportIssue(line.exportDir));
     case CommandLine::Check: return Report(CheckPicture());
+    case CommandLine::NewIssue: return WriteNewIssue(line.newIssueDir, std::cout, std::cerr);
     case CommandLine::Headless: return RunHeadlessProgram(line.headless, RunMagazine);
     case CommandLine::Either:
         // A display that does not answer (a DISPLAY left from a session

@@ -50,7 +50,7 @@ endmacro()
 vox1_layer(base       FOLDERS base)
 vox1_layer(platform   FOLDERS platform
                       MAY base)
-vox1_layer(content    FOLDERS content
+vox1_layer(content    FOLDERS content content/format
                       MAY platform base)
 vox1_layer(magazine   FOLDERS app menu reader effects picture
                       MAY content platform base)
@@ -64,8 +64,12 @@ vox1_layer(headless   FOLDERS frontend/headless
                       MAY core content platform base)
 vox1_layer(frontends  FOLDERS frontend
                       MAY presenters headless core content platform base)
-vox1_layer(tools      FOLDERS tools tools/contentc tools/picturegen tools/icongen
+vox1_layer(tools      FOLDERS tools tools/picturegen tools/icongen
                       HEADERS base/utf8.h platform/codepage.h content/layout.h content/picture_block.h)
+# The content compiler reads the issue with the format's reader, as the
+# program's --issue does, and emits it as C++.
+vox1_layer(compiler   FOLDERS tools/contentc
+                      MAY content platform base)
 vox1_layer(cli        FOLDERS cli
                       MAY frontends presenters headless core export magazine content platform base)
 vox1_headers_only(vox1-window)

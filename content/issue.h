@@ -60,6 +60,15 @@ struct CreditsNames {
     std::string_view scrollAnd;   // row 5, 5
 };
 
+// The credits' words before the names.
+struct CreditsLabels {
+    std::string_view passwordBy;   // "PASSWORD CHECKING by ", row 2
+    std::string_view disabledBy;   // " ( Disabled by ", row 2
+    std::string_view logoBy;   // row 3
+    std::string_view fadeBy;   // row 4
+    std::string_view scrollBy;   // row 5
+};
+
 // A prompt column that is not typed over (the blanks between its words).
 inline constexpr uint8_t kPromptNotRetyped = 0xFF;
 
@@ -102,11 +111,18 @@ struct Edition {
     std::string_view exportPage;   // before "n/m"
     std::string_view exportPicture;   // the picture's alternative text
     std::string_view exportTextFile;   // what issue.txt is, after the issue's name
+    std::string_view pageCountOf;   // between n and m of a page's place said in words
     // What a terminal too small for the screen shows instead: %s the size
     // it needs, then %s the size it has.
     std::string_view enlargeRequest;
     std::string_view exportNavTop;   // the name of the links above an exported article
     std::string_view exportNavBottom;   // ... and of those below it
+
+    // Where things are, read off the issue's files.
+    std::string_view prompt;   // the intro's prompt, 20 characters, the end of introTickerText
+    uint8_t pictureArticle;   // the article and page that offer the picture, from 1
+    uint8_t picturePage;
+    CreditsLabels creditsLabels;
 };
 
 // Every edition of the issue, its own (Polish) first.
@@ -129,12 +145,25 @@ const Page& ArticlePage(const Article& article, int n);
 // One 8x16 character bitmap, top row first, bit 7 the leftmost pixel.
 using Glyph = std::array<uint8_t, 16>;
 
-// The issue's own screen font, 256 glyphs in code order (glyph 255 blank).
+// The compiled issue's screen font, 256 glyphs in code order (glyph 255 blank).
 extern const std::array<Glyph, 256> ScreenFont;
 
-// The 18 national letters for the built-in font, in the order of
-// kNationalCodes (platform/codepage.h).
+// The compiled issue's 18 national letters for the built-in font, in the
+// order of kNationalCodes (platform/codepage.h).
 extern const std::array<Glyph, 18> NationalGlyphs;
+
+// The fonts every screen loads: the compiled ones, or those of an issue
+// read at start that has its own.
+const std::array<Glyph, 256>& IssueScreenFont();
+const std::array<Glyph, 18>& IssueNationalGlyphs();
+
+// ---- An issue read at start ---------------------------------------------------
+
+// Puts a loaded issue's editions (and fonts, where it has them) in place of
+// the compiled ones, before the first screen; they must outlive the run
+// (content/loaded_issue.h builds them). The edition chosen is its first.
+void UseIssue(std::span<const Edition> editions, const std::array<Glyph, 256>* screenFont,
+              const std::array<Glyph, 18>* nationalGlyphs);
 
 // ---- The picture ----------------------------------------------------------------
 

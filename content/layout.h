@@ -10,6 +10,7 @@
 // own labels (page label, key hint) are measured where they are known.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace layout {
@@ -93,6 +94,11 @@ inline constexpr int kTitleLongest = kBarWidth - 1;   // 54
 
 inline constexpr int EntryRow(int k) { return kFirstEntryRow + k - 1; }
 
+// The bar over the chosen entry: white on magenta. A title standing on any
+// coloured background is the chosen one.
+inline constexpr uint8_t kBarAttribute = 0x5F;
+inline constexpr uint8_t kBackgroundBits = 0x70;
+
 // The right box: the author after " by " on its first row, then the
 // summary, seven lines of exactly 18 characters, blanked first.
 inline constexpr int kAuthorColumn = 66;
@@ -103,5 +109,13 @@ inline constexpr int kSummaryColumn = 62;
 inline constexpr int kSummaryRow = 10;   // summary line i on row 9 + i
 inline constexpr int kSummaryLines = 7;
 inline constexpr int kSummaryWidth = 18;
+
+// ---- The intro ----------------------------------------------------------------------
+
+// The intro's ticker text: blanks, the small square, a blank, the
+// edition's prompt and a blank, so the prompt scrolls in after the square.
+inline constexpr int kIntroTickerLeadBlanks = 34;
+inline constexpr uint8_t kIntroTickerMark = 0xFE;   // ■
+inline constexpr int kPromptLength = 20;
 
 }   // namespace layout

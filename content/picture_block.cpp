@@ -22,6 +22,8 @@
 namespace {
 
 std::string overridePath;
+// An issue read at start brings its picture as a plain BMP file, with no seal.
+bool sealless = false;
 
 constexpr const char* kSelfExe = "/proc/self/exe";
 constexpr const char* kUnknownExecutable = "the program's own file (the system names it nowhere)";
@@ -136,6 +138,12 @@ std::string PictureSourcePath()
 
 void OverridePictureSource(std::string path) { overridePath = std::move(path); }
 
+void UseIssuePicture(std::string path)
+{
+    overridePath = std::move(path);
+    sealless = true;
+}
+
 std::string PictureSourceName()
 {
     if (!overridePath.empty()) return ShownValue(overridePath, kShownPathBytes);
@@ -189,6 +197,8 @@ PictureState ReadPictureBlock(const std::string& path, const std::string& name, 
     }
     fault = PictureBlockFault(name, size, block.data());
     if (!fault.empty()) return PictureState::Missing;
+    // An issue's own picture is a plain BMP file: no build sealed it.
+    if (sealless) return PictureState::Intact;
 
     std::array<uint8_t, kPictureSealBytes> seal{};
     if (size < kPictureBlockBytes + kPictureSealBytes

@@ -86,6 +86,10 @@ std::string ExecutablePath();
 std::string PictureSourcePath();
 // An empty path goes back to the executable.
 void OverridePictureSource(std::string path);
+// The picture of an issue read at start (vox1 --issue DIR): the BMP file at
+// `path`, exactly the block, checked when the issue was read; it carries no
+// seal, so ReadPictureBlock takes a sound header as an intact picture.
+void UseIssuePicture(std::string path);
 // The source's name for messages, escaped (base/shown.h): the
 // executable's real path, or the file that is opened instead.
 std::string PictureSourceName();

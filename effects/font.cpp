@@ -40,6 +40,6 @@ void LoadNationalGlyphs()
 {
     // The bitmaps come without their codes; the n-th goes to the n-th code.
     for (size_t n = 0; n < kNationalCodes.size(); ++n) {
-        LoadGlyphs(NationalGlyphs[n].data(), kNationalCodes[n], 1, sizeof(Glyph));
+        LoadGlyphs(IssueNationalGlyphs()[n].data(), kNationalCodes[n], 1, sizeof(Glyph));
     }
 }

@@ -1,76 +1,62 @@
-// content_fuzz.cpp - the content compiler's reader, checker and emitter on a
-// damaged issue: the issue's own sources, copied once into a scratch folder,
-// with one file replaced by the input. The first byte chooses the file
-// (0-14 the articles, 15 menu.txt, 16 intro.txt, 17 and 18 the fonts). The
-// compiler either emits the issue or names one fault; nothing else.
-#include <unistd.h>
-
+// content_fuzz.cpp - the format's reader and checker, and the compiler's
+// emitter, on a damaged issue held in memory: the small test fixture issue's files,
+// read once, with the input laid over them. The input is a little archive:
+// records split by NUL bytes, each "path\n" and the file's new bytes, so one
+// input may replace several files, add a translation folder or a stray
+// article, or put a file where a folder should be. The reader either gives
+// an issue that emits or names its faults; nothing else.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
+#include <string_view>
 
-#include "tools/contentc/contentc.h"
+#include "content/format/format.h"
+#include "tools/contentc/emit.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace issue_format;
 
-struct Scratch {
-    fs::path dir;
-    std::vector<fs::path> files;   // relative to dir
-    std::vector<std::string> originals;   // their contents
-};
-
-Scratch& TheScratch()
+const MemoryFiles& TheIssue()
 {
-    static Scratch scratch = [] {
-        Scratch s;
-        s.dir = fs::temp_directory_path() / ("vox1-content-fuzz-" + std::to_string(::getpid()));
-        fs::remove_all(s.dir);
-        fs::copy(VOX1_CONTENT_DIR, s.dir, fs::copy_options::recursive);
-        // The files the compiler reads: the articles in menu order, then the rest.
-        for (int k = 1; k <= 15; ++k)
-            s.files.push_back(fs::path("articles") / ((k < 10 ? "0" : "") + std::to_string(k) + ".txt"));
-        for (const char* name : {"menu.txt", "intro.txt", "fonts/screen.txt", "fonts/national.txt"}) s.files.push_back(name);
-        for (const fs::path& f : s.files) {
-            std::ifstream in(s.dir / f, std::ios::binary);
-            std::ostringstream text;
-            text << in.rdbuf();
-            s.originals.push_back(text.str());
+    static const MemoryFiles issue = [] {
+        MemoryFiles files("content");
+        const DiskFiles disk(VOX1_CONTENT_DIR);
+        // The files the format names, in both editions.
+        std::vector<std::string> paths = {"fonts/screen.txt", "fonts/national.txt"};
+        for (const std::string edition : {"", "en/"}) {
+            for (const char* name : {"menu.txt", "intro.txt", "labels.txt"}) paths.push_back(edition + name);
+            for (int k = 1; k <= 15; ++k)
+                paths.push_back(edition + "articles/" + (k < 10 ? "0" : "") + std::to_string(k) + ".txt");
         }
-        std::atexit([] { fs::remove_all(TheScratch().dir); });
-        return s;
+        for (const std::string& path : paths) files.Put(path, disk.Read(path).bytes);
+        return files;
     }();
-    return scratch;
-}
-
-void Put(const fs::path& path, const char* data, size_t size)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(data, static_cast<std::streamsize>(size));
+    return issue;
 }
 
 }   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size == 0) return 0;
-    Scratch& s = TheScratch();
-    const size_t which = data[0] % s.files.size();
-    const fs::path path = s.dir / s.files[which];
-    Put(path, reinterpret_cast<const char*>(data + 1), size - 1);
-    try {
-        const contentc::IssueSource issue = contentc::ReadIssue(s.dir.string());
-        contentc::CheckIssue(issue);
-        if (contentc::EmitIssue(issue, "fuzz").empty()) std::abort();
-    } catch (const contentc::ContentError& e) {
-        if (std::string(e.what()).empty()) std::abort();
+    MemoryFiles files = TheIssue();
+    std::string_view input(reinterpret_cast<const char*>(data), size);
+    while (!input.empty()) {
+        const size_t end = input.find('\0');
+        const std::string_view record = input.substr(0, end);
+        input = end == std::string_view::npos ? std::string_view() : input.substr(end + 1);
+        const size_t newline = record.find('\n');
+        if (newline == std::string_view::npos || newline > 64) continue;
+        files.Put(std::string(record.substr(0, newline)), std::string(record.substr(newline + 1)));
     }
-    Put(path, s.originals[which].data(), s.originals[which].size());
+    Problems problems;
+    const IssueSource issue = LoadIssue(files, problems);
+    if (problems.empty()) {
+        if (EmitIssue(issue, "fuzz").empty()) std::abort();
+    } else {
+        for (const Problem& p : problems)
+            if (p.message.empty() || ProblemLine(p).find('\n') != std::string::npos) std::abort();
+    }
     return 0;
 }

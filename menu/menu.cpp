@@ -1,4 +1,4 @@
-// menu.cpp - the table of contents: 15 entries, the highlight bar, the
+// menu.cpp - the table of contents: an entry an article (up to 15), the highlight bar, the
 // author cell and the summary box, and the key loop with the ticker.
 #include "menu/menu.h"
 
@@ -44,9 +44,10 @@ void PutAt(int column, int row, uint8_t character)
     PutChar(character);
 }
 
-// Entry k's previous and next neighbours; entries 15 and 1 are next to each other.
-int Previous(int k) { return k == 1 ? kMenuEntries : k - 1; }
-int Next(int k) { return k == kMenuEntries ? 1 : k + 1; }
+// Entry k's previous and next neighbours; the last entry and 1 are next to
+// each other. An issue has up to 15 articles, one entry each.
+int Previous(int k) { return k == 1 ? ArticleCount() : k - 1; }
+int Next(int k) { return k == ArticleCount() ? 1 : k + 1; }
 
 // A title as the bar and its neighbours show it: filled out with blanks to
 // the bar's width.
@@ -108,7 +109,7 @@ void DrawWelcomeLine()
 void DrawEntryLines()
 {
     SetAttribute(0x0F);
-    for (int k = 1; k <= kMenuEntries; ++k) {
+    for (int k = 1; k <= ArticleCount(); ++k) {
         MoveCursor(kEntryColumn, EntryRow(k));
         PutText(CatalogueArticle(k).title);
     }
@@ -137,7 +138,7 @@ void DrawAuthorAndSummary(int k)
 
 void DrawBar(int k)
 {
-    SetAttribute(0x5F);
+    SetAttribute(layout::kBarAttribute);
     MoveCursor(kEntryColumn, EntryRow(k));
     PutText(BarText(k));
 }

@@ -66,13 +66,7 @@ std::string Spoken(std::string_view bytes)
     return words;
 }
 
-std::string PagePromptBytes()
-{
-    // The intro's ticker text ends in the prompt, after the square that leads it in.
-    const std::string_view text = CurrentEdition().introTickerText;
-    const size_t square = text.find('\xFE');
-    return std::string(Trimmed(square == std::string_view::npos ? text : text.substr(square + 1)));
-}
+std::string PagePromptBytes() { return std::string(Trimmed(CurrentEdition().prompt)); }
 
 ReadingPlace PageShown(const std::vector<std::string>& rows)
 {
@@ -113,7 +107,7 @@ ReadingPlace MenuShown(const std::vector<std::string>& rows)
         for (int row = 0; row < kTextRows; ++row) {
             const size_t at = rows[static_cast<size_t>(row)].find(title);
             if (at == std::string::npos) continue;
-            if ((CellAt(static_cast<int>(at), row).attribute & 0x70) != 0) return {ReadingPlace::Menu, k, 0, 0};
+            if ((CellAt(static_cast<int>(at), row).attribute & layout::kBackgroundBits) != 0) return {ReadingPlace::Menu, k, 0, 0};
         }
     }
     return {ReadingPlace::Menu, 0, 0, 0};
@@ -123,7 +117,7 @@ ReadingPlace MenuShown(const std::vector<std::string>& rows)
 
 ReadingPlace ReadPlace()
 {
-    if (ShowsGraphics()) return {ReadingPlace::Picture, 13, 0, 0};
+    if (ShowsGraphics()) return {ReadingPlace::Picture, CurrentEdition().pictureArticle, 0, 0};
     std::vector<std::string> rows;
     rows.reserve(kTextRows);
     for (int row = 0; row < kTextRows; ++row) rows.push_back(RowBytes(row));
@@ -180,8 +174,7 @@ namespace {
 // "n of m" in the edition's words.
 std::string OutOf(int n, int m)
 {
-    const bool polish = CurrentEdition().code == "pl";
-    return std::to_string(n) + (polish ? " z " : " of ") + std::to_string(m);
+    return std::to_string(n) + std::string(CurrentEdition().pageCountOf) + std::to_string(m);
 }
 
 std::string Capitalised(std::string words)

@@ -191,7 +191,7 @@ TEST_F(Cli, HelpManualAndReadmeListTheSameExitStatuses)
         std::set<std::string> found;
         if (text.find("128+") != std::string::npos) found.insert("128+n");
         for (const std::string& n :
-             {std::string("0"), std::string("2"), std::string("3"), std::string("5"), std::string("66"), std::string("74"),
+             {std::string("0"), std::string("2"), std::string("3"), std::string("5"), std::string("65"), std::string("66"), std::string("74"),
               std::string("100"), std::string("101"), std::string("124"), std::string("255")}) {
             std::istringstream words(text);
             for (std::string word; words >> word;) {

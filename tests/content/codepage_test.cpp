@@ -1,7 +1,7 @@
 // The compiler's encoding table, checked whole: every byte round-trips, the
 // upper half agrees with Debian's konwert (mazovia-UTF8), and the letters
 // that Mazovia gave up for the Polish ones have no code.
-#include "contentc.h"
+#include "content/format/format.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 
 namespace {
 
-using contentc::ByteForCodePoint;
-using contentc::CodePointForByte;
+using issue_format::ByteForCodePoint;
+using issue_format::CodePointForByte;
 
 TEST(Codepage, EveryByteRoundTrips)
 {
@@ -27,8 +27,8 @@ TEST(Codepage, EveryByteRoundTrips)
 TEST(Codepage, PolishLettersSitAtTheirMazoviaCodes)
 {
     const char32_t letters[] = U"ĄąćĆĘęŁłńŃóÓŚśŻżŹź";
-    for (size_t i = 0; i < contentc::kNationalCodes.size(); ++i)
-        EXPECT_EQ(ByteForCodePoint(letters[i]), contentc::kNationalCodes[i]) << "letter " << i;
+    for (size_t i = 0; i < issue_format::kNationalCodes.size(); ++i)
+        EXPECT_EQ(ByteForCodePoint(letters[i]), issue_format::kNationalCodes[i]) << "letter " << i;
 }
 
 TEST(Codepage, LettersMazoviaReplacedAndControlsHaveNoCode)

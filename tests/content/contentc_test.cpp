@@ -142,7 +142,7 @@ const Fault kFaults[] = {
     {"NoPicturePage", "articles/13.txt", Edit::Replace, "picture: yes", "picture: no", 0, "no page has 'picture: yes'",
      "articles"},
     // The article files.
-    {"MissingArticle", "articles/15.txt", Edit::Remove, "", "", 0, "missing: an issue has 15 articles"},
+    {"MissingArticle", "articles/07.txt", Edit::Remove, "", "", 0, "missing: an issue has 1 to 15 articles"},
     {"SixteenthArticle", "articles/16.txt", Edit::Append, "", "title: | Nadmiar|\n", 0, "not an article file"},
     // The menu.
     {"HeaderOf28", "menu.txt", Edit::Replace, "numer 1     |", "numer 1    |", -1, "the header is 28 characters; it must be 29"},
@@ -179,7 +179,7 @@ const Fault kFaults[] = {
     {"EnglishTitleWithoutBlank", "en/articles/01.txt", Edit::Replace, "| Od redakcji|", "|Od redakcji|", -1,
      "the title must begin with a blank"},
     {"EnglishTickerOver255", "en/menu.txt", Edit::Replace, "Tekst 254. ", "Tekst 254. --", 5, "ticker text 2 is 256 characters"},
-    {"EnglishMissingArticle", "en/articles/07.txt", Edit::Remove, "", "", 0, "missing: an issue has 15 articles"},
+    {"EnglishMissingArticle", "en/articles/07.txt", Edit::Remove, "", "", 0, "missing: an issue has 1 to 15 articles"},
     {"EnglishPromptOf21", "en/intro.txt", Edit::Replace, "|Enter zine password:|", "|Enter zine password::|", -1,
      "the prompt is 21 characters"},
     {"EnglishSavedMessageOf34", "en/labels.txt", Edit::Replace, "\"TD.BMP\"|", "\"TD.BMP\" |", -1,
@@ -232,6 +232,14 @@ TEST_P(BrokenIssue, StopsAtTheFileAndLineWithTheReason)
     Result run = Contentc(issue, output);
     std::string named = (issue / (f.named ? f.named : f.file)).string();
     std::string where = line > 0 ? named + ":" + std::to_string(line) + ": " : named + ": ";
+
+    // A fault within a line also names its column: "file:line:column: ".
+    if (line > 0 && run.stderrText.rfind(where, 0) != 0) {
+        const size_t digits = run.stderrText.find_first_not_of("0123456789", where.size() - 1);
+        if (run.stderrText.rfind(named + ":" + std::to_string(line) + ":", 0) == 0 && digits > where.size() - 1
+            && run.stderrText.compare(digits, 2, ": ") == 0)
+            where = run.stderrText.substr(0, digits + 2);
+    }
 
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.stderrText.rfind(where, 0), 0u) << run.stderrText << "expected it to begin with " << where;

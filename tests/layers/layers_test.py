@@ -38,8 +38,8 @@ CASES = [
      "vox1-window (frontend/window/CMakeLists.txt) links vox1_frontend_core, "
      "but it may link no library of the program"),
     ("an executable in tools/ including more than the header-only tables",
-     {"tools/contentc/main.cpp": '#include "platform/console.h"'},
-     'tools/contentc/main.cpp: #include "platform/console.h": platform/ is platform, '
+     {"tools/picturegen/main.cpp": '#include "platform/console.h"'},
+     'tools/picturegen/main.cpp: #include "platform/console.h": platform/ is platform, '
      "and tools may include only "),
     ("the #  include spelling",
      {"frontend/terminal/terminal.cpp": '#  include "menu/menu.h"'},

@@ -2,13 +2,13 @@
 // defines everything content/issue.h declares. Texts become string literals
 // of known length; every byte outside printable ASCII is a three-digit octal
 // escape, which, unlike \x, cannot swallow a following digit.
-#include "contentc.h"
+#include "tools/contentc/emit.h"
 
 #include <cstdio>
 #include <sstream>
 #include <string>
 
-namespace contentc {
+namespace issue_format {
 namespace {
 
 std::string Literal(const std::string& bytes)
@@ -132,6 +132,10 @@ void EmitEdition(std::ostringstream& o, const EditionSource& edition, size_t e)
     o << "     " << Literal(in.outroBanner->bytes) << ",\n";
 
     for (const std::optional<Text>& label : edition.labels.texts) o << "     " << Literal(label->bytes) << ",\n";
+    const PicturePlace picture = PictureOf(edition);
+    o << "     " << Literal(in.prompt->bytes) << ", " << picture.article << ", " << picture.page << ",\n     {\n";
+    for (const std::optional<Text>& label : in.creditLabels) o << "         " << Literal(label->bytes) << ",\n";
+    o << "     },\n";
     o << "    },\n";
 }
 
@@ -150,16 +154,37 @@ std::string EmitIssue(const IssueSource& issue, const std::string& nameSpace)
 
     o << "const Edition kEditions[] = {\n";
     for (size_t e = 0; e < issue.editions.size(); ++e) EmitEdition(o, issue.editions[e], e + 1);
-    o << "};\n\n";
+    o << "};\n\n}  // namespace\n\n";
 
-    // The one choice of the run, made before the first screen; the issue's
-    // own edition until then.
-    o << "const Edition* current = &kEditions[0];\n\n}  // namespace\n\n";
+    // The fonts.
+    o << "const std::array<Glyph, 256> ScreenFont = {\n";
+    for (const GlyphSource& g : issue.screenFont.glyphs) o << "    " << GlyphInit(g.rows) << ",\n";
+    o << "};\n\nconst std::array<Glyph, 18> NationalGlyphs = {\n";
+    for (const GlyphSource& g : issue.nationalGlyphs.glyphs) o << "    " << GlyphInit(g.rows) << ",\n";
+    o << "};\n";
 
-    o << "std::span<const Edition> Editions() { return kEditions; }\n"
+    // The one choice of the run, made before the first screen: an issue
+    // read at start, the edition; the compiled issue's own until then.
+    o << "\nnamespace {\n\n"
+         "std::span<const Edition> editions = kEditions;\n"
+         "const Edition* current = &kEditions[0];\n"
+         "const std::array<Glyph, 256>* screenFont = &ScreenFont;\n"
+         "const std::array<Glyph, 18>* nationalGlyphs = &NationalGlyphs;\n\n}  // namespace\n\n";
+
+    o << "void UseIssue(std::span<const Edition> loaded, const std::array<Glyph, 256>* font,\n"
+         "              const std::array<Glyph, 18>* national) {\n"
+         "    editions = loaded;\n"
+         "    current = &editions[0];\n"
+         "    if (font) screenFont = font;\n"
+         "    if (national) nationalGlyphs = national;\n"
+         "}\n"
+         "const std::array<Glyph, 256>& IssueScreenFont() { return *screenFont; }\n"
+         "const std::array<Glyph, 18>& IssueNationalGlyphs() { return *nationalGlyphs; }\n\n";
+
+    o << "std::span<const Edition> Editions() { return editions; }\n"
          "const Edition& CurrentEdition() { return *current; }\n"
          "bool ChooseEdition(std::string_view code) {\n"
-         "    for (const Edition& edition : kEditions) {\n"
+         "    for (const Edition& edition : editions) {\n"
          "        if (edition.code == code) {\n"
          "            current = &edition;\n"
          "            return true;\n"
@@ -174,15 +199,9 @@ std::string EmitIssue(const IssueSource& issue, const std::string& nameSpace)
          "    return article.pages[static_cast<size_t>(n - 1)];\n"
          "}\n\n";
 
-    // The fonts.
-    o << "const std::array<Glyph, 256> ScreenFont = {\n";
-    for (const GlyphSource& g : issue.screenFont.glyphs) o << "    " << GlyphInit(g.rows) << ",\n";
-    o << "};\n\nconst std::array<Glyph, 18> NationalGlyphs = {\n";
-    for (const GlyphSource& g : issue.nationalGlyphs.glyphs) o << "    " << GlyphInit(g.rows) << ",\n";
-    o << "};\n";
 
     if (!nameSpace.empty()) o << "\n}  // namespace " << nameSpace << "\n";
     return o.str();
 }
 
-}   // namespace contentc
+}   // namespace issue_format

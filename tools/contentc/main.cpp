@@ -24,8 +24,9 @@
 // RESULT
 //
 //   0  the issue is well formed (and OUTPUT was written)
-//   1  the issue breaks a rule; one line on stderr, "file:line: what is wrong",
-//      for the first fault found in reading order. Nothing is written.
+//   1  the issue breaks a rule; one line on stderr for each fault,
+//      "file:line:column: what is wrong", in reading order (the first 20,
+//      then how many more). Nothing is written.
 //   2  wrong arguments, or OUTPUT could not be written
 //
 // The output is written to OUTPUT.tmp and renamed, so a build that fails
@@ -33,16 +34,17 @@
 //
 // PIECES
 //
-//   codepage.cpp  Unicode <-> the magazine's single-byte encoding
-//   parse.cpp     the source syntax, UTF-8 and {..} markers -> IssueSource
-//   check.cpp     the shapes of every issue (lengths, rows, columns, counts)
-//   emit.cpp      IssueSource -> C++
-#include "contentc.h"
+//   content/format  the one reader of the format (also the program's
+//                   --issue): the source syntax into IssueSource, and the
+//                   shapes of every issue checked on it
+//   emit.cpp        IssueSource -> C++
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+
+#include "tools/contentc/emit.h"
 
 int main(int argc, char** argv)
 {
@@ -65,20 +67,18 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    std::string code;
-    try {
-        contentc::IssueSource issue = contentc::ReadIssue(contentDir);
-        contentc::CheckIssue(issue);
-        code = contentc::EmitIssue(issue, nameSpace);
-    } catch (const contentc::ContentError& e) {
-        std::cerr << e.file;
-        if (e.line > 0) std::cerr << ':' << e.line;
-        std::cerr << ": " << e.what() << '\n';
-        return 1;
-    } catch (const std::exception& e) {   // a folder that cannot be listed, and the like
-        std::cerr << contentDir << ": " << e.what() << '\n';
+    using namespace issue_format;
+    Problems problems;
+    const IssueSource issue = LoadIssue(DiskFiles(contentDir), problems);
+    // The build carries its own fonts: the program's fall back on them.
+    if (problems.empty() && !issue.hasFonts)
+        problems.push_back({contentDir + "/fonts", 0, 0, "no such folder: the compiled issue carries its fonts"});
+    if (!problems.empty()) {
+        for (size_t i = 0; i < problems.size() && i < kProblemsListed; ++i) std::cerr << ProblemLine(problems[i]) << '\n';
+        if (problems.size() > kProblemsListed) std::cerr << "and " << problems.size() - kProblemsListed << " more\n";
         return 1;
     }
+    const std::string code = EmitIssue(issue, nameSpace);
     if (output.empty()) return 0;
 
     std::string temp = output + ".tmp";

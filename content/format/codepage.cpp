@@ -1,11 +1,11 @@
-// codepage.cpp - the magazine's single-byte encoding for the compiler: the
+// codepage.cpp - the magazine's single-byte encoding for the reader: the
 // program's own table (platform/codepage.h) and the look-alikes an editor
 // may type instead of its letters.
-#include "contentc.h"
-
+#include "content/format/format.h"
+#include "content/layout.h"
 #include "platform/codepage.h"
 
-namespace contentc {
+namespace issue_format {
 namespace {
 
 // Look-alikes an editor's keyboard or font often gives instead of the
@@ -36,10 +36,10 @@ char32_t CodePointForByte(uint8_t b) { return kCodePage[b]; }
 
 std::string IntroTickerText(const std::string& prompt)
 {
-    std::string text(34, ' ');
-    text += '\xFE';
+    std::string text(static_cast<size_t>(layout::kIntroTickerLeadBlanks), ' ');
+    text += static_cast<char>(layout::kIntroTickerMark);
     text += ' ' + prompt + ' ';
     return text;
 }
 
-}   // namespace contentc
+}   // namespace issue_format
