@@ -132,6 +132,14 @@ export-text-file: |text edition|
 
 # Between n and m when a screen reader says where a page is: "3 of 5".
 page-count-of: | of |
+
+# In the terminal, in place of the screen while the terminal is smaller than
+# it: %s the size it needs, then %s the size it has.
+enlarge: |Please enlarge the terminal to at least %s (it is %s now).|
+
+# The names of the links above and below an exported article.
+export-nav-top: |navigation above the article|
+export-nav-bottom: |navigation below the article|
 )vox1"},
     {"articles/01.txt", R"vox1(# articles/01.txt - an article: what the menu shows of it, then its pages.
 # Articles are 01.txt, 02.txt, ... in menu order, 1 to 15 of them.
