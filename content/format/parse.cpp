@@ -592,9 +592,8 @@ std::string Joined(const std::string& folder, const std::string& name) { return 
 
 std::string ArticleName(int k)
 {
-    char name[8];
-    std::snprintf(name, sizeof name, "%02d.txt", k);
-    return name;
+    const std::string number = std::to_string(k);
+    return (number.size() < 2 ? "0" + number : number) + ".txt";
 }
 
 // The edition in `folder` ("" for the issue's own, "en" for a translation).
