@@ -16,12 +16,16 @@
 #include <iosfwd>
 #include <string>
 
+#include "cli/front_ends.h"
 #include "frontend/headless/headless.h"
 #include "frontend/terminal/terminal.h"
 #include "frontend/window/window.h"
 
 struct CommandLine {
-    enum Action { Stop, Either, Window, Terminal, Headless, Export, Check } action = Stop;
+    enum Action { Stop, Run, Export, Check } action = Stop;
+    // Run: the front end named (front_ends.h); null when none was, and
+    // main() takes the first that can start here.
+    const FrontEnd* frontEnd = nullptr;
     // Stop: the exit status; with `printed` the help or the version went to
     // the stream given, else `error` says what is wrong (one line, without
     // the program's name) and the status is kExitUsage.
@@ -32,6 +36,9 @@ struct CommandLine {
     TerminalOptions terminal;
     HeadlessOptions headless;
     std::string exportDir;
+
+    // Whether the front end named is the one of `flag` ("--headless").
+    bool Runs(const char* flag) const { return frontEnd != nullptr && frontEnd == FrontEndNamed(flag); }
 };
 
 // Reads the options and chooses the edition they ask for; --help and

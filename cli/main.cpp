@@ -1,5 +1,6 @@
 // main.cpp - the vox1 program: reads the command line and starts what it
-// asks for (see command_line.h). Bad options: one line on standard error
+// asks for (see command_line.h): the magazine on a front end of the table
+// in front_ends.h, or the export. Bad options: one line on standard error
 // and exit code 2.
 #include <cerrno>
 #include <cstdio>
@@ -10,9 +11,21 @@
 #include "app/program.h"
 #include "base/exit_status.h"
 #include "cli/command_line.h"
+#include "cli/front_ends.h"
 #include "export/export.h"
 
 namespace {
+
+// The magazine on the front end named, or on the first that can start here.
+int RunMagazineOn(const CommandLine& line)
+{
+    if (line.frontEnd != nullptr) return line.frontEnd->run(line, RunMagazine);
+    for (const FrontEnd& row : FrontEnds()) {
+        if (row.available != nullptr && row.available()) return row.run(line, RunMagazine);
+    }
+    std::cerr << "vox1: no front end can start here (see vox1 --help)\n";
+    return kExitUsage;
+}
 
 int Main(int argc, char** argv)
 {
@@ -42,14 +55,7 @@ int Main(int argc, char** argv)
         (result.exitCode == 0 ? std::cout : std::cerr) << "vox1: " << result.message << '\n';
         return result.exitCode;
     }
-    case CommandLine::Headless: return RunHeadlessProgram(line.headless, RunMagazine);
-    case CommandLine::Either:
-        // A display that does not answer (a DISPLAY left from a session
-        // that is gone) is no display.
-        if (WindowAvailable() && DisplayAnswers()) return RunInWindow(RunMagazine, line.window);
-        return RunInTerminal(RunMagazine, line.terminal);
-    case CommandLine::Window: return RunInWindow(RunMagazine, line.window);
-    case CommandLine::Terminal: return RunInTerminal(RunMagazine, line.terminal);
+    case CommandLine::Run: return RunMagazineOn(line);
     }
     return kExitUsage;
 }
