@@ -166,6 +166,28 @@ namespace {
 // byteAt(i), through the window and plane selection in force. The registers
 // are read once for the whole run, and the part of the run outside the
 // window is dropped, as each of its bytes would be.
+// Notes a write to the bytes of planes 0 and 1 at offsets [first, first +
+// count), wrapping at 64K: the words they belong to, stamped with the
+// change count. Chain-4 stores land four bytes apart, below the offset.
+void StampCells(uint32_t first, uint64_t count)
+{
+    const uint64_t stamp = vga.changes;
+    if (count >= 0x10000) {
+        vga.cellWrites.fill(stamp);
+        return;
+    }
+    const uint32_t last = (first + static_cast<uint32_t>(count) - 1) & 0xFFFF;
+    const auto fill = [stamp](uint32_t from, uint32_t to) {   // byte offsets, inclusive
+        std::fill(vga.cellWrites.begin() + (from >> 1), vga.cellWrites.begin() + (to >> 1) + 1, stamp);
+    };
+    if (last >= first) {
+        fill(first, last);
+    } else {
+        fill(first, 0xFFFF);
+        fill(0, last);
+    }
+}
+
 template <typename ByteAt> void StoreRun(uint32_t linear, size_t count, ByteAt byteAt)
 {
     const Window w = MappedWindow();
@@ -177,6 +199,10 @@ template <typename ByteAt> void StoreRun(uint32_t linear, size_t count, ByteAt b
     const uint8_t mask = vga.seq[2];
     const uint32_t base = w.base;
     const size_t from = static_cast<size_t>(first - linear), to = static_cast<size_t>(end - linear);
+    if ((mask & 0x03) != 0) {
+        const uint32_t at = (static_cast<uint32_t>(first) - base) & 0xFFFF;
+        StampCells(Chain4() ? at & ~3u : at, end - first + (Chain4() ? 3 : 0));
+    }
     auto& planes = vga.planes;
     if (Chain4()) {
         for (size_t i = from; i < to; ++i) {
@@ -291,6 +317,7 @@ void VramWriteCells(uint32_t linear, const uint8_t* characters, size_t cells, ui
     if (linear >= w.base && (linear & 1) == 0 && !Chain4() && OddEven() && (vga.seq[2] & 0x0F) == 0x03
         && uint64_t{offset} + uint64_t{cells} * 2 <= std::min<uint32_t>(w.size, 0x10000)) {
         vga.changes += cells * 2;
+        StampCells(offset & 0xFFFF, uint64_t{cells} * 2);
         StoreEvenBytes(vga.planes[0].data() + offset, characters, cells);
         FillEvenBytes(vga.planes[1].data() + offset, attribute, cells);
         return;

@@ -66,6 +66,11 @@ struct Adapter {
     // Bumped by every write that can change what is shown; front ends skip
     // presenting a frame when it has not moved.
     uint64_t changes = 0;
+
+    // For each of the 32K character and attribute words of planes 0 and 1,
+    // the change count of the last write that reached it: how a front end
+    // finds the cells a step wrote without looking at the others.
+    std::array<uint64_t, 0x8000> cellWrites{};
 };
 
 // The one adapter of this PC.

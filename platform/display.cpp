@@ -36,6 +36,19 @@ uint8_t TextColourToDac(uint8_t colour)
 bool BlinkEnabled() { return (vga.attr[0x10] & 0x08) != 0; }
 bool LineGraphicsEnabled() { return (vga.attr[0x10] & 0x04) != 0; }
 uint64_t AdapterChanges() { return vga.changes; }
+int TextStartAddress() { return StartAddress(); }
+
+bool TextCellsWrittenSince(uint64_t since, std::array<bool, kTextColumns * kTextRows>& written)
+{
+    const int start = StartAddress();
+    bool any = false;
+    for (int i = 0; i < kTextColumns * kTextRows; ++i) {
+        const bool w = vga.cellWrites[static_cast<size_t>((start + i) & 0x7FFF)] > since;
+        written[static_cast<size_t>(i)] = w;
+        any = any || w;
+    }
+    return any;
+}
 const std::array<uint8_t, 768>& DacRegisters() { return vga.dac; }
 
 uint8_t PixelAt(int x, int y)

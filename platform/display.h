@@ -61,6 +61,13 @@ std::array<uint32_t, 256> DacPalette();   // every DAC entry as 0x00RRGGBB, for 
 // last frame was taken at the same count has nothing new to show.
 uint64_t AdapterChanges();
 
+// Marks in `written` (row by row) the text cells on screen whose character or
+// attribute was written after the change count was `since`, through the
+// CRTC start address as it is now; gives whether any was. Front ends that
+// keep the looks of the cells ask it each frame and look at those alone.
+bool TextCellsWrittenSince(uint64_t since, std::array<bool, kTextColumns * kTextRows>& written);
+int TextStartAddress();   // the CRTC start address: a change moves every cell
+
 // What every text cell of one frame shares: the 16 text colours through the
 // attribute palette and the DAC, the blink and line-graphics modes, the
 // blink phase and the cursor.

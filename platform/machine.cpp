@@ -12,7 +12,13 @@
 
 void PowerOn()
 {
+    // The adapter's change count goes on from where it was, and every cell
+    // counts as written, so a front end that kept looks of the last run's
+    // screen looks at all of them again.
+    const uint64_t changes = vga.changes;
     vga = Adapter{};
+    vga.changes = changes + 1;
+    vga.cellWrites.fill(vga.changes);
     std::memset(biosDataArea, 0, sizeof biosDataArea);
     ResetKeyboard();
     ResetSpeaker();

@@ -87,35 +87,92 @@ const std::vector<PixelRect>& ScreenRenderer::Render(int64_t frame)
 void ScreenRenderer::RenderText(int64_t frame)
 {
     const bool whole = Resize(image_, kTextWidth, kTextHeight) || !drawn_ || graphics_;
-    const TextLook screen = TextLookAt(frame);
-    blinks_ = screen.cursor.visible;
+    if (whole) looks_.Forget();
+    looks_.Update(frame);
+    blinks_ = looks_.Screen().cursor.visible || looks_.CellsBlink();
 
     // A glyph rewritten in plane 2 redraws the cells that show it; fonts
     // are often loaded again unchanged, which must cost nothing.
     std::array<bool, 256> glyphChanged{};
+    bool anyGlyph = false;
     for (int code = 0; code < 256; ++code) {
         const uint8_t* rows = GlyphRows(static_cast<uint8_t>(code));
         uint8_t* kept = &font_[static_cast<size_t>(code * kCellHeight)];
         if (std::memcmp(rows, kept, kCellHeight) != 0) {
             std::memcpy(kept, rows, kCellHeight);
             glyphChanged[static_cast<size_t>(code)] = true;
+            anyGlyph = true;
         }
     }
 
     for (int row = 0; row < kTextRows; ++row) {
+        if (!whole && !anyGlyph && !looks_.RowChanged(row)) continue;
         int first = kTextColumns, last = -1;
         for (int column = 0; column < kTextColumns; ++column) {
-            const CellLook look = LookOfCell(screen, column, row);
-            blinks_ = blinks_ || look.blinks;
-            CellLook& kept = cells_[static_cast<size_t>(row * kTextColumns + column)];
-            if (!whole && look == kept && !glyphChanged[look.character]) continue;
-            kept = look;
+            const CellLook& look = looks_.At(column, row);
+            if (!whole && looks_.ChangeAt(column, row) != TextLooks::kPixels && !glyphChanged[look.character]) continue;
             DrawCell(image_, column, row, look);
             first = std::min(first, column);
             last = column;
         }
         if (last >= 0) AddBand(row * kCellHeight, kCellHeight, first * kCellWidth, (last - first + 1) * kCellWidth);
     }
+}
+
+void TextLooks::Look(size_t index, bool all)
+{
+    const int column = static_cast<int>(index % kTextColumns), row = static_cast<int>(index / kTextColumns);
+    const CellLook look = LookOfCell(screen_, column, row);
+    CellLook& kept = looks_[index];
+    uint8_t change = kSame;
+    if (all || !(look == kept)) {
+        change = kPixels;
+    } else if (look.blinks != kept.blinks) {
+        change = kBlinkOnly;
+    }
+    if (change == kSame) return;
+    blinkingCells_ += (look.blinks ? 1 : 0) - (valid_ && kept.blinks ? 1 : 0);
+    kept = look;
+    changes_[index] = change;
+    rowChanged_[static_cast<size_t>(row)] = true;
+}
+
+bool TextLooks::Update(int64_t frame)
+{
+    const TextLook now = TextLookAt(frame);
+    const uint64_t changes = AdapterChanges();
+    const int start = TextStartAddress();
+    const auto sameCursor = [](const CursorView& a, const CursorView& b) {
+        return a.visible == b.visible && a.column == b.column && a.row == b.row && a.firstLine == b.firstLine
+            && a.lastLine == b.lastLine;
+    };
+    const bool all = !valid_ || start != start_ || now.colours != screen_.colours || now.blinkEnabled != screen_.blinkEnabled
+        || now.lineGraphics != screen_.lineGraphics;
+    changes_.fill(kSame);
+    rowChanged_.fill(false);
+    const TextLook before = screen_;
+    screen_ = now;
+    if (all) {
+        if (!valid_) blinkingCells_ = 0;
+        for (size_t i = 0; i < looks_.size(); ++i) Look(i, !valid_);
+    } else {
+        TextCellsWrittenSince(seen_, candidates_);
+        if (now.blinkOn != before.blinkOn) {
+            for (size_t i = 0; i < looks_.size(); ++i) candidates_[i] = candidates_[i] || looks_[i].blinks;
+        }
+        if (now.blinkOn != before.blinkOn || !sameCursor(now.cursor, before.cursor)) {
+            for (const CursorView* cursor : {&before.cursor, &now.cursor}) {
+                if (cursor->visible) candidates_[Index(cursor->column, cursor->row)] = true;
+            }
+        }
+        for (size_t i = 0; i < looks_.size(); ++i) {
+            if (candidates_[i]) Look(i, false);
+        }
+    }
+    valid_ = true;
+    seen_ = changes;
+    start_ = start;
+    return std::any_of(rowChanged_.begin(), rowChanged_.end(), [](bool changed) { return changed; });
 }
 
 void ScreenRenderer::RenderGraphics()

@@ -8,7 +8,9 @@
 // RenderScreen draws the whole picture afresh (screenshots, tests). The
 // window keeps a ScreenRenderer instead, which remembers how it drew every
 // cell and redraws only the cells whose look changed, reporting where, so
-// that only those pixels travel on to the display.
+// that only those pixels travel on to the display. Both it and the
+// terminal keep the cells' looks in a TextLooks, which works out again only
+// the looks that can have changed.
 #pragma once
 
 #include <array>
@@ -32,6 +34,46 @@ struct PixelRect {
 // `frame` is the number of 70 Hz frames since power-on, for blinking
 // (display.h's BlinkOn).
 void RenderScreen(Image& image, int64_t frame);
+
+// The looks of the 80x25 text cells (display.h's LookOfCell), kept from
+// frame to frame. Each Update looks again only at the cells that can have
+// changed: those the program wrote since (the adapter notes them), the
+// blinking ones when the blink phase moves, where the cursor was and is
+// when it moves or blinks; and at every cell when the colours, the blink
+// or line-graphics mode or the start address changed, or after Forget.
+// The window's renderer and the terminal's frames call it once a frame.
+class TextLooks {
+public:
+    // How a cell's look changed in the last Update.
+    enum Change : uint8_t { kSame = 0, kBlinkOnly = 1, kPixels = 2 };
+
+    // Brings the looks up to date with the adapter in 70 Hz frame `frame`;
+    // gives whether any changed.
+    bool Update(int64_t frame);
+    // The next Update looks at every cell and reports every one as changed.
+    void Forget() { valid_ = false; }
+
+    const TextLook& Screen() const { return screen_; }
+    const CellLook& At(int column, int row) const { return looks_[Index(column, row)]; }
+    Change ChangeAt(int column, int row) const { return static_cast<Change>(changes_[Index(column, row)]); }
+    bool RowChanged(int row) const { return rowChanged_[static_cast<size_t>(row)]; }
+    // Whether some cell blinks (the cursor aside).
+    bool CellsBlink() const { return blinkingCells_ > 0; }
+
+private:
+    static size_t Index(int column, int row) { return static_cast<size_t>(row * kTextColumns + column); }
+    void Look(size_t index, bool all);
+
+    TextLook screen_;
+    std::array<CellLook, kTextColumns * kTextRows> looks_{};
+    std::array<uint8_t, kTextColumns * kTextRows> changes_{};
+    std::array<bool, kTextColumns * kTextRows> candidates_{};
+    std::array<bool, kTextRows> rowChanged_{};
+    uint64_t seen_ = 0;   // the adapter's change count at the last Update
+    int start_ = 0;
+    int blinkingCells_ = 0;
+    bool valid_ = false;
+};
 
 class ScreenRenderer {
 public:
@@ -58,7 +100,7 @@ private:
     bool drawn_ = false;
     bool graphics_ = false;
     bool blinks_ = false;
-    std::array<CellLook, kTextColumns * kTextRows> cells_{};
+    TextLooks looks_;
     std::array<uint8_t, 256 * 16> font_{};   // the glyph rows the cells were drawn with
     std::vector<PixelRect> changed_;
 };

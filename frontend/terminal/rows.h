@@ -9,6 +9,7 @@
 // ticker) nor row 25 (a page's status line) unless the cursor sits on row 1.
 #pragma once
 
+#include "frontend/core/render.h"
 #include "platform/display.h"
 
 // The fewest rows in which the text screen is shown whole but for one.
@@ -22,3 +23,5 @@ bool TextRowIsBlank(const TextLook& screen, int row);
 // in the last frame (-1 for none), kept while it stays blank so the picture
 // does not jump about while a screen is being drawn.
 int RowToLeaveOut(const TextLook& screen, int previous);
+// The same from the looks a TextLooks keeps.
+int RowToLeaveOut(const TextLooks& looks, int previous);

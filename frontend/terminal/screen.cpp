@@ -21,9 +21,14 @@ constexpr uint8_t kUpperHalfBlock = 0xDF;
 void AppendNumber(std::string& out, int value) { out += std::to_string(value); }
 
 // The request, word by word in lines as wide as the terminal from the top
-// left; a word longer than a line is cut.
+// left; a word longer than a line is cut. Its part of the terminal is as
+// wide as the terminal up to a line that holds it all, and as tall as the
+// terminal up to a column's worth of letters.
+constexpr int kRequestArea = 96;
+
 void BuildRequest(TerminalFrame& frame, int columns, int rows)
 {
+    frame.Place(columns, rows, 0, 0, std::min(columns, kRequestArea), std::min(rows, kRequestArea));
     char text[160];
     std::snprintf(text, sizeof text, "Please enlarge the terminal to at least %dx%d (it is %dx%d now).", kTextColumns,
                   kShortTextRows, columns, rows);
@@ -51,15 +56,24 @@ void BuildRequest(TerminalFrame& frame, int columns, int rows)
     }
 }
 
+// The picture is never drawn wider than this many cells (twice its pixels):
+// beyond that a larger terminal only repeats its cells, at a cost that
+// grows with the terminal.
+constexpr int kMostPictureColumns = 2 * kGraphicsWidth;
+
 void BuildGraphics(TerminalFrame& frame, int columns, int rows)
 {
     // A half block is about as wide as it is tall, so the picture keeps its
     // 4:3 shape when it is W cells wide and 3W/8 cells (3W/4 pixels) tall.
-    const int width = std::min(columns, rows * 8 / 3);
+    const int width = std::min({columns, static_cast<int>(int64_t{rows} * 8 / 3), kMostPictureColumns});
     const int height = std::min(rows, (3 * width + 4) / 8);
-    if (width <= 0 || height <= 0) return;
-    const int left = (columns - width) / 2;
-    const int top = (rows - height) / 2;
+    const int left = (columns - std::max(width, 0)) / 2;
+    const int top = (rows - std::max(height, 0)) / 2;
+    if (width <= 0 || height <= 0) {
+        frame.Place(columns, rows, 0, 0, 0, 0);
+        return;
+    }
+    frame.Place(columns, rows, left, top, width, height);
 
     const std::array<uint32_t, 256> colours = DacPalette();
     for (int y = 0; y < height; ++y) {
@@ -76,48 +90,69 @@ void BuildGraphics(TerminalFrame& frame, int columns, int rows)
     }
 }
 
-bool BuildText(TerminalFrame& frame, int64_t frameNumber, TerminalFrame* keep, int* leftOut, bool terminalBlinks)
+// A terminal one row short shows all rows but one; in a larger terminal
+// the screen sits in the middle, as on a monitor.
+void PlaceText(TerminalFrame& frame, int columns, int rows, int omitted)
 {
-    // The terminal draws its own cursor, so only the cells' looks are taken.
-    const TextLook screen = TextLookAt(frameNumber);
-    // A terminal one row short shows all rows but one; in a larger terminal
-    // the screen sits in the middle, as on a monitor.
-    int omitted = -1;
-    if (frame.rows < kTextRows) {
-        omitted = RowToLeaveOut(screen, leftOut != nullptr ? *leftOut : -1);
-        if (leftOut != nullptr) *leftOut = omitted;
+    const int height = omitted >= 0 ? kTextRows - 1 : kTextRows;
+    frame.Place(columns, rows, (columns - kTextColumns) / 2, omitted >= 0 ? 0 : (rows - kTextRows) / 2, kTextColumns, height);
+}
+
+// The line of the drawn part that shows text row `row`.
+int LineOf(int row, int omitted) { return row - (omitted >= 0 && row > omitted ? 1 : 0); }
+
+// One text cell into the frame (and the kept screen); gives whether the
+// picture depends on the blink phase for it. The terminal draws its own
+// cursor, so only the cells' looks are taken.
+bool PutText(TerminalFrame& frame, TerminalFrame* keep, const CellLook& look, int column, int row, int omitted,
+             bool terminalBlinks)
+{
+    if (keep != nullptr) keep->At(column, row) = {look.character, look.fg, look.bg};
+    if (row == omitted) return false;
+    TerminalCell& cell = frame.Cell(column, LineOf(row, omitted));
+    cell.code = look.character;
+    cell.bg = look.bg;
+    if (terminalBlinks && look.blinks) {
+        cell.fg = look.fg;
+        cell.blink = true;
+        return false;
     }
-    const int left = (frame.columns - kTextColumns) / 2, top = omitted >= 0 ? 0 : (frame.rows - kTextRows) / 2;
-    const auto lineOf = [&](int row) { return top + row - (omitted >= 0 && row > omitted ? 1 : 0); };
-    bool usesBlink = false;
-    for (int row = 0; row < kTextRows; ++row) {
-        for (int column = 0; column < kTextColumns; ++column) {
-            const CellLook look = LookOfCell(screen, column, row);
-            if (keep != nullptr) keep->At(column, row) = {look.character, look.fg, look.bg};
-            if (row == omitted) continue;
-            TerminalCell& cell = frame.At(left + column, lineOf(row));
-            cell.code = look.character;
-            cell.bg = look.bg;
-            if (terminalBlinks && look.blinks) {
-                cell.fg = look.fg;
-                cell.blink = true;
-                continue;
-            }
-            cell.fg = look.hidden ? look.bg : look.fg;
-            usesBlink = usesBlink || look.blinks;
-        }
-    }
-    const CursorView& cursor = screen.cursor;
+    cell.fg = look.hidden ? look.bg : look.fg;
+    cell.blink = false;
+    return look.blinks;
+}
+
+void PutCursor(TerminalFrame& frame, TerminalFrame* keep, const CursorView& cursor, int omitted)
+{
     // A cursor on the row left out is not shown rather than shown elsewhere.
     frame.cursor.visible = cursor.visible && cursor.row != omitted;
-    frame.cursor.column = left + cursor.column;
-    frame.cursor.row = lineOf(cursor.row);
+    frame.cursor.column = frame.left + cursor.column;
+    frame.cursor.row = frame.top + LineOf(cursor.row, omitted);
     frame.cursor.block = cursor.lastLine - cursor.firstLine >= 7;
     if (keep != nullptr) {
         keep->cursor = frame.cursor;
         keep->cursor.column = cursor.column;
         keep->cursor.row = cursor.row;
     }
+}
+
+bool BuildText(TerminalFrame& frame, int columns, int rows, int64_t frameNumber, TerminalFrame* keep, int* leftOut,
+               bool terminalBlinks)
+{
+    const TextLook screen = TextLookAt(frameNumber);
+    int omitted = -1;
+    if (rows < kTextRows) {
+        omitted = RowToLeaveOut(screen, leftOut != nullptr ? *leftOut : -1);
+        if (leftOut != nullptr) *leftOut = omitted;
+    }
+    PlaceText(frame, columns, rows, omitted);
+    bool usesBlink = false;
+    for (int row = 0; row < kTextRows; ++row) {
+        for (int column = 0; column < kTextColumns; ++column) {
+            usesBlink = PutText(frame, keep, LookOfCell(screen, column, row), column, row, omitted, terminalBlinks) || usesBlink;
+        }
+    }
+    PutCursor(frame, keep, screen.cursor, omitted);
     return usesBlink;
 }
 
@@ -125,24 +160,51 @@ bool BuildText(TerminalFrame& frame, int64_t frameNumber, TerminalFrame* keep, i
 
 void TerminalFrame::Resize(int columnCount, int rowCount)
 {
-    columns = columnCount;
-    rows = rowCount;
-    cells.assign(static_cast<size_t>(std::max(0, columns * rows)), TerminalCell{});
+    columnCount = std::max(0, columnCount);
+    rowCount = std::max(0, rowCount);
+    // Past the bound, the top left part.
+    const auto most = static_cast<int>(
+        std::min(kMostWholeFrameCells / std::max<size_t>(1, static_cast<size_t>(columnCount)), static_cast<size_t>(rowCount)));
+    Place(columnCount, rowCount, 0, 0, columnCount, most);
+}
+
+void TerminalFrame::Place(int columnCount, int rowCount, int areaLeft, int areaTop, int areaWidth, int areaHeight)
+{
+    columns = std::max(0, columnCount);
+    rows = std::max(0, rowCount);
+    width = std::clamp(areaWidth, 0, columns);
+    height = std::clamp(areaHeight, 0, rows);
+    left = std::clamp(areaLeft, 0, columns - width);
+    top = std::clamp(areaTop, 0, rows - height);
+    cells.assign(static_cast<size_t>(width) * static_cast<size_t>(height), TerminalCell{});
+    changedRows.assign(static_cast<size_t>(height), true);
+    tracked = false;
     cursor = {};
+    margin_ = {};
 }
 
 bool TerminalTooSmall(int columns, int rows) { return columns < kTextColumns || rows < kShortTextRows; }
 
+namespace {
+
+// The kept text screen, for the main screen after the end: 80x25, sized
+// once; null when this frame has nothing of the text screen.
+TerminalFrame* KeptText(TerminalFrame* keepText, int columns, int rows)
+{
+    if (keepText == nullptr || ShowsGraphics() || TerminalTooSmall(columns, rows)) return nullptr;
+    if (keepText->columns != kTextColumns || keepText->rows != kTextRows || keepText->width != kTextColumns
+        || keepText->height != kTextRows) {
+        keepText->Resize(kTextColumns, kTextRows);
+    }
+    return keepText;
+}
+
+}   // namespace
+
 bool BuildTerminalFrame(TerminalFrame& frame, int columns, int rows, int64_t frameNumber, TerminalFrame* keepText,
                         int* leftOutRow, bool terminalBlinks)
 {
-    frame.Resize(columns, rows);
-    if (keepText != nullptr && (ShowsGraphics() || TerminalTooSmall(columns, rows))) {
-        keepText = nullptr;   // nothing of the text screen in this frame
-    }
-    if (keepText != nullptr && (keepText->columns != kTextColumns || keepText->rows != kTextRows)) {
-        keepText->Resize(kTextColumns, kTextRows);
-    }
+    keepText = KeptText(keepText, columns, rows);
     if (ShowsGraphics()) {
         BuildGraphics(frame, columns, rows);
         return false;
@@ -151,7 +213,48 @@ bool BuildTerminalFrame(TerminalFrame& frame, int columns, int rows, int64_t fra
         BuildRequest(frame, columns, rows);
         return false;
     }
-    return BuildText(frame, frameNumber, keepText, leftOutRow, terminalBlinks);
+    return BuildText(frame, columns, rows, frameNumber, keepText, leftOutRow, terminalBlinks);
+}
+
+bool TerminalFrameBuilder::Build(TerminalFrame& frame, int columns, int rows, int64_t frameNumber, TerminalFrame* keepText,
+                                 int* leftOutRow, bool terminalBlinks)
+{
+    if (ShowsGraphics() || TerminalTooSmall(columns, rows)) {
+        valid_ = false;
+        return BuildTerminalFrame(frame, columns, rows, frameNumber, keepText, leftOutRow, terminalBlinks);
+    }
+    keepText = KeptText(keepText, columns, rows);
+    const bool whole = !valid_ || columns != columns_ || rows != rows_ || terminalBlinks != terminalBlinks_
+        || (keepText != nullptr) != keeping_ || frame.columns != columns || frame.rows != rows;
+    if (whole) looks_.Forget();
+    looks_.Update(frameNumber);
+    const TextLooks& looks = looks_;
+    int omitted = -1;
+    if (rows < kTextRows) {
+        omitted = RowToLeaveOut(looks, leftOutRow != nullptr ? *leftOutRow : -1);
+        if (leftOutRow != nullptr) *leftOutRow = omitted;
+    }
+    const bool rebuild = whole || omitted != omitted_;
+    if (rebuild) PlaceText(frame, columns, rows, omitted);
+    frame.changedRows.assign(static_cast<size_t>(frame.height), rebuild);
+    for (int row = 0; row < kTextRows; ++row) {
+        if (!rebuild && !looks.RowChanged(row)) continue;
+        for (int column = 0; column < kTextColumns; ++column) {
+            if (!rebuild && looks.ChangeAt(column, row) == TextLooks::kSame) continue;
+            PutText(frame, keepText, looks.At(column, row), column, row, omitted, terminalBlinks);
+        }
+        if (row != omitted) frame.changedRows[static_cast<size_t>(LineOf(row, omitted))] = true;
+    }
+    PutCursor(frame, keepText, looks.Screen().cursor, omitted);
+    frame.tracked = true;
+    valid_ = true;
+    columns_ = columns;
+    rows_ = rows;
+    omitted_ = omitted;
+    terminalBlinks_ = terminalBlinks;
+    keeping_ = keepText != nullptr;
+    // As BuildText says: a blinking cell the terminal does not blink itself.
+    return !terminalBlinks && looks.CellsBlink();
 }
 
 int Nearest16(uint32_t rgb, bool eight)
@@ -380,41 +483,49 @@ void TerminalPainter::MoveTo(std::string& out, int column, int row, const Termin
     row_ = row;
 }
 
-bool TerminalPainter::ShiftLeft(std::string& out, const TerminalFrame& next, int row, int first, int last)
+bool TerminalPainter::ShiftLeft(std::string& out, const TerminalFrame& next, int y, int first, int last)
 {
     // A row whose changed span is the old span moved one cell to the left
     // (a ticker step): delete the first cell, which pulls the rest of the
     // line along, insert one at the end of the span to push back what lay
     // right of it, and only the cell that came in remains to be written.
+    // Spans and cells are of the drawn part; the margin to its right is
+    // blank, and comes back as it was.
     for (int i = first; i < last; ++i) {
-        if (!Same(next.At(i, row), shown_.At(i + 1, row))) return false;
+        if (!Same(next.Cell(i, y), shown_.Cell(i + 1, y))) return false;
     }
-    const int columns = shown_.columns;
-    MoveTo(out, first, row, next);
+    const int width = shown_.width, row = shown_.top + y;
+    const bool rightMargin = shown_.left + width < shown_.columns;
+    MoveTo(out, shown_.left + first, row, next);
     out += "\x1b[P";
-    for (int i = first; i < columns - 1; ++i) shown_.At(i, row) = shown_.At(i + 1, row);
-    shown_.At(columns - 1, row) = kUnknownCell;
-    if (last < columns - 1) {
-        MoveTo(out, last, row, next);
+    for (int i = first; i < width - 1; ++i) shown_.Cell(i, y) = shown_.Cell(i + 1, y);
+    shown_.Cell(width - 1, y) = rightMargin ? TerminalCell{} : kUnknownCell;
+    if (shown_.left + last < shown_.columns - 1) {
+        MoveTo(out, shown_.left + last, row, next);
         out += "\x1b[@";
-        for (int i = columns - 1; i > last; --i) shown_.At(i, row) = shown_.At(i - 1, row);
-        shown_.At(last, row) = kUnknownCell;
+        for (int i = width - 1; i > last; --i) shown_.Cell(i, y) = shown_.Cell(i - 1, y);
+        shown_.Cell(last, y) = kUnknownCell;
     }
     return true;
 }
 
-// Where the terminal starts from: its colours reset, the tab stops at the
-// screen's edges, and an erase in the most common background of blanks
-// where that paints them all at once; else blanks in the terminal's own
-// colours after a clear, or nothing known.
+// Where the terminal starts from: its colours reset, blank around the drawn
+// part (the terminal's own erase, where it was not just cleared), the tab
+// stops at the screen's edges, and an erase in the most common background
+// of blanks where that paints them all at once; else blanks in the
+// terminal's own colours after a clear, or nothing known.
 void TerminalPainter::Start(std::string& out, const TerminalFrame& next)
 {
-    shown_.columns = next.columns;
-    shown_.rows = next.rows;
-    shown_.cells.assign(next.cells.size(), blank_ ? TerminalCell{} : kUnknownCell);
     out += "\x1b[0m";
     coloursKnown_ = false;
     blink_ = false;
+    const bool margins = next.width < next.columns || next.height < next.rows;
+    if (margins && !blank_) {
+        out += "\x1b[2J";
+        blank_ = true;
+    }
+    shown_.Place(next.columns, next.rows, next.left, next.top, next.width, next.height);
+    shown_.cells.assign(next.cells.size(), blank_ ? TerminalCell{} : kUnknownCell);
     valid_ = true;
     stops_.clear();
     if (abilities_.tabStops && next.columns >= kTextColumns) {
@@ -428,68 +539,115 @@ void TerminalPainter::Start(std::string& out, const TerminalFrame& next)
             stops_.push_back(stop);
         }
     }
-    if (abilities_.eraseInColour && abilities_.colours != TerminalAbilities::Colours::None) {
-        uint32_t background = kDefaultColour;
-        size_t most = 0;
-        std::vector<std::pair<uint32_t, size_t>> counts;
-        for (const TerminalCell& cell : next.cells) {
-            if (cell.code != ' ') continue;
-            auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == cell.bg; });
-            if (it == counts.end()) it = counts.insert(counts.end(), {cell.bg, 0});
-            if (++it->second > most) {
-                most = it->second;
-                background = cell.bg;
-            }
-        }
-        constexpr size_t kWorthErasing = 32;
-        if (most >= kWorthErasing && !(blank_ && background == kDefaultColour)) {
-            out += "\x1b[";
-            AppendColour(out, true, background);
-            out += "m\x1b[2J";
-            shown_.cells.assign(next.cells.size(), TerminalCell{' ', kDefaultColour, background});
-            fg_ = kDefaultColour;
-            bg_ = background;
-            blink_ = false;
-            coloursKnown_ = true;
-        }
-    }
+    if (abilities_.eraseInColour && abilities_.colours != TerminalAbilities::Colours::None) EraseArea(out, next);
     blank_ = false;
 }
 
-std::string TerminalPainter::Update(const TerminalFrame& frame)
+// The drawn part erased in the most common background of its blanks, where
+// there are enough of them: the whole terminal at once where the part is
+// all of it; else the whole terminal and then the margins above and below
+// back in the terminal's own colours, where the part is as wide as the
+// terminal; else the part's rows one by one (ECH), which leaves the margins
+// as they are. With bce each erase paints in the colour in effect.
+void TerminalPainter::EraseArea(std::string& out, const TerminalFrame& next)
 {
-    // The frame in the colours the terminal shows, so that a change it
-    // cannot show (a step of a fade between two of its colours) costs nothing.
-    nearest_.columns = frame.columns;
-    nearest_.rows = frame.rows;
-    nearest_.cursor = frame.cursor;
-    nearest_.cells.resize(frame.cells.size());
+    uint32_t background = kDefaultColour;
+    size_t most = 0;
+    std::vector<std::pair<uint32_t, size_t>> counts;
+    for (const TerminalCell& cell : next.cells) {
+        if (cell.code != ' ') continue;
+        auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == cell.bg; });
+        if (it == counts.end()) it = counts.insert(counts.end(), {cell.bg, 0});
+        if (++it->second > most) {
+            most = it->second;
+            background = cell.bg;
+        }
+    }
+    constexpr size_t kWorthErasing = 32;
+    if (most < kWorthErasing || (blank_ && background == kDefaultColour)) return;
+    out += "\x1b[";
+    AppendColour(out, true, background);
+    out += 'm';
+    fg_ = kDefaultColour;
+    bg_ = background;
+    blink_ = false;
+    coloursKnown_ = true;
+    if (next.width == next.columns) {
+        out += "\x1b[2J";
+        if (next.height < next.rows) {
+            // The margins above and below back in the terminal's colours.
+            out += "\x1b[49m";
+            bg_ = kDefaultColour;
+            if (next.top > 0) {
+                MoveTo(out, next.columns - 1, next.top - 1, next);
+                out += "\x1b[1J";
+            }
+            if (next.top + next.height < next.rows) {
+                MoveTo(out, 0, next.top + next.height, next);
+                out += "\x1b[J";
+            }
+        }
+    } else {
+        for (int y = 0; y < next.height; ++y) {
+            MoveTo(out, next.left, next.top + y, next);
+            out += "\x1b[";
+            AppendNumber(out, next.width);
+            out += 'X';
+        }
+    }
+    shown_.cells.assign(next.cells.size(), TerminalCell{' ', kDefaultColour, background});
+}
+
+// Row `y` of the drawn part of `frame` in the colours the terminal shows, so
+// that a change it cannot show (a step of a fade between two of its
+// colours) costs nothing. Neighbouring cells mostly share their colours:
+// the last ones looked up are kept.
+void TerminalPainter::Nearer(const TerminalFrame& frame, int y)
+{
     const bool colourless = abilities_.colours == TerminalAbilities::Colours::None;
-    for (size_t i = 0; i < frame.cells.size(); ++i) {
-        const TerminalCell& cell = frame.cells[i];
-        TerminalCell& near = nearest_.cells[i];
-        near = {cell.code, Nearest(cell.fg, false), Nearest(cell.bg, true), cell.blink && abilities_.blink};
+    uint32_t fgFrom = kDefaultColour, fgTo = Nearest(kDefaultColour, false);
+    uint32_t bgFrom = kDefaultColour, bgTo = Nearest(kDefaultColour, true);
+    for (int x = 0; x < frame.width; ++x) {
+        const TerminalCell& cell = frame.Cell(x, y);
+        if (cell.fg != fgFrom) fgFrom = cell.fg, fgTo = Nearest(cell.fg, false);
+        if (cell.bg != bgFrom) bgFrom = cell.bg, bgTo = Nearest(cell.bg, true);
+        TerminalCell& near = nearest_.Cell(x, y);
+        near = {cell.code, fgTo, bgTo, cell.blink && abilities_.blink};
         // Without colours, text in its own background (hidden, or blinking
         // off) is not there at all.
         if (colourless && Nearest16(cell.fg) == Nearest16(cell.bg)) near.code = ' ';
     }
+}
+
+std::string TerminalPainter::Update(const TerminalFrame& frame)
+{
+    // Rows the frame says are as they were are as nearest_ has them; any
+    // other place of the drawn part starts nearest_ again.
+    const bool samePlace = valid_ && nearest_.SamePlace(frame) && shown_.SamePlace(frame);
+    if (!nearest_.SamePlace(frame)) nearest_.Place(frame.columns, frame.rows, frame.left, frame.top, frame.width, frame.height);
+    nearest_.cursor = frame.cursor;
+    const bool everyRow = !samePlace || !frame.tracked;
+    for (int y = 0; y < frame.height; ++y) {
+        if (everyRow || frame.RowMayHaveChanged(y)) Nearer(frame, y);
+    }
     const TerminalFrame& next = nearest_;
     std::string out;
-    if (!valid_ || shown_.columns != next.columns || shown_.rows != next.rows) Start(out, next);
-    for (int row = 0; row < next.rows; ++row) {
-        int first = 0, last = next.columns - 1;
-        while (first <= last && Same(next.At(first, row), shown_.At(first, row))) ++first;
-        while (last >= first && Same(next.At(last, row), shown_.At(last, row))) --last;
+    if (!samePlace) Start(out, next);
+    for (int y = 0; y < next.height; ++y) {
+        if (!everyRow && !frame.RowMayHaveChanged(y)) continue;
+        int first = 0, last = next.width - 1;
+        while (first <= last && Same(next.Cell(first, y), shown_.Cell(first, y))) ++first;
+        while (last >= first && Same(next.Cell(last, y), shown_.Cell(last, y))) --last;
         if (first > last) continue;
         constexpr int kWorthShifting = 4;
-        if (last - first >= kWorthShifting) ShiftLeft(out, next, row, first, last);
-        for (int column = first; column <= last; ++column) {
-            const TerminalCell& cell = next.At(column, row);
-            if (Same(cell, shown_.At(column, row))) continue;
-            MoveTo(out, column, row, next);
+        if (last - first >= kWorthShifting) ShiftLeft(out, next, y, first, last);
+        for (int x = first; x <= last; ++x) {
+            const TerminalCell& cell = next.Cell(x, y);
+            if (Same(cell, shown_.Cell(x, y))) continue;
+            MoveTo(out, next.left + x, next.top + y, next);
             SetColours(out, cell);
             PutCell(out, cell);
-            shown_.At(column, row) = cell;
+            shown_.Cell(x, y) = cell;
         }
     }
 

@@ -1,19 +1,25 @@
 // screen.h - the PC's screen as terminal cells, and the bytes that
 // bring a terminal from one frame to the next.
 //
-// Each present, the terminal front end builds a TerminalFrame of the whole
-// terminal from the adapter (BuildTerminalFrame) and hands it to its
-// TerminalPainter, which remembers what the terminal shows and writes only
-// the cells that differ. Colours are resolved through the attribute palette
-// and the DAC before the comparison, so a DAC change recolours exactly the
-// cells that use that entry, and blinking is a plain change of colours
-// unless the terminal blinks the cells itself.
+// Each present, the terminal front end brings a TerminalFrame up to date
+// from the adapter (a TerminalFrameBuilder: only the cells whose look
+// changed, their rows marked) and hands it to its TerminalPainter, which
+// remembers what the terminal shows and writes only the cells that differ.
+// A frame holds cells only for what is drawn (the 80x25 screen, the
+// picture, the request to enlarge the terminal); around it is the margin,
+// blank in the terminal's own colours, which the terminal's own erase
+// paints once. Colours are resolved through the attribute palette and the
+// DAC before the comparison, so a DAC change recolours exactly the cells
+// that use that entry, and blinking is a plain change of colours unless the
+// terminal blinks the cells itself.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "frontend/core/render.h"
 #include "frontend/terminal/caps.h"
 #include "frontend/terminal/charset.h"
 
@@ -35,14 +41,53 @@ struct TerminalCursor {
     bool operator==(const TerminalCursor&) const = default;
 };
 
-struct TerminalFrame {
-    int columns = 0, rows = 0;
-    std::vector<TerminalCell> cells;   // row by row
-    TerminalCursor cursor;
+// The largest terminal side taken as it is (what a terminal's size report
+// can say); a larger one counts as this large.
+inline constexpr size_t kMostTerminalSide = 65535;
+// A frame of cells for the whole terminal (Resize) holds at most this many;
+// a larger one is drawn in its top left part.
+inline constexpr size_t kMostWholeFrameCells = size_t{1} << 20;
 
+struct TerminalFrame {
+    int columns = 0, rows = 0;   // the terminal's size
+    // The drawn part, `width` x `height` cells from column `left`, row
+    // `top`: the cells are its alone, row by row. Everything around it is
+    // the margin: blank, in the terminal's own colours.
+    int left = 0, top = 0, width = 0, height = 0;
+    std::vector<TerminalCell> cells;
+    TerminalCursor cursor;
+    // Rows of the drawn part (from 0) that may differ from the frame built
+    // before, where the builder keeps that account (`tracked`); else every
+    // row may.
+    std::vector<bool> changedRows;
+    bool tracked = false;
+
+    // All of a terminal of `columnCount` x `rowCount` drawn, blank.
     void Resize(int columnCount, int rowCount);
-    TerminalCell& At(int column, int row) { return cells[static_cast<size_t>(row * columns + column)]; }
-    const TerminalCell& At(int column, int row) const { return cells[static_cast<size_t>(row * columns + column)]; }
+    // Only `areaWidth` x `areaHeight` cells at (`areaLeft`, `areaTop`) drawn, blank.
+    void Place(int columnCount, int rowCount, int areaLeft, int areaTop, int areaWidth, int areaHeight);
+    bool Inside(int column, int row) const { return column >= left && column - left < width && row >= top && row - top < height; }
+    bool SamePlace(const TerminalFrame& other) const
+    {
+        return columns == other.columns && rows == other.rows && left == other.left && top == other.top && width == other.width
+            && height == other.height;
+    }
+    // A cell of the terminal; outside the drawn part, the margin's one cell.
+    TerminalCell& At(int column, int row) { return Inside(column, row) ? Cell(column - left, row - top) : margin_; }
+    const TerminalCell& At(int column, int row) const { return Inside(column, row) ? Cell(column - left, row - top) : margin_; }
+    // A cell of the drawn part, from its top left.
+    TerminalCell& Cell(int x, int y)
+    {
+        return cells[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+    }
+    const TerminalCell& Cell(int x, int y) const
+    {
+        return cells[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+    }
+    bool RowMayHaveChanged(int y) const { return !tracked || changedRows[static_cast<size_t>(y)]; }
+
+private:
+    TerminalCell margin_;
 };
 
 // The adapter's screen in a terminal of `columns` x `rows`: text modes in the
@@ -65,6 +110,26 @@ bool BuildTerminalFrame(TerminalFrame& frame, int columns, int rows, int64_t fra
 // and shows the request to enlarge it instead.
 bool TerminalTooSmall(int columns, int rows);
 
+// BuildTerminalFrame from frame to frame, doing only what changed: while
+// the text screen stays in place, only the cells whose look changed
+// (TextLooks) are built again, and the frame's rows they are in marked for
+// the painter. Anything else (the picture, the request, another size or
+// another row left out) is built whole. Same arguments and result.
+class TerminalFrameBuilder {
+public:
+    bool Build(TerminalFrame& frame, int columns, int rows, int64_t frameNumber, TerminalFrame* keepText = nullptr,
+               int* leftOutRow = nullptr, bool terminalBlinks = false);
+    // The next Build builds the frame whole.
+    void Forget() { valid_ = false; }
+
+private:
+    TextLooks looks_;
+    bool valid_ = false;
+    int columns_ = 0, rows_ = 0, omitted_ = -1;
+    bool terminalBlinks_ = false;
+    bool keeping_ = false;
+};
+
 class TerminalPainter {
 public:
     // Cells are written in `charset`, which must outlive the painter.
@@ -86,7 +151,9 @@ public:
         return plain;
     }
 
-    // The bytes that turn what the terminal shows into `next`.
+    // The bytes that turn what the terminal shows into `next`. Of a tracked
+    // frame drawn in the same place as the last one, only the rows marked
+    // are looked at.
     std::string Update(const TerminalFrame& frame);
 
     // Forget what the terminal shows: the next Update draws every cell.
@@ -112,11 +179,13 @@ private:
     void MoveTo(std::string& out, int column, int row, const TerminalFrame& next);
     void SetColours(std::string& out, const TerminalCell& cell);
     void PutCell(std::string& out, const TerminalCell& cell);
-    bool ShiftLeft(std::string& out, const TerminalFrame& next, int row, int first, int last);
+    bool ShiftLeft(std::string& out, const TerminalFrame& next, int y, int first, int last);
     bool Same(const TerminalCell& a, const TerminalCell& b) const;
     bool BoldFor(uint32_t fg) const;
     int TabsTo(int from, int to) const;
     void Start(std::string& out, const TerminalFrame& next);
+    void EraseArea(std::string& out, const TerminalFrame& next);
+    void Nearer(const TerminalFrame& frame, int y);
 
     TerminalAbilities abilities_;
     std::vector<int> stops_;

@@ -242,12 +242,14 @@ std::terminate_handler previousTerminate = nullptr;
     std::abort();
 }
 
+// The terminal's size, each side up to kMostTerminalSide: nothing below
+// multiplies the two, and frames hold only what is drawn.
 void TerminalSize(int& columns, int& rows)
 {
     winsize size{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
-        columns = size.ws_col;
-        rows = size.ws_row;
+        columns = static_cast<int>(std::min<size_t>(size.ws_col, kMostTerminalSide));
+        rows = static_cast<int>(std::min<size_t>(size.ws_row, kMostTerminalSide));
     } else {
         columns = kTextColumns;
         rows = kTextRows;
@@ -390,7 +392,7 @@ private:
 
     bool Present(int64_t frame) override
     {
-        const bool usesBlink = BuildTerminalFrame(frame_, columns_, rows_, frame, &lastText_, &leftOutRow_, blinks_);
+        const bool usesBlink = builder_.Build(frame_, columns_, rows_, frame, &lastText_, &leftOutRow_, blinks_);
         const std::string bytes = painter_.Update(frame_);
         WriteAll(bytes.data(), bytes.size());
         // A terminal too small for the text screen shows a request instead.
@@ -410,6 +412,7 @@ private:
     }
 
     TerminalPainter painter_;
+    TerminalFrameBuilder builder_;
     TerminalKeyDecoder decoder_;
     std::vector<TerminalKey> keys_;
     TerminalFrame frame_;
@@ -461,24 +464,34 @@ int RunInTerminal(ProgramFn program, const TerminalOptions& options)
         return kExitUsage;
     }
 
+    // The terminal comes back whichever way the run ends; an exception (no
+    // memory left) goes on to its one line only after that.
+    const auto restore = [] {
+        LeaveScreen();
+        RemoveHandlers();
+        std::set_terminate(previousTerminate);
+        close(wakePipe[0]);
+        close(wakePipe[1]);
+        wakePipe[0] = wakePipe[1] = -1;
+        suspendSignal = 0;
+        continueSignal = 0;
+        resizeSignal = 0;
+        hungUp = 0;
+    };
     ProgramExit end;
     TerminalFrame lastText;
-    {
+    try {
         TerminalPresenter terminal(abilities, options.mute, charset);
         end = RunRealTime(terminal, program);
         lastText = terminal.LastTextScreen();
+    } catch (...) {
+        restore();
+        if (outFd != STDOUT_FILENO) close(outFd);
+        outFd = STDOUT_FILENO;
+        outputDropped = 0;
+        throw;
     }
-
-    LeaveScreen();
-    RemoveHandlers();
-    std::set_terminate(previousTerminate);
-    close(wakePipe[0]);
-    close(wakePipe[1]);
-    wakePipe[0] = wakePipe[1] = -1;
-    suspendSignal = 0;
-    continueSignal = 0;
-    resizeSignal = 0;
-    hungUp = 0;
+    restore();
 
     // The main screen as a DOS prompt would leave it, then what the program
     // printed (the runtime-error line).

@@ -24,6 +24,7 @@
 #include "content/picture_block.h"
 #include "frontend/core/host_keys.h"
 #include "frontend/core/jump_host.h"
+#include "frontend/core/pixel_presenter.h"
 #include "frontend/core/reading_place.h"
 #include "frontend/core/realtime_host.h"
 #include "frontend/core/render.h"
@@ -77,7 +78,7 @@ namespace {
 constexpr int kRepeat = 64;
 static_assert((kRepeat & (kModShift | kModCtrl | kModAlt | kModAltGr | kModCapsLock | kModNumLock)) == 0);
 
-class WebPresenter final : public Presenter {
+class WebPresenter final : public PixelPresenter {
 public:
     // The mirror's text as it stands now, whatever the settling says (the
     // last screen before the page shows the end).
@@ -97,10 +98,7 @@ private:
         std::array<char, 32> code{};
         for (int packed; (packed = PageNextKey(code.data(), static_cast<int>(code.size()))) >= 0;) {
             const HostModifiers mods = ModifiersFromBits(packed);
-            const bool repeat = (packed & kRepeat) != 0;
-            const HostKey key = BrowserKeyFor(code.data(), static_cast<char32_t>(packed >> 8), mods);
-            const bool own = key.kind == HostKey::Fullscreen || key.kind == HostKey::Screenshot;
-            if (!(own && repeat)) keys.push_back(key);
+            AddHostKey(keys, BrowserKeyFor(code.data(), static_cast<char32_t>(packed >> 8), mods), (packed & kRepeat) != 0);
         }
         if (pendingSinceNs_ != kNever && nowNs >= pendingSinceNs_ + kSettleNs) PublishMirror();
         return false;
@@ -111,17 +109,10 @@ private:
     void FilePlaced(const std::string& name) override { PageFilePlaced(name.c_str()); }
     void Screenshot(int64_t /*nowNs*/) override { PageScreenshot(); }
 
-    bool Present(int64_t frame) override
+    void Show(const Image& picture, const int* rects, int count, int64_t frame) override
     {
-        const std::vector<PixelRect>& changed = renderer_.Render(frame);
-        if (!changed.empty()) {
-            rects_.clear();
-            for (const PixelRect& r : changed) rects_.insert(rects_.end(), {r.x, r.y, r.width, r.height});
-            const Image& picture = renderer_.Picture();
-            PagePresent(picture.pixels.data(), picture.width, picture.height, rects_.data(), static_cast<int>(changed.size()));
-            Follow(ReadPlace(), frame * kFrameNs);
-        }
-        return renderer_.Blinks();
+        PagePresent(picture.pixels.data(), picture.width, picture.height, rects, count);
+        Follow(ReadPlace(), frame * kFrameNs);
     }
 
     // The address and the title follow the menu and the pages; the text
@@ -147,17 +138,11 @@ private:
 
     int64_t NextWake(int64_t /*nowNs*/) override { return pendingSinceNs_ == kNever ? kNever : pendingSinceNs_ + kSettleNs; }
 
-    void Sleep(int64_t ns) override
-    {
-        // Round up, so the wait does not wake a little early and spin.
-        PageSleep(ns < 0 ? -1.0 : static_cast<double>((ns + 999'999) / 1'000'000));
-    }
+    void Sleep(int64_t ns) override { PageSleep(static_cast<double>(SleepMs(ns))); }
 
     // The browser paints and delivers keys only between our turns.
     void Yield() override { PageSleep(0); }
 
-    ScreenRenderer renderer_;
-    std::vector<int> rects_;
     ReadingPlace addressed_;
     std::string pendingText_, mirrored_;
     static constexpr int64_t kSettleNs = 700'000'000;
@@ -205,8 +190,7 @@ int RunInBrowser(ProgramFn program)
     const ProgramExit end = RunRealTime(page, program, true, RunFromAddress);
     page.PublishMirror();
     PageSpeaker(false, kBellHz);
-    std::fwrite(end.message.data(), 1, end.message.size(), stdout);
-    std::fflush(stdout);
+    PrintProgramEnd(end, false);
     PageEnd(end.code, end.message.c_str(), end.errorText.c_str());
     return end.code;
 }

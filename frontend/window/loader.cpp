@@ -39,6 +39,7 @@
 
 #include "base/staged_file.h"
 #include "frontend/core/end_signals.h"
+#include "frontend/core/pixel_presenter.h"
 #include "frontend/core/realtime_host.h"
 #include "frontend/core/render.h"
 #include "frontend/core/screenshot.h"
@@ -89,21 +90,15 @@ int NoWindow(const std::string& why)
     return kExitUsage;
 }
 
-class WindowPresenter final : public Presenter {
+class WindowPresenter final : public PixelPresenter {
 public:
     // `wakeFd`: the end signals' pipe, waited on beside the display (-1: none).
     WindowPresenter(const Vox1WindowTable& window, int wakeFd) : window_(window), wakeFd_(wakeFd) { }
 
 private:
-    bool Present(int64_t frame) override
+    void Show(const Image& picture, const int* rects, int count, int64_t /*frame*/) override
     {
-        const std::vector<PixelRect>& changed = renderer_.Render(frame);
-        if (changed.empty()) return renderer_.Blinks();   // the same pixels as on show
-        rects_.clear();
-        for (const PixelRect& r : changed) rects_.insert(rects_.end(), {r.x, r.y, r.width, r.height});
-        const Image& picture = renderer_.Picture();
-        window_.present(picture.pixels.data(), picture.width, picture.height, rects_.data(), static_cast<int>(changed.size()));
-        return renderer_.Blinks();
+        window_.present(picture.pixels.data(), picture.width, picture.height, rects, count);
     }
 
     bool Poll(int64_t nowNs, std::vector<HostKey>& keys) override
@@ -118,9 +113,7 @@ private:
                 // the menu does, without the outro.
                 if (e.kind == kVox1Close) throw ProgramExit{kExitWindowClosed};
                 if (e.kind != kVox1Key) continue;
-                const HostKey key = HostKeyFor(e.usage, WindowModifiers(e.mods));
-                const bool own = key.kind == HostKey::Fullscreen || key.kind == HostKey::Screenshot;
-                if (!(own && e.repeat != 0)) keys.push_back(key);
+                AddHostKey(keys, HostKeyFor(e.usage, WindowModifiers(e.mods)), e.repeat != 0);
             }
             if (n < 16) break;
         }
@@ -131,11 +124,7 @@ private:
         return false;
     }
 
-    void Sleep(int64_t ns) override
-    {
-        // Round up, so the wait does not wake a little early and spin.
-        Wait(ns < 0 ? -1 : static_cast<int>(std::min<int64_t>((ns + 999'999) / 1'000'000, 1'000'000)));
-    }
+    void Sleep(int64_t ns) override { Wait(static_cast<int>(std::min<int64_t>(SleepMs(ns), 1'000'000))); }
 
     // Up to `ms` milliseconds (-1: however long) for the display to have
     // something or an end signal to come; in the module's own sleep where
@@ -163,7 +152,7 @@ private:
     void Screenshot(int64_t nowNs) override
     {
         constexpr int64_t kNoticeNs = 2'000'000'000;
-        const SavedScreenshot shot = SaveScreenshot(renderer_.Picture(), std::time(nullptr));
+        const SavedScreenshot shot = SaveScreenshot(Picture(), std::time(nullptr));
         const std::string note = shot.note.empty() ? "" : " (" + shot.note + ")";
         std::string title;
         if (shot.saved) {
@@ -183,8 +172,6 @@ private:
 
     const Vox1WindowTable& window_;
     const int wakeFd_;
-    ScreenRenderer renderer_;
-    std::vector<int> rects_;
     int64_t noticeEndsNs_ = kNever;
 };
 
@@ -329,8 +316,7 @@ int RunInWindow(ProgramFn program, const WindowOptions& options)
     if (end.code != kExitHangUp) KeepWindow(*window, chosen, configPath);
     window->close();   // still under the end signals' last resort, should the display hang
     release();
-    std::fwrite(end.message.data(), 1, end.message.size(), stdout);
-    if (!end.errorText.empty()) std::fputs(end.errorText.c_str(), stderr);
+    PrintProgramEnd(end, true);
     return end.code;
 }
 

@@ -64,69 +64,21 @@ bool MayHaveGpu()
     return false;
 }
 
-// Copies the picture's pixels inside `source` onto the surface, where the
-// whole picture is shown in `target` through the sharp view's sampling
-// (SharpAxisFor): every output pixel whose picture pixels lie in `source`.
-// Gives the surface rectangle it drew.
-SDL_Rect SharpOnto(SDL_Surface* surface, const SDL_Rect& target, const Image& picture, const PixelRect& source,
-                   const SharpAxis& sx, const SharpAxis& sy)
+// The surface as the scalers' target.
+PixelTarget TargetOf(SDL_Surface* surface)
 {
-    // a and b grow with i, so the outputs that read [first, last) are one run.
-    const auto range = [](const SharpAxis& axis, int first, int last, int& from, int& to) {
-        from = 0;
-        while (from < axis.out && axis.b[static_cast<size_t>(from)] < first) ++from;
-        to = from;
-        while (to < axis.out && axis.a[static_cast<size_t>(to)] < last) ++to;
-    };
-    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-    range(sx, source.x, source.x + source.width, x0, x1);
-    range(sy, source.y, source.y + source.height, y0, y1);
-
     const SDL_PixelFormat& f = *surface->format;
-    // (c * (256 - w) + d * w + 128) >> 8 for each of red, green and blue:
-    // red and blue side by side in 16-bit lanes, which the sums never
-    // overflow, green alone.
-    const auto mix = [](uint32_t p, uint32_t q, int w) {
-        if (w == 0 || p == q) return p;
-        const auto keep = static_cast<uint32_t>(256 - w), take = static_cast<uint32_t>(w);
-        const uint32_t redBlue = ((p & 0xFF00FFu) * keep + (q & 0xFF00FFu) * take + 0x800080u) >> 8 & 0xFF00FFu;
-        const uint32_t green = ((p & 0xFF00u) * keep + (q & 0xFF00u) * take + 0x8000u) >> 8 & 0xFF00u;
-        return redBlue | green;
-    };
-    const bool sameLayout = f.Rloss == 0 && f.Gloss == 0 && f.Bloss == 0 && f.Rshift == 16 && f.Gshift == 8 && f.Bshift == 0;
-    const auto convert = [&f, sameLayout](uint32_t p) {
-        if (sameLayout) return (p & 0xFFFFFFu) | f.Amask;
-        return ((p >> 16 & 0xFFu) >> f.Rloss) << f.Rshift | ((p >> 8 & 0xFFu) >> f.Gloss) << f.Gshift
-            | ((p & 0xFFu) >> f.Bloss) << f.Bshift | f.Amask;
-    };
-    // Output column x shows picture column x alone (the window is as wide
-    // as the picture, scaled only in height): nothing to mix across.
-    bool columnsAsIs = sx.out == sx.in;
-    for (int x = 0; columnsAsIs && x < sx.out; ++x) {
-        const auto xi = static_cast<size_t>(x);
-        columnsAsIs = sx.a[xi] == x && sx.weight[xi] == 0;
-    }
-    for (int y = y0; y < y1; ++y) {
-        const auto yi = static_cast<size_t>(y);
-        const uint32_t* upper = &picture.pixels[static_cast<size_t>(sy.a[yi] * picture.width)];
-        const uint32_t* lower = &picture.pixels[static_cast<size_t>(sy.b[yi] * picture.width)];
-        const int wy = sy.weight[yi];
-        auto* out
-            = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + (target.y + y) * surface->pitch) + target.x;
-        if (columnsAsIs) {
-            for (int x = x0; x < x1; ++x) out[x] = convert(wy == 0 ? upper[x] : mix(upper[x], lower[x], wy));
-            continue;
-        }
-        for (int x = x0; x < x1; ++x) {
-            const auto xi = static_cast<size_t>(x);
-            const int a = sx.a[xi], b = sx.b[xi], w = sx.weight[xi];
-            uint32_t p = mix(upper[a], upper[b], w);
-            if (wy != 0) p = mix(p, mix(lower[a], lower[b], w), wy);
-            out[x] = convert(p);
-        }
-    }
-    return {target.x + x0, target.y + y0, x1 - x0, y1 - y0};
+    PixelTarget t;
+    t.pixels = static_cast<uint8_t*>(surface->pixels);
+    t.pitch = surface->pitch;
+    t.redShift = f.Rshift, t.greenShift = f.Gshift, t.blueShift = f.Bshift;
+    t.redLoss = f.Rloss, t.greenLoss = f.Gloss, t.blueLoss = f.Bloss;
+    t.alpha = f.Amask;
+    return t;
 }
+
+SDL_Rect ToSdl(const TargetRect& r) { return {r.x, r.y, r.w, r.h}; }
+TargetRect FromSdl(const SDL_Rect& r) { return {r.x, r.y, r.w, r.h}; }
 
 bool AllBlack(const Image& picture)
 {
@@ -135,74 +87,7 @@ bool AllBlack(const Image& picture)
 
 bool WholeMultiple(const SDL_Rect& target, int width, int height) { return target.w % width == 0 && target.h % height == 0; }
 
-// Copies the picture's pixels inside `source` onto the surface, where the
-// whole picture is shown in `target`, nearest neighbour as a GPU samples:
-// output column x (counted from target.x) shows the picture column under its
-// centre, (2x + 1) * width / (2 * target.w), so the source columns [a, b)
-// land on [first(a), first(b)) with first(a) = ceil((2a * target.w - width)
-// / (2 * width)); the same for rows. Gives the surface rectangle it drew.
-SDL_Rect ScaleOnto(SDL_Surface* surface, const SDL_Rect& target, const Image& picture, const PixelRect& source)
-{
-    const auto firstOut = [](int at, int out, int in) { return (2 * at * out + in - 1) / (2 * in); };
-    const int x0 = firstOut(source.x, target.w, picture.width);
-    const int x1 = firstOut(source.x + source.width, target.w, picture.width);
-    const int y0 = firstOut(source.y, target.h, picture.height);
-    const int y1 = firstOut(source.y + source.height, target.h, picture.height);
-
-    const SDL_PixelFormat& f = *surface->format;
-    const auto convert = [&f](uint32_t p) {
-        return ((p >> 16 & 0xFFu) >> f.Rloss) << f.Rshift | ((p >> 8 & 0xFFu) >> f.Gloss) << f.Gshift
-            | ((p & 0xFFu) >> f.Bloss) << f.Bshift | f.Amask;
-    };
-    const uint32_t* previous = nullptr;
-    int previousRow = -1;
-    for (int y = y0; y < y1; ++y) {
-        const int row = (2 * y + 1) * picture.height / (2 * target.h);
-        auto* out
-            = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + (target.y + y) * surface->pitch) + target.x;
-        if (row == previousRow) {   // a whole scale repeats each line
-            std::memcpy(out + x0, previous + x0, static_cast<size_t>(x1 - x0) * 4);
-            continue;
-        }
-        const uint32_t* in = &picture.pixels[static_cast<size_t>(row * picture.width)];
-        if (target.w % picture.width == 0) {   // a whole scale: each dot k times, no division
-            const int k = target.w / picture.width;
-            uint32_t* o = out + x0;
-            for (int column = source.x; column < source.x + source.width; ++column) {
-                const uint32_t colour = convert(in[column]);
-                for (int n = 0; n < k; ++n) *o++ = colour;
-            }
-        } else {
-            for (int x = x0; x < x1; ++x) out[x] = convert(in[(2 * x + 1) * picture.width / (2 * target.w)]);
-        }
-        previous = out;
-        previousRow = row;
-    }
-    return {target.x + x0, target.y + y0, x1 - x0, y1 - y0};
-}
-
 }   // namespace
-
-SharpAxis SharpAxisFor(int in, int out)
-{
-    SharpAxis axis;
-    axis.in = in;
-    axis.out = out;
-    const int k = std::max(1, out / in);
-    const int prescaled = in * k;
-    for (int i = 0; i < out; ++i) {
-        // The output pixel's centre in prescaled pixels, less half a pixel:
-        // the two prescaled pixels around it and how far between them.
-        const int64_t at256 = (int64_t{2 * i + 1} * prescaled * 256) / (2 * out) - 128;
-        const int64_t left = std::clamp<int64_t>(at256 >> 8, 0, prescaled - 1);
-        const int64_t right = std::min<int64_t>(at256 < 0 ? 0 : left + 1, prescaled - 1);
-        const int a = static_cast<int>(left / k), b = static_cast<int>(right / k);
-        axis.a.push_back(a);
-        axis.b.push_back(b);
-        axis.weight.push_back(a == b ? 0 : static_cast<int>(at256 & 0xFF));
-    }
-    return axis;
-}
 
 WindowScreen::~WindowScreen()
 {
@@ -353,8 +238,10 @@ void WindowScreen::DrawOnSurface(const std::vector<PixelRect>& changed, bool who
     const bool sharp = !WholeMultiple(target, picture.width, picture.height);
     if (sharp && (sharpX_.in != picture.width || sharpX_.out != target.w)) sharpX_ = SharpAxisFor(picture.width, target.w);
     if (sharp && (sharpY_.in != picture.height || sharpY_.out != target.h)) sharpY_ = SharpAxisFor(picture.height, target.h);
+    const PixelTarget onto = TargetOf(surface);
     const auto draw = [&](const PixelRect& r) {
-        return sharp ? SharpOnto(surface, target, picture, r, sharpX_, sharpY_) : ScaleOnto(surface, target, picture, r);
+        return ToSdl(sharp ? SharpOnto(onto, FromSdl(target), picture, r, sharpX_, sharpY_)
+                           : ScaleOnto(onto, FromSdl(target), picture, r));
     };
     if (whole) {
         draw({0, 0, picture.width, picture.height});

@@ -26,20 +26,8 @@
 #include <vector>
 
 #include "frontend/core/render.h"   // Image and PixelRect: plain structs, nothing linked
+#include "frontend/core/scaling.h"   // header only
 #include "frontend/window/module.h"
-
-// One axis of the sharp view of a picture `in` pixels long shown `out`
-// pixels long: scaled first by the largest whole factor that fits, nearest
-// neighbour, then to `out` with linear filtering, as a GPU samples both
-// steps. Output pixel i mixes picture pixels a[i] and b[i], b's share being
-// weight[i] / 256; only where two prescaled pixels of different picture
-// pixels meet is anything mixed, so edges stay sharp.
-struct SharpAxis {
-    int in = 0, out = 0;
-    std::vector<int> a, b;
-    std::vector<int> weight;
-};
-SharpAxis SharpAxisFor(int in, int out);
 
 // Where a picture of picWidth x picHeight lands in an output of outWidth x
 // outHeight: centred, scaled by the largest whole factor that fits (or, when

@@ -9,7 +9,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+
 #include <chrono>
+#include <string>
 #include <thread>
 
 namespace {
@@ -114,6 +118,71 @@ TEST(TerminalStalled, EachEndSignalEndsTheProgramPromptlyAndRestoresTheSettings)
         close(master);
         close(slave);
     }
+}
+
+// A terminal of 46341x46341 cells, whose cell count no 32-bit int holds:
+// the program draws the intro in the middle of it, takes Ctrl+Break and
+// leaves the terminal as it found it, with the leave sequence at the end.
+// Its memory is reported, not judged (bench/README.md has the figures).
+TEST(TerminalSize, AHugeTerminalIsDrawnAndLeftAsItWas)
+{
+    winsize size{};
+    size.ws_col = 46341;
+    size.ws_row = 46341;
+    int master = -1, slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) GTEST_SKIP() << "no pseudo-terminal of that size here";
+    winsize got{};
+    if (ioctl(slave, TIOCGWINSZ, &got) != 0 || got.ws_col != size.ws_col || got.ws_row != size.ws_row) {
+        close(master);
+        close(slave);
+        GTEST_SKIP() << "the pseudo-terminal refuses the size";
+    }
+    termios before{};
+    ASSERT_EQ(tcgetattr(slave, &before), 0);
+    const pid_t pid = StartOnPty(master, slave);
+    ASSERT_GE(pid, 0);
+    std::string shown;
+    const auto read = [&](int ms) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        char buffer[65536];
+        while (std::chrono::steady_clock::now() < until) {
+            fd_set set;
+            FD_ZERO(&set);
+            FD_SET(master, &set);
+            timeval tv{0, 20'000};
+            if (select(master + 1, &set, nullptr, nullptr, &tv) <= 0) continue;
+            const ssize_t n = ::read(master, buffer, sizeof buffer);
+            if (n <= 0) return;
+            shown.append(buffer, static_cast<size_t>(n));
+        }
+    };
+    read(3000);
+    EXPECT_NE(shown.find("\x1b[?1049h"), std::string::npos) << "the screen was never entered";
+    ASSERT_EQ(write(master, "\x03", 1), 1);   // Ctrl+Break
+    int status = 0;
+    rusage usage{};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    pid_t ended = 0;
+    while (ended == 0 && std::chrono::steady_clock::now() < deadline) {
+        read(100);
+        ended = wait4(pid, &status, WNOHANG, &usage);
+    }
+    if (ended == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        FAIL() << "still running 20 s after Ctrl+Break";
+    }
+    read(200);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 255);
+    EXPECT_NE(shown.rfind("\x1b[?1049l"), std::string::npos) << "the terminal was not given back";
+    termios after{};
+    ASSERT_EQ(tcgetattr(slave, &after), 0);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    RecordProperty("peak_memory_kib", static_cast<int>(usage.ru_maxrss));
+    close(master);
+    close(slave);
 }
 
 }   // namespace

@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
+#include "frontend/core/frame_pacer.h"
+#include "frontend/core/render.h"
+#include "frontend/core/scaling.h"
+#include "frontend/headless/scripted_host.h"
 #include "frontend/terminal/rows.h"
 #include "frontend/terminal/screen.h"
 #include "platform/adapter.h"
@@ -15,13 +20,16 @@
 #include "platform/display.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
+#include "platform/picture_block.h"
+#include "tests/support/run.h"
 
 namespace {
 
 // Enough of a VT100/xterm to play back the painter's output: cursor moves
 // (CUP, CHA, CUF, CR, LF, HT to the tab stops, which HTS sets and TBC
 // clears), SGR colours (24-bit, 256, 16, 8 with bold), delete and insert
-// character, clear (in the background colour, as with bce).
+// character, erase in display, in line and of characters (in the
+// background colour, as with bce).
 struct TestTerminal {
     struct Cell {
         std::string text = " ";
@@ -126,8 +134,23 @@ struct TestTerminal {
             for (int i = columns - 1; i > column; --i) At(i, row) = At(i - 1, row);
             At(column, row) = Cell{" ", Ink(), bg};
             break;
-        case 'J':
-            for (Cell& c : cells) c = Cell{" ", Ink(), bg};
+        case 'J': {   // 0: from the cursor to the end, 1: from the start to the cursor, 2: all
+            const int at = row * columns + column, mode = arg(0, 0);
+            for (int i = 0; i < columns * rows; ++i) {
+                if (mode == 2 || (mode == 0 && i >= at) || (mode == 1 && i <= at))
+                    cells[static_cast<size_t>(i)] = Cell{" ", Ink(), bg};
+            }
+            break;
+        }
+        case 'K': {   // the same within the line
+            const int mode = arg(0, 0);
+            for (int i = 0; i < columns; ++i) {
+                if (mode == 2 || (mode == 0 && i >= column) || (mode == 1 && i <= column)) At(i, row) = Cell{" ", Ink(), bg};
+            }
+            break;
+        }
+        case 'X':   // erase characters from the cursor, which stays
+            for (int i = column; i < std::min(columns, column + arg(0, 1)); ++i) At(i, row) = Cell{" ", Ink(), bg};
             break;
         case 'm': {
             std::vector<int> values;
@@ -913,6 +936,173 @@ TEST_F(TerminalFrameFromAdapter, BlinkingTextUsesTheTerminalsBlinkWhereItHasOne)
                 }
             }
         }
+    }
+}
+
+// The whole magazine, every frame a live front end would present: the
+// prompt with its blinking cursor, the intro's fades and falling letters,
+// the menu's ticker, every page of every article, the picture and back,
+// the outro's fade. Each frame goes through the change-tracked path (the
+// frame builder, the painter's rows, the renderer's looks) and through the
+// full one (every cell built, compared and drawn afresh): the terminals they
+// play to show the same, the frames are the same cell for cell, the
+// rendered pictures and the window's sharp view of them (blended only in
+// the changed rectangles) the same pixel for pixel.
+std::string EveryScreenScript()
+{
+    std::string script = "a wait:1500 b wait:1500 Enter wait:20000 ";
+    for (int k = 1; k <= ArticleCount(); ++k) {
+        script += Repeat("Down wait:150", k - 1) + "Enter wait:300 ";
+        const Article& article = CatalogueArticle(k);
+        for (int n = 1; n <= PageCount(article); ++n) {
+            if (ArticlePage(article, n).offersPicture) script += "w wait:1500 Enter wait:500 ";
+            if (n < PageCount(article)) script += "Down wait:100 ";
+        }
+        script += "Esc wait:150 ";
+    }
+    return script + "Esc wait:5000";
+}
+
+TEST(ChangeTracking, EveryFrameOfTheMagazineIsTheSameAsTheFullPath)
+{
+    struct Terminal {
+        int columns, rows;
+        TerminalAbilities abilities;
+        TerminalFrameBuilder builder;
+        TerminalFrame tracked, full, keptTracked, keptFull;
+        int leftOutTracked = -1, leftOutFull = -1;
+        TerminalPainter trackedPainter, fullPainter;
+        TestTerminal trackedShows, fullShows;
+        Terminal(int c, int r, const TerminalAbilities& a)
+            : columns(c), rows(r), abilities(a), trackedPainter(a), fullPainter(a), trackedShows(c, r), fullShows(c, r)
+        {
+            trackedPainter.Cleared();
+            fullPainter.Cleared();
+        }
+    };
+    const TerminalAbilities xterm = TerminalAbilitiesOf("xterm-256color", nullptr);
+    const TerminalAbilities plain = TerminalPainter::PlainAbilities(true);
+    std::vector<std::unique_ptr<Terminal>> terminals;
+    for (const auto& [columns, rows] :
+         {std::pair{80, 24}, std::pair{80, 25}, std::pair{80, 30}, std::pair{100, 30}, std::pair{200, 60}}) {
+        terminals.push_back(std::make_unique<Terminal>(columns, rows, xterm));
+    }
+    terminals.push_back(std::make_unique<Terminal>(100, 30, plain));
+
+    ScreenRenderer renderer;
+    Image full;
+    // A window no whole multiple of either picture, so both axes blend.
+    constexpr int kViewWidth = 760, kViewHeight = 570;
+    std::vector<uint32_t> windowByRects(kViewWidth * kViewHeight), windowWhole(kViewWidth * kViewHeight);
+    const auto Onto = [](std::vector<uint32_t>& pixels) {
+        PixelTarget t;
+        t.pixels = reinterpret_cast<uint8_t*>(pixels.data());
+        t.pitch = kViewWidth * 4;
+        return t;
+    };
+    SharpAxis sharpX, sharpY;
+    FramePacer pacer;
+    int frames = 0, blinking = 0, graphics = 0, fadeSteps = 0;
+    std::array<uint8_t, 768> lastDac{};
+    std::string failure;
+    const auto present = [&](int64_t nowNs) {
+        const std::optional<int64_t> due = pacer.Due(nowNs);
+        if (!due || !failure.empty()) return;
+        const int64_t frame = *due;
+        ++frames;
+        graphics += ShowsGraphics() ? 1 : 0;
+        fadeSteps += DacRegisters() != lastDac ? 1 : 0;
+        lastDac = DacRegisters();
+
+        const std::vector<PixelRect>& changed = renderer.Render(frame);
+        RenderScreen(full, frame);
+        if (!(renderer.Picture().pixels == full.pixels)) failure = "the rendered picture of frame " + std::to_string(frame);
+        // The window's sharp view, drawn rectangle by rectangle and whole.
+        const Image& picture = renderer.Picture();
+        if (sharpX.in != picture.width) {
+            sharpX = SharpAxisFor(picture.width, kViewWidth);
+            sharpY = SharpAxisFor(picture.height, kViewHeight);
+        }
+        const TargetRect target{0, 0, kViewWidth, kViewHeight};
+        for (const PixelRect& r : changed) SharpOnto(Onto(windowByRects), target, picture, r, sharpX, sharpY);
+        SharpOnto(Onto(windowWhole), target, full, {0, 0, full.width, full.height}, sharpX, sharpY);
+        if (!(windowByRects == windowWhole)) failure = "the window's pixels of frame " + std::to_string(frame);
+        bool blinks = renderer.Blinks();
+        blinking += blinks ? 1 : 0;
+
+        for (auto& t : terminals) {
+            const bool a = t->builder.Build(t->tracked, t->columns, t->rows, frame, &t->keptTracked, &t->leftOutTracked,
+                                            t->abilities.blink);
+            const bool b
+                = BuildTerminalFrame(t->full, t->columns, t->rows, frame, &t->keptFull, &t->leftOutFull, t->abilities.blink);
+            t->trackedShows.Play(t->trackedPainter.Update(t->tracked));
+            t->fullShows.Play(t->fullPainter.Update(t->full));
+            const std::string where
+                = std::to_string(t->columns) + "x" + std::to_string(t->rows) + ", frame " + std::to_string(frame);
+            if (!a && b) failure = "the blink phase forgotten at " + where;
+            if (t->leftOutTracked != t->leftOutFull) failure = "another row left out at " + where;
+            if (!(t->tracked.cursor == t->full.cursor)) failure = "the cursor at " + where;
+            for (int r = 0; r < t->rows && failure.empty(); ++r) {
+                for (int c = 0; c < t->columns && failure.empty(); ++c) {
+                    const std::string cell = " cell " + std::to_string(c) + "," + std::to_string(r) + " at " + where;
+                    if (!(t->tracked.At(c, r) == t->full.At(c, r))) failure = "the frame's" + cell;
+                    const TestTerminal::Cell& x = t->trackedShows.At(c, r);
+                    const TestTerminal::Cell& y = t->fullShows.At(c, r);
+                    const bool blank = x.text == " " && y.text == " " && x.bg == y.bg;
+                    if (!(x.text == y.text && x.bg == y.bg && (blank || (x.fg == y.fg && x.blink == y.blink))))
+                        failure = "the terminal's" + cell;
+                }
+            }
+            for (int r = 0; r < kTextRows && failure.empty(); ++r) {
+                for (int c = 0; c < kTextColumns && failure.empty(); ++c) {
+                    if (t->keptTracked.cells.empty() != t->keptFull.cells.empty()
+                        || (!t->keptFull.cells.empty() && !(t->keptTracked.At(c, r) == t->keptFull.At(c, r))))
+                        failure = "the kept text screen at " + where;
+                }
+            }
+            blinks = blinks || a;
+        }
+        pacer.Presented(frame, blinks);
+    };
+
+    // As the real-time host presents: whatever is due when the program
+    // waits, and the frames that fall due while it waits (the next retrace
+    // period, the blink phases).
+    const auto presentThrough = [&](int64_t fromNs, int64_t toNs) {
+        present(fromNs);
+        for (int64_t at = pacer.NextWake(fromNs); at < toNs && failure.empty(); at = pacer.NextWake(at))
+            present(std::max(at, fromNs));
+    };
+    struct PresentingHost final : ScriptedHost {
+        using ScriptedHost::ScriptedHost;
+        std::function<void()> beforeKeyWait;
+        void WaitForKey() override
+        {
+            beforeKeyWait();
+            ScriptedHost::WaitForKey();
+        }
+    };
+    std::string error;
+    const std::optional<std::vector<ScriptToken>> tokens = ParseScript(EveryScreenScript(), error);
+    ASSERT_TRUE(tokens) << error;
+    PresentingHost host(*tokens);
+    host.onPause = [&](int64_t waitNs) { presentThrough(host.NowNs(), host.NowNs() + waitNs); };
+    host.onOutput = [&] { present(host.NowNs()); };
+    host.beforeKeyWait = [&] { presentThrough(host.NowNs(), host.NowNs() + 1'000'000'000); };
+    OverridePictureSource(VOX1_PROGRAM);   // the program holds the picture, this test does not
+    const RunEnd end = RunOnPc(host, RunMagazine);
+    OverridePictureSource("");
+    EXPECT_TRUE(failure.empty()) << failure;
+    EXPECT_TRUE(end.exited);
+    EXPECT_EQ(end.code, 0) << end.stderrText;
+    // It went through what it is meant to.
+    EXPECT_GT(frames, 500);
+    EXPECT_GT(blinking, 50);
+    EXPECT_GT(graphics, 0);
+    EXPECT_GT(fadeSteps, 100);
+    for (const auto& t : terminals) {
+        SCOPED_TRACE(std::to_string(t->columns) + "x" + std::to_string(t->rows));
+        ExpectShowsNearest(t->trackedShows, t->full, t->trackedPainter);
     }
 }
 
