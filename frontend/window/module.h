@@ -88,9 +88,10 @@ struct Vox1WindowTable {
     // closes the window and the display.
     void (*close)(void);
 
-    // Called by the frame pacer for each frame in which the screen changed:
-    // shows `pixels` (width x height, 0x00RRGGBB), of which `count`
-    // rectangles (x, y, width, height) changed since the last present.
+    // Called by the host, at most once a retrace, for each frame in which
+    // the screen changed: shows `pixels` (width x height, 0x00RRGGBB), of
+    // which `count` rectangles (x, y, width, height) changed since the last
+    // present.
     void (*present)(const uint32_t* pixels, int width, int height, const int* rects, int count);
     // Called after a screenshot to say where it went, and again when the
     // notice's time is up with all null to take it away: `text` where the
