@@ -13,14 +13,20 @@ namespace {
 // A display that does not answer (a DISPLAY left from a session that is
 // gone) is no display.
 bool WindowCanOpen() { return WindowAvailable() && DisplayAnswers(); }
-int Window(const CommandLine& line, ProgramFn program) { return RunInWindow(program, line.window); }
+int Window(const CommandLine& line, ProgramFn program, bool fallBack)
+{
+    WindowOptions window = line.window;
+    window.orTerminal = fallBack;
+    return RunInWindow(program, window);
+}
+static_assert(kNoWindowHere == kFrontEndCannotStart);
 
 // The last resort of the automatic choice: where it cannot start either (no
 // terminal), it says so itself.
 bool TerminalCanStart() { return true; }
-int Terminal(const CommandLine& line, ProgramFn program) { return RunInTerminal(program, line.terminal); }
+int Terminal(const CommandLine& line, ProgramFn program, bool) { return RunInTerminal(program, line.terminal); }
 
-int Headless(const CommandLine& line, ProgramFn program) { return RunHeadlessProgram(line.headless, program); }
+int Headless(const CommandLine& line, ProgramFn program, bool) { return RunHeadlessProgram(line.headless, program); }
 
 constexpr FrontEnd kFrontEnds[] = {
     {.flag = "--window", .help = "show the PC in a window (SDL2)", .available = WindowCanOpen, .run = Window},

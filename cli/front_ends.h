@@ -23,8 +23,14 @@ struct FrontEnd {
     bool (*available)();
     // Called by main() once the command line is read: runs `program` on
     // this front end with the options given, and gives the exit status.
-    int (*run)(const CommandLine& line, ProgramFn program);
+    // `fallBack`: chosen without being named, so that where it finds it
+    // cannot start after all, it says why in one line and gives
+    // kFrontEndCannotStart, and main() tries the next row.
+    int (*run)(const CommandLine& line, ProgramFn program, bool fallBack);
 };
+
+// What run gives, with `fallBack`, where the front end cannot start here.
+inline constexpr int kFrontEndCannotStart = -1;
 
 // Every front end, in the order --help lists them and the automatic choice
 // tries them.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iostream>
 #include <new>
+#include <string>
 
 #include "app/program.h"
 #include "base/exit_status.h"
@@ -16,12 +17,15 @@
 
 namespace {
 
-// The magazine on the front end named, or on the first that can start here.
+// The magazine on the front end named, or on the first that can start
+// here; one that finds it cannot after all (a window that does not open)
+// has said so in one line, and the next is tried.
 int RunMagazineOn(const CommandLine& line)
 {
-    if (line.frontEnd != nullptr) return line.frontEnd->run(line, RunMagazine);
+    if (line.frontEnd != nullptr) return line.frontEnd->run(line, RunMagazine, false);
     for (const FrontEnd& row : FrontEnds()) {
-        if (row.available != nullptr && row.available()) return row.run(line, RunMagazine);
+        if (row.available == nullptr || !row.available()) continue;
+        if (const int code = row.run(line, RunMagazine, true); code != kFrontEndCannotStart) return code;
     }
     std::cerr << "vox1: no front end can start here (see vox1 --help)\n";
     return kExitUsage;

@@ -29,6 +29,7 @@ extern "C" {
 struct Vox1WindowOpen {
     int aspect43;   // 4:3 as the monitor showed it, kept sharp
     int fullscreen;
+    int maximised;
     int mute;   // no sound from the PC's speaker
     int width, height;   // 0: a size picked from the display
     // How frames reach the display where the module has more than one way:
@@ -45,16 +46,18 @@ struct Vox1WindowOpen {
     // that cannot wait. Async-signal-safe; null for nothing.
     void (*last_words)(void);
     // A size and place kept from the last run: the size only where it fits
-    // the display, the place (when `placed`) only where it is on one.
+    // the display with its frame, the place of its frame (when `placed`)
+    // only where it is on one.
     int remembered;
     int placed, x, y;
 };
 
 // Where the window is, for the next run.
 struct Vox1WindowPlacement {
-    int width, height;   // the window's size when not fullscreen
-    int placed, x, y;   // its place then, where the desktop says (0: not known)
+    int width, height;   // the window's size when neither fullscreen nor maximised
+    int placed, x, y;   // its frame's place then, where the desktop says (0: not known)
     int fullscreen;
+    int maximised;
 };
 
 enum Vox1WindowEventKind {
