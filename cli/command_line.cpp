@@ -4,6 +4,9 @@
 #include "cli/command_line.h"
 
 #include <ostream>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "base/exit_status.h"
 #include "base/shown.h"
@@ -27,6 +30,17 @@ CommandLine Printed(int status)
     printed.exitStatus = status;
     printed.printed = true;
     return printed;
+}
+
+// The front ends' flags as a sentence lists them: "--a, --b or --c".
+std::string FrontEndFlags()
+{
+    const std::span<const FrontEnd> rows = FrontEnds();
+    std::string list;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        list += (i == 0 ? "" : i + 1 == rows.size() ? " or " : ", ") + std::string(rows[i].flag);
+    }
+    return list;
 }
 
 // A parse error of CLI11 as one line. It can repeat what was typed (a bad
@@ -151,16 +165,14 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
               ->group("Edition");
 
     CommandLine line;
-    bool window = false, terminal = false, headless = false;
     bool aspect43 = false, squarePixels = false;
     WindowOptions& windowOptions = line.window;
     HeadlessOptions& headlessOptions = line.headless;
     std::vector<int64_t> snapAt;
 
     const std::string frontEnds = "Front ends (none given: the window if there is a display, else the terminal)";
-    app.add_flag("--window", window, "show the PC in a window (SDL2)")->group(frontEnds);
-    app.add_flag("--terminal", terminal, "show the PC in this terminal")->group(frontEnds);
-    app.add_flag("--headless", headless, "a virtual clock and a key script (tests, screenshots)")->group(frontEnds);
+    std::vector<const CLI::Option*> frontEndFlags;
+    for (const FrontEnd& row : FrontEnds()) frontEndFlags.push_back(app.add_flag(row.flag, row.help)->group(frontEnds));
 
     const std::string windowGroup = "Window";
     app.add_flag("--aspect-43", aspect43, "4:3 as the monitor showed it, kept sharp (the default)")->group(windowGroup);
@@ -262,9 +274,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
         line.action = CommandLine::Export;
         return line;
     }
-    if (int{window} + int{terminal} + int{headless} > 1) {
-        return Fail("choose one front end: --window, --terminal or --headless (see vox1 --help)");
+    for (size_t i = 0; i < frontEndFlags.size(); ++i) {
+        if (frontEndFlags[i]->count() == 0) continue;
+        if (line.frontEnd != nullptr) return Fail("choose one front end: " + FrontEndFlags() + " (see vox1 --help)");
+        line.frontEnd = &FrontEnds()[i];
     }
+    const bool headless = line.Runs("--headless");
     if (aspect43 && squarePixels) return Fail("--aspect-43 and --square-pixels contradict each other");
     if (windowOptions.fullscreen && windowed) return Fail("--fullscreen and --windowed contradict each other");
     if (mute && sound) return Fail("--mute and --sound contradict each other");
@@ -286,11 +301,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
         // The run's records go to the dump and the screenshots as they are
         // taken; none is kept in memory.
         headlessOptions.keepRecords = false;
-        line.action = CommandLine::Headless;
+        line.action = CommandLine::Run;
         return line;
     }
     windowOptions.mute = mute;
     line.terminal.mute = mute;
-    line.action = terminal ? CommandLine::Terminal : window ? CommandLine::Window : CommandLine::Either;
+    line.action = CommandLine::Run;
     return line;
 }

@@ -19,12 +19,16 @@
 #include <iosfwd>
 #include <string>
 
+#include "cli/front_ends.h"
 #include "frontend/headless/headless.h"
 #include "frontend/terminal/terminal.h"
 #include "frontend/window/window.h"
 
 struct CommandLine {
-    enum Action { Stop, Either, Window, Terminal, Headless, Export, Check, NewIssue } action = Stop;
+    enum Action { Stop, Run, Export, Check, NewIssue } action = Stop;
+    // Run: the front end named (front_ends.h); null when none was, and
+    // main() takes the first that can start here.
+    const FrontEnd* frontEnd = nullptr;
     // Stop: the exit status; with `printed` the help or the version went to
     // the stream given, else `error` says what is wrong (one line, without
     // the program's name) and the status is kExitUsage.
@@ -40,6 +44,9 @@ struct CommandLine {
     std::string issueDir;
     std::string lang;
     std::string newIssueDir;
+
+    // Whether the front end named is the one of `flag` ("--headless").
+    bool Runs(const char* flag) const { return frontEnd != nullptr && frontEnd == FrontEndNamed(flag); }
 };
 
 // Reads the options and, for the compiled issue, chooses the edition they

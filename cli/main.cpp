@@ -1,5 +1,6 @@
 // main.cpp - the vox1 program: reads the command line and starts what it
-// asks for (see command_line.h). Bad options: one line on standard error
+// asks for (see command_line.h): the magazine on a front end of the table
+// in front_ends.h, or the export. Bad options: one line on standard error
 // and exit code 2.
 #include <cerrno>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "app/program.h"
 #include "base/exit_status.h"
 #include "cli/command_line.h"
+#include "cli/front_ends.h"
 #include "cli/new_issue.h"
 #include "cli/own_issue.h"
 #include "export/export.h"
@@ -39,6 +41,20 @@ int Report(const ExportResult& result)
     return result.exitCode;
 }
 
+// The magazine on the front end named, or on the first that can start
+// here; one that finds it cannot after all (a window that does not open)
+// has said so in one line, and the next is tried.
+int RunMagazineOn(const CommandLine& line)
+{
+    if (line.frontEnd != nullptr) return line.frontEnd->run(line, RunMagazine, false);
+    for (const FrontEnd& row : FrontEnds()) {
+        if (row.available == nullptr || !row.available()) continue;
+        if (const int code = row.run(line, RunMagazine, true); code != kFrontEndCannotStart) return code;
+    }
+    std::cerr << "vox1: no front end can start here (see vox1 --help)\n";
+    return kExitUsage;
+}
+
 int Main(int argc, char** argv)
 {
     const CommandLine line = ParseCommandLine(argc, argv, std::cout);
@@ -62,18 +78,7 @@ int Main(int argc, char** argv)
     case CommandLine::Export: return Report(ExportIssue(line.exportDir));
     case CommandLine::Check: return Report(CheckPicture());
     case CommandLine::NewIssue: return WriteNewIssue(line.newIssueDir, std::cout, std::cerr);
-    case CommandLine::Headless: return RunHeadlessProgram(line.headless, RunMagazine);
-    case CommandLine::Either:
-        // A display that does not answer (a DISPLAY left from a session
-        // that is gone) is no display.
-        if (WindowAvailable() && DisplayAnswers()) {
-            WindowOptions window = line.window;
-            window.orTerminal = true;
-            if (const int code = RunInWindow(RunMagazine, window); code != kNoWindowHere) return code;
-        }
-        return RunInTerminal(RunMagazine, line.terminal);
-    case CommandLine::Window: return RunInWindow(RunMagazine, line.window);
-    case CommandLine::Terminal: return RunInTerminal(RunMagazine, line.terminal);
+    case CommandLine::Run: return RunMagazineOn(line);
     }
     return kExitUsage;
 }

@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (line.exitStatus != kExitUsage) std::abort();
             CheckLine(line.error);
         }
-    } else if (line.action == CommandLine::Headless) {
+    } else if (line.action == CommandLine::Run && line.Runs("--headless")) {
         std::string error;
         if (!ParseScript(line.headless.script, error)) CheckLine(error);
     } else if (line.action == CommandLine::Export && line.exportDir.empty()) {

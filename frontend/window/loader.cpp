@@ -10,13 +10,16 @@
 //
 // The program's side of the window is a presenter like the terminal's: it
 // renders the frames the real-time host asks for and hands the picture's
-// pixels to the module, reads the module's events as keys, and saves F12's
+// pixels to the module, reads the module's events as keys, waits on the
+// display's descriptor and its own end signals, and saves F12's
 // screenshots itself.
 #include "base/exit_status.h"
 #include "frontend/window/window.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/auxv.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -89,7 +92,8 @@ int NoWindow(const std::string& why, bool orTerminal)
 
 class WindowPresenter final : public PixelPresenter {
 public:
-    explicit WindowPresenter(const Vox1WindowTable& window) : window_(window) { }
+    // `wakeFd`: the end signals' pipe, waited on beside the display (-1: none).
+    WindowPresenter(const Vox1WindowTable& window, int wakeFd) : window_(window), wakeFd_(wakeFd) { }
 
 private:
     void Show(const Image& picture, const int* rects, int count, int64_t /*frame*/) override
@@ -114,14 +118,31 @@ private:
             if (n < 16) break;
         }
         if (noticeEndsNs_ != kNever && nowNs >= noticeEndsNs_) {
-            window_.notice(nullptr);
-            window_.overlay(nullptr, 0, 0);
+            window_.notice(nullptr, nullptr, 0, 0);
             noticeEndsNs_ = kNever;
         }
         return false;
     }
 
-    void Sleep(int64_t ns) override { window_.sleep(static_cast<int>(std::min<int64_t>(SleepMs(ns), 1'000'000))); }
+    void Sleep(int64_t ns) override { Wait(static_cast<int>(std::min<int64_t>(SleepMs(ns), 1'000'000))); }
+
+    // Up to `ms` milliseconds (-1: however long) for the display to have
+    // something or an end signal to come; in the module's own sleep where
+    // its display gives no descriptor.
+    void Wait(int ms)
+    {
+        const int display = window_.display_fd();
+        if (display == kVox1DisplayReady) return;
+        if (display < 0) {
+            window_.sleep(ms);
+            return;
+        }
+        pollfd fds[2];
+        nfds_t count = 0;
+        if (wakeFd_ >= 0) fds[count++] = {wakeFd_, POLLIN, 0};
+        fds[count++] = {display, POLLIN, 0};
+        poll(fds, count, ms);
+    }
 
     void Speaker(bool on, int64_t /*nowNs*/) override { window_.sound(on ? 1 : 0); }
     void ToggleFullscreen() override { window_.fullscreen(); }
@@ -142,16 +163,16 @@ private:
             std::fprintf(stderr, "vox1: %s\n", shot.note.c_str());
             title = "no screenshot: " + shot.note;
         }
-        window_.notice(title.c_str());
-        // Over the window as well: fullscreen hides the title.
+        // Over the window as well as in its title: fullscreen hides the title.
         const Image notice = NoticeImage(title);
-        window_.overlay(notice.pixels.data(), notice.width, notice.height);
+        window_.notice(title.c_str(), notice.pixels.data(), notice.width, notice.height);
         noticeEndsNs_ = nowNs + kNoticeNs;
     }
 
     int64_t NextWake(int64_t /*nowNs*/) override { return noticeEndsNs_; }
 
     const Vox1WindowTable& window_;
+    const int wakeFd_;
     int64_t noticeEndsNs_ = kNever;
 };
 
@@ -228,7 +249,7 @@ bool DisplayAnswers()
 
 std::unique_ptr<Presenter> MakeWindowPresenter(const Vox1WindowTable& window)
 {
-    return std::make_unique<WindowPresenter>(window);
+    return std::make_unique<WindowPresenter>(window, -1);
 }
 
 namespace {
@@ -296,9 +317,10 @@ int RunInWindow(ProgramFn program, const WindowOptions& options)
     open.x = chosen.x;
     open.y = chosen.y;
     // SIGTERM, SIGINT, SIGHUP and SIGQUIT end the run with 128 + the signal
-    // (end_signals.h), from the moment the display is opened; the module's
-    // sleep wakes for them through the pipe. A lost X connection ends the
-    // process inside the module, which removes the named temporaries first.
+    // (end_signals.h), from the moment the display is opened; the wait,
+    // ours or the module's sleep, wakes for them through the pipe. A lost X
+    // connection ends the process inside the module, which removes the
+    // named temporaries first.
     int wake[2] = {-1, -1};
     if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) wake[0] = wake[1] = -1;
     CatchEndSignals(wake[1], nullptr);
@@ -322,7 +344,7 @@ int RunInWindow(ProgramFn program, const WindowOptions& options)
     }
     ProgramExit end;
     {
-        WindowPresenter presenter(*window);
+        WindowPresenter presenter(*window, wake[0]);
         end = RunRealTime(presenter, program);
     }
     if (end.code != kExitHangUp && notKept.empty()) KeepWindow(*window, chosen, configPath);

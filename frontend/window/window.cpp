@@ -1,10 +1,11 @@
 // window.cpp - the window's module: the table the program drives it through
 // (module.h); the window itself, its scaling and fullscreen, are screen.cpp.
 //
-// The program sleeps in the table's sleep, which waits on the X connection
-// itself, and pumps SDL's events only when the connection has something:
-// an idle window reads nothing from the display; it also wakes for the
-// program's own descriptor (its end signals' pipe). Closing the window (the
+// The program waits on the X connection (display_fd) beside its own
+// descriptors, and SDL's events are pumped only when the connection has
+// something: an idle window reads nothing from the display. Off X there is
+// no descriptor, and the program sleeps in the table's sleep, which wakes
+// for the program's own descriptor (its end signals' pipe). Closing the window (the
 // window manager's close button or shortcut, or the window destroyed by
 // another program) is an event the program ends with 0. An error the X
 // server reports ends the program at the next look with 129 (x11.h).
@@ -155,6 +156,21 @@ int Poll(Vox1WindowEvent* events, int capacity)
     return count;
 }
 
+// The display's connection, once nothing is left unread and what the
+// module holds for the display is sent: what SDL has queued already, or
+// Xlib has read from the connection meanwhile (a present's round trip
+// does), would not make it readable.
+int DisplayFd()
+{
+    if (WindowDestroyed() || SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        return kVox1DisplayReady;
+    }
+    if (module->displayFd < 0) return -1;
+    if (DisplayQueued()) return kVox1DisplayReady;
+    FlushDisplay();
+    return module->displayFd;
+}
+
 // Waits on the display's connection and the program's descriptor; SDL
 // reads the connection only at the next poll, and only when it has
 // something. A driver without a connection to wait on (neither X nor
@@ -182,7 +198,11 @@ void Sleep(int ms)
 
 void Sound(int on) { module->speaker.Update(on != 0); }
 void Fullscreen() { module->screen.ToggleFullscreen(); }
-void Notice(const char* text) { module->screen.ShowNotice(text == nullptr ? "" : text); }
+void Notice(const char* text, const uint32_t* pixels, int width, int height)
+{
+    module->screen.ShowNotice(text == nullptr ? "" : text);
+    module->screen.SetOverlay(pixels, width, height);
+}
 
 void Close()
 {
@@ -216,7 +236,6 @@ void Placement(Vox1WindowPlacement* out)
     if (!WindowDestroyed()) SDL_PumpEvents();
     *out = module->screen.Placement();
 }
-void Overlay(const uint32_t* pixels, int width, int height) { module->screen.SetOverlay(pixels, width, height); }
 
 int SoundCheck(char* error, int errorSize)
 {
@@ -227,10 +246,28 @@ int SoundCheck(char* error, int errorSize)
 }
 
 constexpr Vox1WindowTable kTable = {
-    kWindowTableVersion, Open,   Present,   Poll,    Sleep,      Sound, Fullscreen, Notice, Close, ReadBack,
-    OnSurface,           Window, Placement, Overlay, SoundCheck,
+    .version = kWindowTableVersion,
+    .open = Open,
+    .close = Close,
+    .present = Present,
+    .notice = Notice,
+    .poll = Poll,
+    .display_fd = DisplayFd,
+    .sleep = Sleep,
+    .sound = Sound,
+    .sound_check = SoundCheck,
+    .fullscreen = Fullscreen,
+    .placement = Placement,
+};
+
+constexpr Vox1WindowTestTable kTestTable = {
+    .version = kWindowTableVersion,
+    .read_back = ReadBack,
+    .on_surface = OnSurface,
+    .native_window = Window,
 };
 
 }   // namespace
 
 extern "C" __attribute__((visibility("default"))) const Vox1WindowTable* vox1_window_table(void) { return &kTable; }
+extern "C" __attribute__((visibility("default"))) const Vox1WindowTestTable* vox1_window_test_table(void) { return &kTestTable; }

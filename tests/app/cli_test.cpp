@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "base/exit_status.h"
+#include "cli/front_ends.h"
 #include "cli/key_list.h"
 #include "tests/support/dump.h"
 
@@ -385,6 +386,71 @@ TEST_F(Cli, HelpManualAndReadmeListTheSameKeys)
             EXPECT_TRUE(HasWord(readme, key)) << "the README lacks " << key;
         }
     }
+}
+
+// The lines of `text` from the first that starts with `from` up to the
+// next that starts with `to` (or the end), without either.
+std::vector<std::string> LinesBetween(const std::string& text, const std::string& from, const std::string& to)
+{
+    std::vector<std::string> found;
+    std::istringstream lines(text);
+    bool in = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (in && line.rfind(to, 0) == 0) break;
+        if (in) found.push_back(line);
+        if (!in && line.rfind(from, 0) == 0) in = true;
+    }
+    return found;
+}
+
+// Every row of the table of front ends is offered wherever a reader looks
+// for options: in --help's group with the row's own words, in the manual's
+// synopsis and OPTIONS, and by the bash completion. A row added without its
+// lines there fails here.
+TEST_F(Cli, EveryFrontEndIsInTheHelpTheManualAndTheCompletion)
+{
+    const Outcome help = Run("--help");
+    ASSERT_EQ(help.status, 0) << help.err;
+    const std::vector<std::string> group = LinesBetween(help.out, "Front ends", "Window:");
+    const std::string man = Slurp(VOX1_SOURCE_DIR "/docs/vox1.1.in");
+    const std::vector<std::string> synopsis = LinesBetween(man, ".SH SYNOPSIS", ".SH ");
+    const std::vector<std::string> options = LinesBetween(man, ".SH OPTIONS", ".SH ");
+    const std::string completion = Slurp(VOX1_SOURCE_DIR "/desktop/vox1.bash-completion");
+    const size_t list = completion.find("local options='");
+    ASSERT_NE(list, std::string::npos);
+    std::set<std::string> offered;
+    {
+        const size_t from = list + std::string("local options='").size();
+        std::istringstream words(completion.substr(from, completion.find('\'', from) - from));
+        for (std::string word; words >> word;) offered.insert(word);
+    }
+    size_t rows = 0;
+    for (const FrontEnd& row : FrontEnds()) {
+        SCOPED_TRACE(row.flag);
+        ++rows;
+        const std::string flag = row.flag;
+        std::string roff;   // as the manual spells it: \-\-window
+        for (const char c : flag) roff += c == '-' ? std::string("\\-") : std::string(1, c);
+        const auto inHelp = std::find_if(group.begin(), group.end(), [&](const std::string& line) {
+            return line.rfind("  " + flag + " ", 0) == 0 && line.find(row.help) != std::string::npos;
+        });
+        EXPECT_NE(inHelp, group.end()) << "--help's front ends do not offer " << flag << " with its help";
+        const bool inSynopsis = std::any_of(synopsis.begin(), synopsis.end(), [&](const std::string& line) {
+            return line == ".OP " + roff || line == ".B " + roff;
+        });
+        EXPECT_TRUE(inSynopsis) << "the manual's synopsis does not name " << flag;
+        bool described = false;
+        for (size_t i = 1; i < options.size(); ++i)
+            described = described || (options[i - 1] == ".TP" && options[i] == ".B " + roff);
+        EXPECT_TRUE(described) << "the manual's OPTIONS do not describe " << flag;
+        EXPECT_EQ(offered.count(flag), 1u) << "the completion does not offer " << flag;
+        EXPECT_EQ(FrontEndNamed(row.flag), &row);
+    }
+    // --help's group holds the table's rows and nothing else.
+    const auto listed
+        = std::count_if(group.begin(), group.end(), [](const std::string& line) { return line.rfind("  --", 0) == 0; });
+    EXPECT_EQ(static_cast<size_t>(listed), rows);
+    EXPECT_GE(rows, 3u);
 }
 
 // A link planted where the screenshot folder is checked, or where a picture

@@ -12,5 +12,8 @@ if [ -n "$shared" ]; then
   echo "the module needs symbols the program exports:" $shared
   exit 1
 fi
-grep -qx vox1_window_table "$exported" && { echo "the program exports the module's entry"; exit 1; }
+grep -qx 'vox1_window_\(test_\)\?table' "$exported" && { echo "the program exports the module's entry"; exit 1; }
+# The module gives both tables.
+nm -D --defined-only "$2" | awk '{print $3}' | grep -qx vox1_window_table || { echo "the module gives no table"; exit 1; }
+nm -D --defined-only "$2" | awk '{print $3}' | grep -qx vox1_window_test_table || { echo "the module gives no test table"; exit 1; }
 exit 0

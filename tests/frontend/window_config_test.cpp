@@ -205,7 +205,7 @@ TEST(WindowConfig, OptionsOnTheCommandLineWin)
         SCOPED_TRACE(shown);
         std::ostringstream out;
         CommandLine line = ParseCommandLine(static_cast<int>(argv.size()), argv.data(), out);
-        ASSERT_TRUE(line.action == CommandLine::Window || line.action == CommandLine::Either) << line.error;
+        ASSERT_TRUE(line.action == CommandLine::Run && (line.frontEnd == nullptr || line.Runs("--window"))) << line.error;
         ApplyWindowConfig(file, line.window);
         EXPECT_EQ(line.window.aspect43, c.aspect43);
         EXPECT_EQ(line.window.fullscreen, c.fullscreen);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <string>
 #include <vector>
@@ -24,6 +25,22 @@ inline const Vox1WindowTable& Module()
         std::string error;
         const Vox1WindowTable* loaded = LoadWindowModule(VOX1_WINDOW_MODULE, error);
         if (loaded == nullptr) ADD_FAILURE() << error;
+        return loaded;
+    }();
+    return *table;
+}
+
+// The module's second table, which only the tests look up: from the copy
+// Module() loaded.
+inline const Vox1WindowTestTable& TestTable()
+{
+    static const Vox1WindowTestTable* table = [] {
+        Module();
+        void* handle = dlopen(VOX1_WINDOW_MODULE, RTLD_NOW | RTLD_NOLOAD);
+        using TableFn = const Vox1WindowTestTable* (*)();
+        const auto entry = handle == nullptr ? nullptr : reinterpret_cast<TableFn>(dlsym(handle, kWindowTestTableName));
+        const Vox1WindowTestTable* loaded = entry == nullptr ? nullptr : entry();
+        if (loaded == nullptr || loaded->version != kWindowTableVersion) ADD_FAILURE() << "no test table of this version";
         return loaded;
     }();
     return *table;
@@ -59,8 +76,8 @@ public:
 
     bool Open() const { return open_; }
     const std::string& Error() const { return error_; }
-    bool OnSurface() const { return Module().on_surface() != 0; }
-    SDL_Window* Window() const { return static_cast<SDL_Window*>(Module().sdl_window()); }
+    bool OnSurface() const { return TestTable().on_surface() != 0; }
+    SDL_Window* Window() const { return static_cast<SDL_Window*>(TestTable().native_window()); }
 
     // The adapter as it looks in `frame`, rendered and presented as the program does.
     void Present(int64_t frame)
@@ -74,9 +91,9 @@ public:
 
     bool ReadBack(Image& out)
     {
-        if (Module().read_back(nullptr, 0, &out.width, &out.height) == 0) return false;
+        if (TestTable().read_back(nullptr, 0, &out.width, &out.height) == 0) return false;
         out.pixels.assign(static_cast<size_t>(out.width * out.height), 0);
-        return Module().read_back(out.pixels.data(), out.width * out.height, &out.width, &out.height) != 0;
+        return TestTable().read_back(out.pixels.data(), out.width * out.height, &out.width, &out.height) != 0;
     }
 
 private:

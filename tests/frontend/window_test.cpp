@@ -467,4 +467,47 @@ TEST(WindowSpeakerQuiet, NoSoundCardPrintsNothing)
     EXPECT_EQ(said, "");
 }
 
+// Both tables are filled in whole: an entry left out of the module's
+// initialisers would be a null the program calls.
+TEST(WindowTable, EveryEntryOfBothTablesIsFilledIn)
+{
+    const Vox1WindowTable& t = Module();
+    EXPECT_EQ(t.version, kWindowTableVersion);
+    const void* entries[] = {reinterpret_cast<const void*>(t.open),        reinterpret_cast<const void*>(t.close),
+                             reinterpret_cast<const void*>(t.present),     reinterpret_cast<const void*>(t.notice),
+                             reinterpret_cast<const void*>(t.poll),        reinterpret_cast<const void*>(t.display_fd),
+                             reinterpret_cast<const void*>(t.sleep),       reinterpret_cast<const void*>(t.sound),
+                             reinterpret_cast<const void*>(t.sound_check), reinterpret_cast<const void*>(t.fullscreen),
+                             reinterpret_cast<const void*>(t.placement)};
+    static_assert(std::size(entries) == kWindowTableEntries);
+    for (size_t i = 0; i < std::size(entries); ++i) EXPECT_NE(entries[i], nullptr) << "entry " << i;
+    const Vox1WindowTestTable& tests = TestTable();
+    EXPECT_EQ(tests.version, kWindowTableVersion);
+    EXPECT_NE(tests.read_back, nullptr);
+    EXPECT_NE(tests.on_surface, nullptr);
+    EXPECT_NE(tests.native_window, nullptr);
+}
+
+// SDL's offscreen display has no descriptor: the program waits in the
+// module's sleep; and whatever has come already is said as ready, so no
+// wait starts over an event that would not make a descriptor readable.
+TEST(WindowTable, TheDisplaysDescriptorIsNoneOffscreenAndReadyWhenSomethingHasCome)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();   // what the display libraries keep for the life of the process
+#endif
+    TestWindow window(720, 400, WindowScreen::Presentation::Surface);
+    ASSERT_TRUE(window.Open()) << window.Error();
+    Vox1WindowEvent events[16];
+    while (Module().poll(events, 16) > 0) { }
+    EXPECT_EQ(Module().display_fd(), -1);
+    SDL_Event nudge{};
+    nudge.type = SDL_USEREVENT;
+    ASSERT_EQ(SDL_PushEvent(&nudge), 1);
+    EXPECT_EQ(Module().display_fd(), kVox1DisplayReady);
+    while (Module().poll(events, 16) > 0) { }
+    EXPECT_EQ(Module().display_fd(), -1);
+}
+
 }   // namespace
