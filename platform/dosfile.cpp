@@ -14,6 +14,7 @@
 #include "base/staged_file.h"
 #include "platform/console.h"
 #include "platform/host.h"
+#include "platform/trace.h"
 
 namespace {
 
@@ -256,6 +257,7 @@ void DosPlace(DosFile& file, const std::string& to)
     StagedFile staged{file.fd, file.name, false};
     const int e = PlaceStagedFile(staged, to);
     if (e == 0) {
+        if (Tracing()) TraceEvent("file " + to);
         CurrentHost().FilePlaced(to);
         return;
     }
