@@ -13,12 +13,14 @@
 //   exit                      the checks below read the record of the program's exit
 //   TOKENS...                 key-script tokens, as --keys takes them
 // The first check after key-script lines (or at the case's start) adds a
-// "snap" to the script there, and the checks below it read that snapshot.
+// "snap" to the script there, and the checks below it read that snapshot;
+// after lines that end with a snap of their own, they read that one. Each
+// case runs in a new empty folder of its own (the picture's copy lands there).
 //   = screen NAME [except ROWS]   the screen is tests/screens/NAME.screen in every
 //                             character and attribute, the rows ROWS (as 8-22,24)
 //                             left out; VOX1_UPDATE_SCREENS=1 writes it instead
 //   ?row N = "TEXT"           row N (from 1) in UTF-8, its trailing blanks left off
-//   ?text C,R = "TEXT"        the characters from column C of row R
+//   ?text C,R = "TEXT"        the codes from column C of row R are those of TEXT
 //   ?attr C,R = 4F            a cell's attribute (hex); C1-C2,R for a run of cells
 //   ?cursor = C,R             the cursor's place; ?cursor row = R its row alone
 //   ?cursor shape = 20,20     the BIOS cursor shape (hex); ?cursor hidden: start bit 5
@@ -31,6 +33,7 @@
 //                             matched above it; "> 13.092 dac ..." checks the time too
 //   ?events WORD = N          that stretch of the trace holds N events named WORD
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -44,6 +47,8 @@
 #include "app/intro.h"
 #include "app/program.h"
 #include "content/issue.h"
+#include "content/picture_block.h"
+#include "platform/codepage.h"
 #include "tests/support/checks.h"
 #include "tests/support/golden.h"
 #include "tests/support/run.h"
@@ -75,6 +80,7 @@ struct Case {
     std::string script;
     std::vector<int64_t> atMs;
     std::vector<Block> blocks;
+    bool writesScreens = false;   // a case of the table of screens
     std::string error;   // a line the parser could not read
     int errorLine = 0;
 };
@@ -104,6 +110,7 @@ std::vector<Case> ParseFile(const fs::path& path, const std::string& shown)
     std::string raw;
     int number = 0;
     bool keysSinceBlock = false;
+    bool endsWithSnap = false;
     int snaps = 0;
     const auto fail = [&](const std::string& why) {
         if (cases.empty()) cases.push_back(NewCase(shown, "file", number));
@@ -148,15 +155,20 @@ std::vector<Case> ParseFile(const fs::path& path, const std::string& shown)
             c.blocks.push_back({Block::Exit, 0, 0, number, {}});
             keysSinceBlock = false;
         } else if (line[0] == '=' || line[0] == '?' || line[0] == '>') {
-            if (c.blocks.empty() || keysSinceBlock) {
+            if (keysSinceBlock && endsWithSnap) {
+                c.blocks.push_back({Block::Snap, snaps, 0, number, {}});
+            } else if (c.blocks.empty() || keysSinceBlock) {
                 c.script += " snap";
                 c.blocks.push_back({Block::Snap, ++snaps, 0, number, {}});
-                keysSinceBlock = false;
             }
+            keysSinceBlock = false;
             c.blocks.back().checks.push_back({number, line});
         } else {
             std::istringstream tokens(line);
-            for (std::string token; tokens >> token;) snaps += token == "snap";
+            for (std::string token; tokens >> token;) {
+                snaps += token == "snap";
+                endsWithSnap = token == "snap";
+            }
             c.script += " " + line;
             keysSinceBlock = true;
         }
@@ -191,6 +203,26 @@ std::string Hex2(int v)
     char out[8];
     std::snprintf(out, sizeof out, "%02X", v & 0xFF);
     return out;
+}
+
+// The codes of the screen's characters in `text`; false where one is none
+// of them. A blank is 20h.
+bool CodesOf(const std::string& text, std::vector<uint8_t>& codes)
+{
+    static const std::map<std::string, uint8_t> byText = [] {
+        std::map<std::string, uint8_t> m;
+        for (int code = 255; code >= 0; --code) m.emplace(CodePageUtf8(static_cast<uint8_t>(code)), static_cast<uint8_t>(code));
+        return m;
+    }();
+    for (size_t i = 0; i < text.size();) {
+        size_t length = 1;
+        while (i + length < text.size() && (static_cast<unsigned char>(text[i + length]) & 0xC0) == 0x80) ++length;
+        const auto found = byText.find(text.substr(i, length));
+        if (found == byText.end()) return false;
+        codes.push_back(found->second);
+        i += length;
+    }
+    return true;
 }
 
 // Characters [column, column + count) of a UTF-8 row, by characters.
@@ -284,23 +316,23 @@ public:
 private:
     void Fail(int line, const std::string& expected, const std::string& got)
     {
-        ADD_FAILURE_AT(case_.file.c_str(), line)
-            << case_.file << ":" << line << ": expected " << expected << ", got " << got;
+        ADD_FAILURE_AT(case_.file.c_str(), line) << case_.file << ":" << line << ": expected " << expected << ", got " << got;
     }
 
     // The index in the records of the one a block reads, or -1 (failed).
     int RecordOf(const Block& block, const std::vector<int64_t>& sortedAt)
     {
         int snaps = 0, times = 0;
-        const int timeOrdinal
-            = static_cast<int>(std::find(sortedAt.begin(), sortedAt.end(), block.atMs) - sortedAt.begin()) + 1;
+        const int timeOrdinal = static_cast<int>(std::find(sortedAt.begin(), sortedAt.end(), block.atMs) - sortedAt.begin()) + 1;
         for (size_t i = 0; i < result_.records.size(); ++i) {
             const Snapshot& s = result_.records[i];
             if (block.kind == Block::Snap && s.why == "snap" && ++snaps == block.ordinal) return static_cast<int>(i);
             if (block.kind == Block::Time && s.why == "time" && ++times == timeOrdinal) return static_cast<int>(i);
             if (block.kind == Block::Exit && s.why == "exit") return static_cast<int>(i);
         }
-        const char* what = block.kind == Block::Snap ? "a snapshot here" : block.kind == Block::Time ? "a snapshot at this time" : "the program's exit";
+        const char* what = block.kind == Block::Snap ? "a snapshot here"
+            : block.kind == Block::Time              ? "a snapshot at this time"
+                                                     : "the program's exit";
         Fail(block.line, what, "a run that ended (\"" + result_.records.back().why + "\") before it");
         return -1;
     }
@@ -340,7 +372,7 @@ private:
                     except = RowList(name.substr(at + 8));
                     name = Trim(name.substr(0, at));
                 }
-                if (UpdatingScreens() && except.empty()) {
+                if (UpdatingScreens() && except.empty() && case_.writesScreens) {
                     std::string error;
                     if (!WriteScreen(name, s, error)) Fail(check.line, "the screen written", error);
                     return;
@@ -363,10 +395,23 @@ private:
                     return Fail(check.line, "?text C,R = \"TEXT\"", text);
                 }
                 if (!textScreen()) return;
-                expect(wanted, Characters(s.rows[static_cast<size_t>(row - 1)], column, CharacterCount(wanted)));
+                // The codes themselves, so a blank is 20h and not the 00h that shows as one.
+                std::vector<uint8_t> codes;
+                if (!CodesOf(wanted, codes) || column + static_cast<int>(codes.size()) - 1 > 80) {
+                    return Fail(check.line, "the screen's characters within the row", text);
+                }
+                const std::string shown = Characters(s.rows[static_cast<size_t>(row - 1)], column, CharacterCount(wanted));
+                for (size_t i = 0; i < codes.size(); ++i) {
+                    if (s.Code(column + static_cast<int>(i), row) != codes[i]) {
+                        return Fail(check.line, "\"" + wanted + "\"",
+                                    "\"" + shown + "\" (code " + Hex2(s.Code(column + static_cast<int>(i), row)) + " at column "
+                                        + std::to_string(column + static_cast<int>(i)) + ")");
+                    }
+                }
             } else if (StartsWith(text, "?attr ")) {
                 int column = 0, last = 0, row = 0;
-                if (!Place(text.substr(6, text.find(" = ") - 6), column, last, row)) return Fail(check.line, "?attr C,R = HH", text);
+                if (!Place(text.substr(6, text.find(" = ") - 6), column, last, row))
+                    return Fail(check.line, "?attr C,R = HH", text);
                 if (!textScreen()) return;
                 for (int c = column; c <= last; ++c) {
                     const std::string got = Hex2(s.Attr(c, row));
@@ -401,7 +446,8 @@ private:
             } else if (text == "?font screen") {
                 if (!FontIsScreenFont(s)) Fail(check.line, "the screen font", "another font");
             } else if (text == "?font builtin+national") {
-                if (!FontIsBuiltinWithNationalLetters(s)) Fail(check.line, "the built-in font and the national letters", "another font");
+                if (!FontIsBuiltinWithNationalLetters(s))
+                    Fail(check.line, "the built-in font and the national letters", "another font");
             } else if (text == "?dac black") {
                 if (!std::all_of(s.dac.begin(), s.dac.end(), [](uint8_t v) { return v == 0; })) {
                     Fail(check.line, "a black DAC", "colours");
@@ -458,7 +504,17 @@ private:
 class TextCase : public testing::Test {
 public:
     explicit TextCase(Case c) : case_(std::move(c)) { }
-    void TestBody() override { CaseRun(case_).Run(); }
+    void TestBody() override
+    {
+        // A folder of the case's own as the current one, removed after it.
+        std::string name = (fs::temp_directory_path() / "vox1-text-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(name.data()), nullptr);
+        const fs::path before = fs::current_path();
+        fs::current_path(name);
+        CaseRun(case_).Run();
+        fs::current_path(before);
+        fs::remove_all(name);
+    }
 
 private:
     Case case_;
@@ -481,11 +537,15 @@ std::string TestName(const std::string& text)
     return out;
 }
 
-// Every = screen line of every file.
+// The table of the expected screens: the one file whose whole-screen
+// checks write them anew with VOX1_UPDATE_SCREENS=1.
+const fs::path kScreensTable = fs::path(VOX1_TESTS_DIR) / "screens" / "screens.test";
+
+// Every whole-screen check of the table.
 std::vector<std::string> NamedScreens()
 {
     std::vector<std::string> names;
-    for (const fs::path& file : TestFiles()) {
+    for (const fs::path& file : {kScreensTable}) {
         for (const Case& c : ParseFile(file, file.string())) {
             for (const Block& b : c.blocks) {
                 for (const Check& check : b.checks) {
@@ -500,8 +560,8 @@ std::vector<std::string> NamedScreens()
     return names;
 }
 
-// Each file of tests/screens is the whole screen of one check, and the
-// folder holds no file none names (a page the issue no longer has, say);
+// Each file of tests/screens is the whole screen of one check of the table,
+// and the folder holds no file it does not name (a page the issue no longer has, say);
 // with VOX1_UPDATE_SCREENS=1 such files are removed.
 TEST(TextTests, EveryScreenFileBelongsToOneCheck)
 {
@@ -517,7 +577,7 @@ TEST(TextTests, EveryScreenFileBelongsToOneCheck)
     }
 }
 
-// Every page of every edition has its screen checked, so a page added to
+// Every page of every edition has its screen in the table, so a page added to
 // the issue fails here until a case shows it.
 TEST(TextTests, EveryPageOfEveryEditionHasItsScreen)
 {
@@ -543,10 +603,13 @@ TEST(TextTests, EveryPageOfEveryEditionHasItsScreen)
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    // The picture comes from the vox1 program the build appended it to.
+    OverridePictureSource(VOX1_PROGRAM);
     for (const fs::path& file : TestFiles()) {
         const std::string shown = fs::relative(file, fs::path(VOX1_TESTS_DIR).parent_path()).string();
         const std::string suite = TestName(fs::relative(file, VOX1_TESTS_DIR).replace_extension().string());
-        for (const Case& c : ParseFile(file, shown)) {
+        for (Case c : ParseFile(file, shown)) {
+            c.writesScreens = file == kScreensTable;
             testing::RegisterTest(suite.c_str(), TestName(c.name).c_str(), nullptr, nullptr, shown.c_str(), c.line,
                                   [c]() -> testing::Test* { return new TextCase(c); });
         }
