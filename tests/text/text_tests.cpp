@@ -26,6 +26,9 @@
 //   ?cursor shape = 20,20     the BIOS cursor shape (hex); ?cursor hidden: start bit 5
 //   ?mode = 03  ?textattr = 4F  ?exit = 0  ?t = 1234.500  ?why = time
 //   ?highlight = N            the menu's bar is whole on entry N, and nowhere else
+//   ?menu entry = N           the menu shows entry N chosen: the bar whole on it with
+//                             its title, its author and summary (white on black) on
+//                             the right, every title in its row, the others bright
 //   ?font national|screen|builtin+national   the character generator holds that font
 //   ?dac black|default        every DAC entry black, or the text mode's defaults
 //   > EVENT                   the trace (vox1 --trace) between the record before
@@ -285,6 +288,33 @@ std::string EventOf(const std::string& line)
     return space == std::string::npos ? line : line.substr(space + 1);
 }
 
+// What differs first from the menu with entry `entry` chosen, or "".
+std::string MenuDifference(const Snapshot& s, int entry)
+{
+    if (HighlightedEntry(s) != entry) return "the bar on entry " + std::to_string(HighlightedEntry(s));
+    const auto differs
+        = [&](int column, int row, std::string_view text) { return s.Text(column, row, static_cast<int>(text.size())) != text; };
+    std::string bar(CatalogueArticle(entry).title);
+    bar.resize(55, ' ');
+    if (differs(3, 7 + entry, bar)) return "the bar's text " + s.Text(3, 7 + entry, 55);
+    const Article& article = CatalogueArticle(entry);
+    if (differs(66, 8, article.author)) return "the author " + s.Text(66, 8, static_cast<int>(article.author.size()));
+    for (int i = 0; i < 7; ++i) {
+        if (differs(62, 10 + i, article.summary[static_cast<size_t>(i)])) {
+            return "summary row " + std::to_string(i + 1) + " " + s.Text(62, 10 + i, 18);
+        }
+        for (int column = 62; column < 80; ++column) {
+            if (s.Attr(column, 10 + i) != 0x07) return "attribute " + Hex2(s.Attr(column, 10 + i)) + " in the summary";
+        }
+    }
+    for (int k = 1; k <= ArticleCount(); ++k) {
+        if (differs(3, 7 + k, CatalogueArticle(k).title)) return "the title of entry " + std::to_string(k);
+        if (k != entry && s.Attr(3, 7 + k) != 0x0F)
+            return "attribute " + Hex2(s.Attr(3, 7 + k)) + " on entry " + std::to_string(k);
+    }
+    return {};
+}
+
 class CaseRun {
 public:
     explicit CaseRun(const Case& c) : case_(c) { }
@@ -439,6 +469,10 @@ private:
                 char time[32];
                 std::snprintf(time, sizeof time, "%.3f", static_cast<double>(s.tNs) / 1e6);
                 expect(value, time);
+            } else if (StartsWith(text, "?menu entry ")) {
+                if (!textScreen()) return;
+                const std::string difference = MenuDifference(s, std::stoi(value));
+                if (!difference.empty()) Fail(check.line, "the menu with entry " + value + " chosen", difference);
             } else if (StartsWith(text, "?highlight ")) {
                 expect(value, std::to_string(HighlightedEntry(s)));
             } else if (text == "?font national") {
