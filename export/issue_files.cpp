@@ -184,7 +184,9 @@ std::string ArticleFileName(int k)
 
 std::string IssueTextFile(const IssueText& issue)
 {
-    std::string out = issue.title + " — " + issue.words.textFile + "\n" + issue.header + "\n\n";
+    // A blank line first: a file that begins with "VOX " is a voxel model to
+    // libmagic, and so to file(1), file managers and mail clients.
+    std::string out = "\n" + issue.title + " — " + issue.words.textFile + "\n" + issue.header + "\n\n";
     for (const auto& row : issue.credits) out += RowUtf8(row) + "\n";
     out += "\n";
     out += Wrapped(issue.ticker, 78);

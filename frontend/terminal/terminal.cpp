@@ -431,9 +431,18 @@ private:
 
 }   // namespace
 
+// A terminal whose other end closed before the program took it answers
+// with EIO: that is a hang-up, not a missing terminal.
+static int TerminalGoneAtStart()
+{
+    std::fprintf(stderr, "vox1: the terminal went away before the program could start on it\n");
+    return kExitHangUp;
+}
+
 int RunInTerminal(ProgramFn program, const TerminalOptions& options)
 {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        if (errno == EIO) return TerminalGoneAtStart();
         std::fprintf(stderr,
                      "vox1: the terminal front end needs a terminal on standard input and output (try --window or --headless)\n");
         return kExitUsage;
@@ -449,6 +458,7 @@ int RunInTerminal(ProgramFn program, const TerminalOptions& options)
     // The screen's characters go out in the terminal's own set, as the locale names it.
     const TerminalCharset charset = TerminalCharset::FromEnvironment();
     if (tcgetattr(STDIN_FILENO, &savedTermios) != 0 || pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+        if (errno == EIO) return TerminalGoneAtStart();
         std::fprintf(stderr, "vox1: cannot set up the terminal: %s\n", std::strerror(errno));
         return kExitUsage;
     }
@@ -459,7 +469,10 @@ int RunInTerminal(ProgramFn program, const TerminalOptions& options)
     const TerminalAbilities abilities = TerminalAbilitiesFromEnvironment();
     tabResetLength = 0;
     if (!EnterScreen()) {
+        const int enterError = errno;
         RemoveHandlers();
+        if (enterError == EIO) return TerminalGoneAtStart();
+        errno = enterError;
         std::fprintf(stderr, "vox1: cannot put the terminal into raw mode: %s\n", std::strerror(errno));
         return kExitUsage;
     }

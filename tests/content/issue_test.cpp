@@ -108,6 +108,19 @@ TEST(Issue, EveryPageFitsThePageScreen)
     }
 }
 
+// The issue keeps one blank column between its words and the right border
+// in every edition: a line that ran into column 78 would read as touching
+// the frame's double line.
+TEST(Issue, NoPageOfAnyEditionReachesTheColumnBesideTheBorder)
+{
+    for (const Edition& e : Editions())
+        for (size_t k = 0; k < e.articles.size(); ++k)
+            for (size_t n = 0; n < e.articles[k].pages.size(); ++n)
+                for (const TextLine& line : e.articles[k].pages[n].lines)
+                    EXPECT_LE(line.column + LineLength(line) - 1, 77) << e.code << " article " << k + 1 << " page " << n + 1
+                                                                      << " row " << int(line.row) << ": " << LineText(line);
+}
+
 TEST(Issue, FirstArticleIsTheColourfulOne)
 {
     const Article& a = CatalogueArticle(1);

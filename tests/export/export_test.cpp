@@ -337,9 +337,10 @@ TEST_F(Export, CreditsTickerAndBannerAreWhereTheProgramShowsThem)
     const std::string text = Slurp(dir / "issue.txt");
     const std::vector<std::string> lines = Lines(text);
     ASSERT_GT(lines.size(), 10u);
-    EXPECT_EQ(lines[0], "VOX #1 '96 — wydanie tekstowe");
-    EXPECT_EQ(lines[1], "VOX #1 - spis treści zina");
-    EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.begin() + 8), creditRows);
+    EXPECT_EQ(lines[0], "");
+    EXPECT_EQ(lines[1], "VOX #1 '96 — wydanie tekstowe");
+    EXPECT_EQ(lines[2], "VOX #1 - spis treści zina");
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 4, lines.begin() + 9), creditRows);
     EXPECT_EQ(lines.back(), banner);
     // The ticker's message whole, wrapped at blanks, before the first article.
     const size_t firstArticle = text.find("\n1. ");
@@ -370,6 +371,23 @@ TEST_F(Export, CreditsTickerAndBannerAreWhereTheProgramShowsThem)
     EXPECT_LT(tickerHtml, picture);
     EXPECT_LT(picture, bannerHtml);
     EXPECT_NE(bannerHtml, std::string::npos);
+}
+
+// issue.txt is text to the tools that sniff a file's content, in both
+// editions: not taken for some binary format by its first bytes.
+TEST_F(Export, TheTextEditionIsTextToFile)
+{
+    for (const char* option : {"", "--lang en"}) {
+        SCOPED_TRACE(option);
+        const Outcome o = Vox1(scratch, "--export '" + dir.string() + "' " + option);
+        ASSERT_EQ(o.status, 0) << o.err;
+        const std::string path = "'" + (dir / "issue.txt").string() + "'";
+        const Outcome kind = Shell(scratch, "file -b " + path);
+        EXPECT_EQ(kind.status, 0) << kind.err;
+        EXPECT_NE(kind.out.find("UTF-8 text"), std::string::npos) << kind.out;
+        const Outcome mime = Shell(scratch, "file -b --mime " + path);
+        EXPECT_EQ(mime.out, "text/plain; charset=utf-8\n") << mime.err;
+    }
 }
 
 // Each page's title names the magazine and the article; the picture keeps

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "content/picture_block.h"
 #include "frontend/core/frame_pacer.h"
 #include "frontend/core/render.h"
 #include "frontend/core/scaling.h"
@@ -20,7 +21,6 @@
 #include "platform/display.h"
 #include "platform/machine.h"
 #include "platform/memory.h"
-#include "platform/picture_block.h"
 #include "tests/support/run.h"
 
 namespace {

@@ -43,6 +43,17 @@ uint32_t Le(const Bytes& b, size_t offset, size_t size)
     return v;
 }
 
+struct Colour {
+    int r, g, b;
+};
+
+// The colour of the picture's pixel (x, y), counted from the top left.
+Colour ColourAt(const Bytes& bmp, int x, int y)
+{
+    const size_t entry = 54 + 4 * size_t{bmp[1'078 + static_cast<size_t>((199 - y) * 320 + x)]};
+    return {bmp[entry + 2], bmp[entry + 1], bmp[entry]};
+}
+
 // Runs a command line quietly and gives its exit code.
 int RunQuietly(const std::string& command)
 {
@@ -133,13 +144,7 @@ TEST_F(PictureData, BlackBorderAndNoSpecksOfOtherColours)
     const Bytes bmp = Generate("p.bmp");
     ASSERT_EQ(bmp.size(), kPictureBlockSize);
     EXPECT_EQ(Le(bmp, 54, 4), 0u) << "colour 0 is (0, 0, 0)";
-    struct Colour {
-        int r, g, b;
-    };
-    const auto at = [&](int x, int y) {
-        const size_t entry = 54 + 4 * size_t{bmp[1'078 + static_cast<size_t>((199 - y) * 320 + x)]};
-        return Colour{bmp[entry + 2], bmp[entry + 1], bmp[entry]};
-    };
+    const auto at = [&](int x, int y) { return ColourAt(bmp, x, y); };
     // Inside the red ball, whose centre stands at about (165, 143).
     for (int y = 128; y <= 159; ++y)
         for (int x = 150; x <= 181; ++x) {
@@ -155,6 +160,42 @@ TEST_F(PictureData, BlackBorderAndNoSpecksOfOtherColours)
         }
     // Bell bytes among the pixels, which the copy through the console rings.
     EXPECT_NE(std::find(bmp.begin() + 1'078, bmp.end(), 0x07), bmp.end());
+}
+
+// The balls stand on the floor: each casts its shadow there. A patch of
+// light squares in the shadow is darker than a patch of light squares in
+// the sun on the same rows, as far away and as hazy; the glass ball lets
+// some of the light through.
+TEST_F(PictureData, EachBallShadesTheFloorBesideIt)
+{
+    const Bytes bmp = Generate("p.bmp");
+    ASSERT_EQ(bmp.size(), kPictureBlockSize);
+    // The mean brightness of the 6x3 pixels from (x, y), top row first.
+    const auto brightness = [&](int x, int y) {
+        double sum = 0;
+        for (int row = y; row < y + 3; ++row)
+            for (int column = x; column < x + 6; ++column) {
+                const Colour c = ColourAt(bmp, column, row);
+                sum += 3 * c.r + 4 * c.g + 2 * c.b;
+            }
+        return sum / (9 * 18);
+    };
+    struct Case {
+        const char* ball;
+        int shadowX, litX, y;
+        double mostOfTheLight;
+    };
+    const Case cases[] = {
+        {"chrome", 265, 217, 142, 0.6},
+        {"glass", 139, 194, 142, 0.8},
+        {"red", 205, 144, 162, 0.6},
+    };
+    for (const Case& c : cases) {
+        const double shadow = brightness(c.shadowX, c.y), sunlit = brightness(c.litX, c.y);
+        EXPECT_LT(shadow, c.mostOfTheLight * sunlit)
+            << "the " << c.ball << " ball's shadow at (" << c.shadowX << ", " << c.y << ") is " << shadow
+            << " bright, the sunlit squares at (" << c.litX << ", " << c.y << ") " << sunlit;
+    }
 }
 
 TEST_F(PictureData, AppendLeavesThePictureLastAndOnlyOnce)

@@ -122,7 +122,7 @@ inline constexpr std::array<LabelKey, 11> kLabelKeys = {{
     {"export-author", 1, 60},   // before an author's name
     {"export-page", 1, 60},   // before "n/m"
     {"export-picture", 1, 60},   // the picture's alternative text
-    {"export-text-file", 1, 60},   // after the issue's name on the first line of issue.txt
+    {"export-text-file", 1, 60},   // after the issue's name on the title line of issue.txt
 }};
 
 struct LabelsSource {

@@ -107,21 +107,25 @@ const Ball kBalls[] = {
 };
 
 // The letters V O X 1 standing on the floor behind the balls, drawn in a
-// box one unit high and scaled; the name is centred on x = 0.
+// box one unit high and scaled; the name is centred on x = 0. It leans back
+// a little, so that its upright strokes mirror the sky above the horizon
+// as the slanting ones do, and not only the haze along it.
 constexpr double kNameZ = 13.0;
 constexpr double kNameScale = 4.2;   // the letters' height
+constexpr double kNameLean = 0.2;   // backwards, per unit of height
 constexpr double kNameWidth = 3.45;   // in letter units, V to 1
 constexpr double kNameLeft = -kNameWidth / 2 * kNameScale - kTubeRadius;
 constexpr double kNameRight = kNameWidth / 2 * kNameScale + kTubeRadius;
 constexpr double kNameTop = kNameScale + kTubeRadius;
-constexpr double kNameNear = kNameZ - kTubeRadius, kNameFar = kNameZ + kTubeRadius;
+constexpr double kNameNear = kNameZ - kTubeRadius, kNameFar = kNameZ + kNameTop * kNameLean + kTubeRadius;
 
 std::vector<Tube> NameTubes()
 {
     std::vector<Tube> t;
     auto add = [&](double x1, double y1, double x2, double y2) {
         auto at = [](double x, double y) {
-            return Vec{(x - kNameWidth / 2) * kNameScale, kTubeRadius + y * (kNameScale - kTubeRadius), kNameZ};
+            const double height = kTubeRadius + y * (kNameScale - kTubeRadius);
+            return Vec{(x - kNameWidth / 2) * kNameScale, height, kNameZ + height * kNameLean};
         };
         t.push_back({at(x1, y1), at(x2, y2)});
     };
@@ -149,8 +153,11 @@ std::vector<Tube> NameTubes()
 
 const std::vector<Tube> kTubes = NameTubes();
 
-const Vec kSun = Unit({-0.62, 0.5, -0.6});   // towards the sun, behind the viewer's left shoulder
-constexpr double kSunSize = 0.07;   // the penumbra's widening per unit of distance
+const Vec kSun = Unit({-0.8, 0.42, 0.3});   // towards the sun: low on the left, a little ahead
+constexpr double kSunSize = 0.04;   // the penumbra's widening per unit of distance
+// Room round the name's box for its shadows' penumbra: the tops of the
+// letters shade the floor some eight units away, where it is half a unit wide.
+constexpr double kNameShadowMargin = 0.8;
 
 struct Ray {
     Vec origin, dir;
@@ -212,7 +219,8 @@ Vec TubeNormal(Vec p, const Tube& tube)
     return (pa - ba * h) * (1 / kTubeRadius);
 }
 
-bool MayHitName(const Ray& r)
+// Whether the ray may pass within margin of the name's box.
+bool MayHitName(const Ray& r, double margin)
 {
     // Where the ray crosses the name's slab, is it inside the box?
     if (std::abs(r.dir.z) < 1e-9) return false;
@@ -221,7 +229,7 @@ bool MayHitName(const Ray& r)
     for (double t : {t1, t2}) {
         if (t < 0) continue;
         const Vec p = r.origin + r.dir * t;
-        if (p.x > kNameLeft - 0.3 && p.x < kNameRight + 0.3 && p.y < kNameTop + 0.3) return true;
+        if (p.x > kNameLeft - margin && p.x < kNameRight + margin && p.y < kNameTop + margin) return true;
     }
     return false;
 }
@@ -239,7 +247,7 @@ Hit Nearest(const Ray& r, int skipBall)
         const double t = HitBall(r, kBalls[i], false);
         if (t > kEps && t < hit.t) hit = {t, Thing::Ball, i};
     }
-    if (MayHitName(r)) {
+    if (MayHitName(r, 0.3)) {
         for (int i = 0; i < static_cast<int>(kTubes.size()); ++i) {
             const double t = HitTube(r, kTubes[static_cast<size_t>(i)]);
             if (t > kEps && t < hit.t) hit = {t, Thing::Tube, i};
@@ -264,8 +272,8 @@ double Sunlight(Vec p)
         light *= 1 - shade * (b.finish == Finish::Glass ? 0.55 : 1.0);
     }
     // The name stands behind everything else and so shades only the floor
-    // round its foot.
-    if (p.z > kNameNear - 4 && p.x > kNameLeft - 4 && p.x < kNameRight + 1) {
+    // beside and behind its foot.
+    if (MayHitName({p, kSun}, kNameShadowMargin)) {
         for (const Tube& tube : kTubes) {
             // Closest approach of the ray p + s*sun (s >= 0) to the segment.
             const Vec d2 = tube.b - tube.a;
@@ -350,7 +358,7 @@ Vec ShadeFloor(const Ray& r, double t, int depth)
     const Vec base = light ? Vec{0.88, 0.85, 0.76} : Vec{0.05, 0.05, 0.08};
     const double sun = Sunlight(p);
     const double diffuse = kSun.y * sun;
-    Vec c = base * (0.30 + 0.75 * diffuse);
+    Vec c = base * (0.16 + 1.05 * diffuse);
     if (depth < 3) {
         const Vec mirrored = Trace({p, Reflect(r.dir, {0, 1, 0})}, depth + 1, -1);
         c = Mix(c, mirrored, light ? 0.12 : 0.30);
@@ -681,11 +689,32 @@ private:
 // colours only: those its pixels round to without dithering. Otherwise the
 // error carried across a ball's edge, or piled up in a smooth gradient,
 // lands on a colour of some other part of the scene (a blue speck on the
-// red ball, a grey one of the floor in a white cloud).
+// red ball, a grey one of the floor in a white cloud). And a pixel takes
+// at most kMostCarried of the error brought to it: where its own colour
+// lies far from every colour of the table, the rest would pile up over a
+// smooth stretch until one pixel flips to a colour much darker or lighter
+// than all round it (a black dot on the chrome).
+constexpr int kMostCarried = 12;
+
+// A steady scatter of -kSkyJitter to kSkyJitter over the pixels.
+constexpr int kSkyJitter = 3;
+
+int SkyJitter(int x, int y)
+{
+    uint32_t h = static_cast<uint32_t>(x) * 2654435761u ^ static_cast<uint32_t>(y) * 2246822519u;
+    h = (h ^ (h >> 15)) * 2146121005u;
+    h ^= h >> 13;
+    return static_cast<int>(h % (2 * kSkyJitter + 1)) - kSkyJitter;
+}
+
 std::vector<uint8_t> Dither(const std::vector<Rgb>& image, const std::vector<Region>& regions,
                             const std::array<Rgb, 256>& palette)
 {
-    const NearestColour anyColour(palette);
+    // Colour 0 is left to the border: the picture's darkest pixels are
+    // drawn in the darkest colours of their own, not dotted with black.
+    std::vector<int> picture(255);
+    for (int i = 1; i < 256; ++i) picture[static_cast<size_t>(i - 1)] = i;
+    const NearestColour anyColour(palette, std::move(picture));
     constexpr size_t kRegions = static_cast<size_t>(Region::Name) + 1;
     std::array<std::array<bool, 256>, kRegions> own{};
     for (size_t i = 0; i < image.size(); ++i)
@@ -695,7 +724,6 @@ std::vector<uint8_t> Dither(const std::vector<Rgb>& image, const std::vector<Reg
         std::vector<int> entries;
         for (int i = 0; i < 256; ++i)
             if (own[r][static_cast<size_t>(i)]) entries.push_back(i);
-        if (entries.empty()) entries.push_back(0);
         nearest.emplace_back(palette, std::move(entries));
     }
     const auto regionAt = [&](int x, int y) { return regions[static_cast<size_t>(y * kWidth + x)]; };
@@ -714,10 +742,15 @@ std::vector<uint8_t> Dither(const std::vector<Rgb>& image, const std::vector<Reg
             int want[3];
             for (int a = 0; a < 3; ++a) {
                 const int err = here[e][static_cast<size_t>(a)];
-                want[a] = std::clamp(Channel(c, a) + (err >= 0 ? (err + 8) / 16 : -((-err + 8) / 16)), 0, 255);
+                const int carried = std::clamp(err >= 0 ? (err + 8) / 16 : -((-err + 8) / 16), -kMostCarried, kMostCarried);
+                want[a] = std::clamp(Channel(c, a) + carried, 0, 255);
             }
             const Region region = regionAt(x, y);
-            const int index = nearest[static_cast<size_t>(region)].Find(want[0], want[1], want[2]);
+            // In the sky the choice wavers a little round the wanted colour:
+            // its gradient changes so slowly along a row that the plain
+            // diffusion draws each row in nearly one colour, in bands.
+            const int jitter = region == Region::Sky ? SkyJitter(x, y) : 0;
+            const int index = nearest[static_cast<size_t>(region)].Find(want[0] + jitter, want[1] + jitter, want[2] + jitter);
             out[static_cast<size_t>(y * kWidth + x)] = static_cast<uint8_t>(index);
             const Rgb& got = palette[static_cast<size_t>(index)];
             // Which neighbours share the region: ahead, and behind, below and ahead below.
