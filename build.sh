@@ -5,7 +5,7 @@
 # ./build.sh fuzz [seconds]       build the fuzz targets (clang) and run each for
 #                                 SECONDS (default 60); see fuzz/run.sh
 # ./build.sh web                  build the browser edition into build/web/
-# ./build.sh deb [DIR]            build the Debian package into DIR (build/deb), check it with lintian
+# ./build.sh deb [DIR]            build the Debian packages into DIR (build/deb), check them with lintian
 set -euo pipefail
 caller=$PWD
 cd "$(dirname "$0")"
@@ -13,17 +13,20 @@ cd "$(dirname "$0")"
 # What building and running the reader needs, and what only the tests need
 # (terminal and window process tests, the code page cross-check, a
 # single-byte locale for the terminal's character set test, the HTML checker
-# for the exported web site).
+# for the exported web site, a window manager and a Wayland compositor for the
+# window's tests).
 run_packages=(cmake ninja-build g++ pkg-config libpng-dev libcli11-dev libsdl2-dev libncurses-dev)
-test_packages=(libgtest-dev nlohmann-json3-dev tmux xvfb xauth xdotool konwert locales tidy file)
+test_packages=(libgtest-dev nlohmann-json3-dev tmux xvfb xauth xdotool konwert locales tidy file openbox weston)
 # The fuzz targets: clang with libFuzzer and its sanitizer runtimes.
 fuzz_packages=(clang libclang-rt-14-dev)
 # The browser edition (emscripten) and its tests in a real browser.
-web_packages=(emscripten)
+web_packages=(emscripten brotli)
 browser_packages=(chromium chromium-driver python3-selenium)
 # What the Debian package needs to build and be checked; the tests build it
 # too, and validate the installed files with Debian's tools.
 deb_packages=(build-essential debhelper dpkg-dev lintian)
+# ... and the package's build-time tests (Build-Depends <!nocheck>).
+deb_test_packages=(libgtest-dev nlohmann-json3-dev tidy)
 check_packages=(desktop-file-utils appstream groff-base bash-completion x11-utils)
 
 install_missing() {
@@ -87,7 +90,7 @@ case "${1:-}" in
   deb)
     # dpkg-buildpackage works in the folder it is given and writes the
     # packages next to it, so it gets a copy of the tree inside DIR.
-    install_missing "${run_packages[@]}" "${deb_packages[@]}"
+    install_missing "${run_packages[@]}" "${deb_packages[@]}" "${deb_test_packages[@]}"
     out=$PWD/build/deb
     [[ -z ${2:-} ]] || out=$(cd "$caller" && realpath -m -- "$2")
     version=$(dpkg-parsechangelog -S Version)
@@ -95,16 +98,22 @@ case "${1:-}" in
     rm -rf "$out/src"
     mkdir -p "$src"
     tar -c --exclude=./build --exclude=./.git --exclude=./obj-\* . | tar -x -C "$src"
-    (cd "$src" && dpkg-buildpackage -b -us -uc) >"$out/build.log" 2>&1 || {
+    # Its build-time tests (a quick part of ./build.sh test) run unless
+    # DEB_BUILD_OPTIONS says nocheck.
+    (cd "$src" && dpkg-buildpackage -b -us -uc -J4) >"$out/build.log" 2>&1 || {
       tail -n 40 "$out/build.log" >&2
       echo "build.sh: the package did not build; the whole log is $out/build.log" >&2
       exit 1
     }
     arch=$(dpkg-architecture -qDEB_HOST_ARCH)
+    debs=("$out/vox1_${version}_${arch}.deb" "$out/vox1-window_${version}_${arch}.deb")
     mv -f "$out"/src/vox1*_"$version"_"$arch".deb "$out"/
     rm -rf "$out/src"
-    lintian --fail-on error,warning "$out/vox1_${version}_${arch}.deb"
-    echo "$out/vox1_${version}_${arch}.deb"
+    # Every tag lintian knows, pedantic ones too, fails the build; those the
+    # package keeps on purpose are overridden in debian/*.lintian-overrides,
+    # each with its reason.
+    lintian --pedantic --display-info --fail-on error,warning,info,pedantic "${debs[@]}"
+    printf '%s\n' "${debs[@]}"
     ;;
   *)
     echo "usage: ./build.sh run [options] | ./build.sh test | ./build.sh fuzz [seconds] | ./build.sh web | ./build.sh deb [DIR]" >&2

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iostream>
 #include <new>
+#include <string>
 
 #include "app/program.h"
 #include "base/exit_status.h"
@@ -46,7 +47,11 @@ int Main(int argc, char** argv)
     case CommandLine::Either:
         // A display that does not answer (a DISPLAY left from a session
         // that is gone) is no display.
-        if (WindowAvailable() && DisplayAnswers()) return RunInWindow(RunMagazine, line.window);
+        if (WindowAvailable() && DisplayAnswers()) {
+            WindowOptions window = line.window;
+            window.orTerminal = true;
+            if (const int code = RunInWindow(RunMagazine, window); code != kNoWindowHere) return code;
+        }
         return RunInTerminal(RunMagazine, line.terminal);
     case CommandLine::Window: return RunInWindow(RunMagazine, line.window);
     case CommandLine::Terminal: return RunInTerminal(RunMagazine, line.terminal);

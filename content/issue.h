@@ -102,6 +102,11 @@ struct Edition {
     std::string_view exportPage;   // before "n/m"
     std::string_view exportPicture;   // the picture's alternative text
     std::string_view exportTextFile;   // what issue.txt is, after the issue's name
+    // What a terminal too small for the screen shows instead: %s the size
+    // it needs, then %s the size it has.
+    std::string_view enlargeRequest;
+    std::string_view exportNavTop;   // the name of the links above an exported article
+    std::string_view exportNavBottom;   // ... and of those below it
 };
 
 // Every edition of the issue, its own (Polish) first.

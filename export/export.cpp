@@ -124,6 +124,7 @@ ExportResult ExportIssue(const std::string& dir)
     for (int k = 1; k <= static_cast<int>(issue.articles.size()); ++k)
         files.push_back({ArticleFileName(k), ArticleHtml(issue, k)});
     files.push_back({kPictureName, std::move(png)});
+    files.push_back({kFaviconName, Favicon()});
 
     if (!WriteFilesInto(dir, files, error)) return {kExitOutputFailed, error};
     return {0, "exported " + std::to_string(files.size()) + " files into " + Quoted(dir)};

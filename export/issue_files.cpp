@@ -1,6 +1,9 @@
 // issue_files.cpp - issue.txt, the web pages and their stylesheet.
 #include "export/issue_files.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string_view>
 
 #include "app/intro.h"
@@ -84,18 +87,97 @@ std::string Html(std::string_view text)
     return out;
 }
 
-std::string HtmlStart(const IssueText& issue, const std::string& title)
+// The head of a page: its title and description, sized for the device's
+// screen, with the stylesheet and the program's icon.
+std::string HtmlStart(const IssueText& issue, const std::string& title, const std::string& description)
 {
-    return "<!DOCTYPE html>\n<html lang=\"" + Html(issue.lang) + "\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + Html(title)
-        + "</title>\n<link rel=\"stylesheet\" href=\"" + kStyleSheetName + "\">\n</head>\n<body>\n";
+    return "<!DOCTYPE html>\n<html lang=\"" + Html(issue.lang) + "\">\n<head>\n<meta charset=\"utf-8\">\n"
+        + "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" + Html(title)
+        + "</title>\n<meta name=\"description\" content=\"" + Html(description) + "\">\n<link rel=\"icon\" href=\"" + kFaviconName
+        + "\" type=\"image/png\">\n<link rel=\"stylesheet\" href=\"" + kStyleSheetName + "\">\n</head>\n<body>\n";
 }
 
 constexpr std::string_view kHtmlEnd = "</body>\n</html>\n";
 
+// The page's own content, between the links around it.
+constexpr std::string_view kMainStart = "<main>\n";
+constexpr std::string_view kMainEnd = "</main>\n";
+
 std::string PictureHtml(const IssueText& issue)
 {
-    return std::string("<p><img src=\"") + kPictureName + "\" width=\"320\" height=\"200\" alt=\"" + Html(issue.words.picture)
-        + "\"></p>\n";
+    return std::string("<p class=\"picture\"><img src=\"") + kPictureName + "\" width=\"320\" height=\"200\" alt=\""
+        + Html(issue.words.picture) + "\"></p>\n";
+}
+
+// A colour as "#rrggbb" and back, each channel 0-1.
+struct Colour {
+    double r, g, b;
+};
+
+Colour ParsedColour(const std::string& css)
+{
+    const auto channel = [&](size_t at) { return std::stoi(css.substr(at, 2), nullptr, 16) / 255.0; };
+    return {channel(1), channel(3), channel(5)};
+}
+
+std::string ColourCss(const Colour& c)
+{
+    const auto channel = [](double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+    char css[8];
+    std::snprintf(css, sizeof css, "#%02x%02x%02x", channel(c.r), channel(c.g), channel(c.b));
+    return css;
+}
+
+// The relative luminance of an sRGB colour and the contrast of two, as the
+// web's accessibility guidelines measure them (1:1 to 21:1).
+double Luminance(const Colour& c)
+{
+    const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+
+double Contrast(const Colour& a, const Colour& b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The same hue and saturation at lightness `l` (0-1).
+Colour WithLightness(const Colour& c, double l)
+{
+    const double high = std::max({c.r, c.g, c.b}), low = std::min({c.r, c.g, c.b});
+    const double chroma = high - low, lightness = (high + low) / 2;
+    const double saturation = chroma == 0 ? 0 : chroma / (1 - std::abs(2 * lightness - 1));
+    double hue = 0;   // in sixths of the circle
+    if (chroma > 0) {
+        hue = high == c.r ? std::fmod((c.g - c.b) / chroma + 6, 6)
+            : high == c.g ? (c.b - c.r) / chroma + 2
+                          : (c.r - c.g) / chroma + 4;
+    }
+    const double newChroma = (1 - std::abs(2 * l - 1)) * saturation;
+    const double x = newChroma * (1 - std::abs(std::fmod(hue, 2) - 1)), m = l - newChroma / 2;
+    const int sextant = static_cast<int>(hue) % 6;
+    const double rgb[6][3]
+        = {{newChroma, x, 0}, {x, newChroma, 0}, {0, newChroma, x}, {0, x, newChroma}, {x, 0, newChroma}, {newChroma, 0, x}};
+    return {rgb[sextant][0] + m, rgb[sextant][1] + m, rgb[sextant][2] + m};
+}
+
+// Body text reads where it stands out from its background at 4.5:1 or
+// more. A text colour of the screen's that does is kept as it is; a darker
+// one (the VGA's red, magenta, blues and dark grey on black) becomes the
+// least lightened shade of its own hue that does, so the page keeps the screen's
+// colours and every word can be read.
+std::string ReadableOn(const std::string& text, const std::string& background)
+{
+    constexpr double kLeast = 4.5;
+    const Colour colour = ParsedColour(text), behind = ParsedColour(background);
+    if (Contrast(colour, behind) >= kLeast) return text;
+    const double lightness = (std::max({colour.r, colour.g, colour.b}) + std::min({colour.r, colour.g, colour.b})) / 2;
+    for (int step = 1; step <= 1000; ++step) {
+        const std::string lighter = ColourCss(WithLightness(colour, lightness + (1 - lightness) * step / 1000));
+        if (Contrast(ParsedColour(lighter), behind) >= kLeast) return lighter;
+    }
+    return "#ffffff";
 }
 
 // One row of a page: runs of one colour in spans; blanks go with the run
@@ -118,9 +200,12 @@ std::string RowHtml(const std::vector<ScreenChar>& row)
     return out;
 }
 
-std::string Nav(const IssueText& issue, int k)
+// The links to the menu and the neighbouring articles, named for where
+// they stand: above the article or below it.
+std::string Nav(const IssueText& issue, int k, const std::string& name)
 {
-    std::string out = std::string("<nav><a href=\"") + kIndexName + "\">" + Html(issue.words.contents) + "</a>";
+    std::string out
+        = "<nav aria-label=\"" + Html(name) + "\"><a href=\"" + kIndexName + "\">" + Html(issue.words.contents) + "</a>";
     if (k > 1) out += " | <a href=\"" + ArticleFileName(k - 1) + "\" rel=\"prev\">" + Html(issue.words.previous) + "</a>";
     if (k < static_cast<int>(issue.articles.size())) {
         out += " | <a href=\"" + ArticleFileName(k + 1) + "\" rel=\"next\">" + Html(issue.words.next) + "</a>";
@@ -138,7 +223,7 @@ IssueText ReadIssue()
     issue.header = Trimmed(TextUtf8(edition.menuHeaderText));
     issue.words = {TextUtf8(edition.exportContents), TextUtf8(edition.exportPrevious), TextUtf8(edition.exportNext),
                    TextUtf8(edition.exportAuthor),   TextUtf8(edition.exportPage),     TextUtf8(edition.exportPicture),
-                   TextUtf8(edition.exportTextFile)};
+                   TextUtf8(edition.exportTextFile), TextUtf8(edition.exportNavTop),   TextUtf8(edition.exportNavBottom)};
     issue.title = Trimmed(TextUtf8(edition.shortTitle));
     const size_t year = issue.title.rfind(" '");
     issue.name = issue.title.substr(0, year);
@@ -175,6 +260,14 @@ IssueText ReadIssue()
     return issue;
 }
 
+std::string Favicon()
+{
+    static constexpr unsigned char kFavicon[] = {
+#include "favicon.png.inc"
+    };
+    return {reinterpret_cast<const char*>(kFavicon), sizeof kFavicon};
+}
+
 std::string ArticleFileName(int k)
 {
     std::string name = std::to_string(k) + ".html";
@@ -209,8 +302,11 @@ std::string IssueTextFile(const IssueText& issue)
 
 std::string IndexHtml(const IssueText& issue)
 {
-    std::string out = HtmlStart(issue, issue.name + " — " + issue.header) + "<h1>" + Html(issue.header) + "</h1>\n";
-    out += "<pre class=\"credits\">";
+    std::string description = issue.title + ": ";
+    for (size_t k = 0; k < issue.articles.size(); ++k) description += (k > 0 ? ", " : "") + issue.articles[k].title;
+    std::string out = HtmlStart(issue, issue.name + " — " + issue.header, description) + std::string(kMainStart) + "<h1>"
+        + Html(issue.header) + "</h1>\n";
+    out += "<pre class=\"credits\" tabindex=\"0\">";
     for (const auto& row : issue.credits) out += RowHtml(row) + "\n";
     out += "</pre>\n<ol class=\"menu\">\n";
     for (size_t k = 0; k < issue.articles.size(); ++k) {
@@ -220,7 +316,7 @@ std::string IndexHtml(const IssueText& issue)
     }
     out += "</ol>\n<p class=\"ticker\">" + Html(issue.ticker) + "</p>\n" + PictureHtml(issue) + "<p class=\"banner\">"
         + Html(issue.banner) + "</p>\n";
-    return out + std::string(kHtmlEnd);
+    return out + std::string(kMainEnd) + std::string(kHtmlEnd);
 }
 
 std::string ArticleHtml(const IssueText& issue, int k)
@@ -228,25 +324,34 @@ std::string ArticleHtml(const IssueText& issue, int k)
     const ArticleText& article = issue.articles[static_cast<size_t>(k - 1)];
     const Article& source = CatalogueArticle(k);
     const std::string label = ArticleLabel(k, article);
-    std::string out = HtmlStart(issue, issue.name + " — " + label) + Nav(issue, k) + "<h1>" + Html(label)
-        + "</h1>\n<p class=\"author\">" + Html(issue.words.author) + ": " + Html(article.author) + "</p>\n<p class=\"summary\">"
-        + Html(article.summary) + "</p>\n";
+    const std::string description = article.summary.empty() ? issue.title + ": " + label : article.summary;
+    std::string out = HtmlStart(issue, issue.name + " — " + label, description) + Nav(issue, k, issue.words.navTop)
+        + std::string(kMainStart) + "<h1>" + Html(label) + "</h1>\n<p class=\"author\">" + Html(issue.words.author) + ": "
+        + Html(article.author) + "</p>\n<p class=\"summary\">" + Html(article.summary) + "</p>\n";
     if (!article.pages.empty()) out += "<h2>" + Html(article.pages[0].heading) + "</h2>\n";
     for (size_t n = 0; n < article.pages.size(); ++n) {
         out += "<h3>" + PageLabel(issue, static_cast<int>(n + 1), static_cast<int>(article.pages.size())) + "</h3>\n";
         if (const std::string* heading = NewHeading(article, n)) out += "<h2>" + Html(*heading) + "</h2>\n";
-        out += "<pre class=\"page\">";
+        // Wider than a phone's screen, a page scrolls sideways; the
+        // keyboard can reach it to scroll it.
+        out += "<pre class=\"page\" tabindex=\"0\">";
         for (const auto& row : article.pages[n].rows) out += RowHtml(row) + "\n";
         out += "</pre>\n";
         if (ArticlePage(source, static_cast<int>(n + 1)).offersPicture) out += PictureHtml(issue);
     }
-    return out + Nav(issue, k) + std::string(kHtmlEnd);
+    return out + std::string(kMainEnd) + Nav(issue, k, issue.words.navBottom) + std::string(kHtmlEnd);
 }
 
 std::string StyleSheet(const IssueText& issue)
 {
-    const auto& c = issue.colours;
-    std::string out = "/* The look of the text screen: light grey on black, monospace, the 16 text colours. */\n"
+    // The screen's colours for text on its black, each at a contrast that
+    // reads (ReadableOn); borders keep the screen's own.
+    std::array<std::string, 16> c;
+    for (size_t i = 0; i < c.size(); ++i) c[i] = ReadableOn(issue.colours[i], issue.colours[0]);
+    c[0] = issue.colours[0];
+    const std::string border = issue.colours[8];
+    std::string out = "/* The look of the text screen: light grey on black, monospace, the 16 text colours\n"
+                      "   (those darker than reads on black a lighter shade of their hue). */\n"
                       "body { background: "
         + c[0] + "; color: " + c[7]
         + "; font-family: monospace; max-width: 80ch; margin: 1em auto; padding: 0 1ch; }\n"
@@ -266,18 +371,21 @@ std::string StyleSheet(const IssueText& issue)
         + c[14]
         + "; }\n"
           "ol.menu p, .summary { margin: 0 0 1em; }\n"
-          "pre { line-height: 1; }\n"
+          "pre { line-height: 1; overflow-x: auto; }\n"
           "pre.page { background: "
-        + c[0] + "; border: 1px solid " + c[8]
-        + "; padding: 1ch; overflow-x: auto; }\n"
+        + c[0] + "; border: 1px solid " + border
+        + "; padding: 1ch; }\n"
           ".ticker { color: "
         + c[14]
         + "; }\n"
           ".banner { color: "
         + c[7]
         + "; margin-top: 2em; }\n"
-          "/* 320x200 filled a 4:3 monitor: its pixels stood taller than wide. */\n"
-          "img { image-rendering: pixelated; width: 640px; max-width: 100%; height: auto; aspect-ratio: 4 / 3; }\n";
+          "/* 320x200 filled a 4:3 monitor: its pixels stood taller than wide. The picture is laid\n"
+          "   out at its own 16:10 and stretched, its pixels sharp, to fill a 4:3 box. */\n"
+          ".picture { width: 640px; max-width: 100%; aspect-ratio: 4 / 3; }\n"
+          ".picture img { display: block; width: 100%; height: auto; transform: scaleY(1.2); transform-origin: top; "
+          "image-rendering: pixelated; }\n";
     for (size_t i = 0; i < c.size(); ++i) out += ".c" + std::to_string(i) + " { color: " + c[i] + "; }\n";
     return out;
 }

@@ -19,7 +19,13 @@
 //   NN.html      one article: its heading, each page as one <pre> in the
 //                screen's colours, links to the index and its neighbours
 //   style.css    the look of the text screen: black, monospace, the 16
-//                text colours as classes c0-c15
+//                text colours as classes c0-c15, each at a contrast that
+//                reads on the black
+//   favicon.png  the program's icon, 32x32, as the icon generator drew it
+//
+// Every page has a viewport and a description (an article's summary, the
+// index's titles), its content in <main>, and an article its links to the
+// menu and its neighbours above and below it, each in a named <nav>.
 #pragma once
 
 #include <array>
@@ -44,6 +50,8 @@ struct ExportWords {
     std::string page;   // before " n/m"
     std::string picture;   // the picture's alternative text
     std::string textFile;   // what issue.txt is, after the issue's name
+    std::string navTop;   // the name of the links above an article
+    std::string navBottom;   // ... and below it
 };
 
 struct IssueText {
@@ -67,6 +75,7 @@ std::string IssueTextFile(const IssueText& issue);
 std::string IndexHtml(const IssueText& issue);
 std::string ArticleHtml(const IssueText& issue, int k);   // k from 1
 std::string StyleSheet(const IssueText& issue);
+std::string Favicon();   // the PNG file's bytes
 
 // "01.html" ... "15.html"
 std::string ArticleFileName(int k);
@@ -75,3 +84,4 @@ inline constexpr const char* kIssueTextName = "issue.txt";
 inline constexpr const char* kIndexName = "index.html";
 inline constexpr const char* kStyleSheetName = "style.css";
 inline constexpr const char* kPictureName = "picture.png";
+inline constexpr const char* kFaviconName = "favicon.png";

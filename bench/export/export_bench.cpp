@@ -80,7 +80,8 @@ int main(int argc, char** argv)
     });
     Measure("picture.png encoded", runs, [&] { PicturePng(block, png, error); });
     files.push_back({kPictureName, png});
-    Measure("the 19 files written over the last ones", runs, [&] {
+    files.push_back({kFaviconName, Favicon()});
+    Measure("the 20 files written over the last ones", runs, [&] {
         if (!WriteFilesInto(folder, files, error)) std::fprintf(stderr, "export_bench: %s\n", error.c_str());
     });
     Measure("the whole export", runs, [&] {

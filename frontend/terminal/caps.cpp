@@ -36,17 +36,20 @@ bool HasString(const char* name)
 
 }   // namespace
 
-TerminalAbilities TerminalAbilitiesOf(const char* term, const char* colorTerm)
+TerminalAbilities TerminalAbilitiesOf(const char* term, const char* colorTerm, bool noColour)
 {
+    using Colours = TerminalAbilities::Colours;
     const bool announced
         = colorTerm != nullptr && (std::strcmp(colorTerm, "truecolor") == 0 || std::strcmp(colorTerm, "24bit") == 0);
     TerminalAbilities abilities;
-    abilities.colours = announced ? TerminalAbilities::Colours::TrueColour : TerminalAbilities::Colours::Palette256;
+    abilities.colours = noColour ? Colours::None : announced ? Colours::TrueColour : Colours::Sixteen;
+    abilities.bold = abilities.underline = abilities.reverse = true;
     int status = 0;
     if (term == nullptr || *term == '\0' || setupterm(term, STDOUT_FILENO, &status) != OK) return abilities;
     const int colours = tigetnum(const_cast<char*>("colors"));
-    using Colours = TerminalAbilities::Colours;
-    if (announced || Has("RGB") || Has("Tc"))
+    if (noColour)
+        abilities.colours = Colours::None;
+    else if (announced || Has("RGB") || Has("Tc"))
         abilities.colours = Colours::TrueColour;
     else if (colours >= 256)
         abilities.colours = Colours::Palette256;
@@ -56,7 +59,10 @@ TerminalAbilities TerminalAbilitiesOf(const char* term, const char* colorTerm)
         abilities.colours = Colours::Eight;
     else
         abilities.colours = Colours::None;
-    abilities.boldBright = abilities.colours == Colours::Eight && HasString("bold");
+    abilities.bold = HasString("bold");
+    abilities.underline = HasString("smul");
+    abilities.reverse = HasString("rev");
+    abilities.boldBright = abilities.colours == Colours::Eight && abilities.bold;
     abilities.eraseInColour = Has("bce");
     abilities.tabStops = HasString("hts") && HasString("tbc") && HasString("ht");
     const std::string name = term;
@@ -68,5 +74,6 @@ TerminalAbilities TerminalAbilitiesOf(const char* term, const char* colorTerm)
 
 TerminalAbilities TerminalAbilitiesFromEnvironment()
 {
-    return TerminalAbilitiesOf(std::getenv("TERM"), std::getenv("COLORTERM"));
+    const char* noColour = std::getenv("NO_COLOR");
+    return TerminalAbilitiesOf(std::getenv("TERM"), std::getenv("COLORTERM"), noColour != nullptr && *noColour != '\0');
 }

@@ -23,18 +23,23 @@ struct TerminalAbilities {
     bool eraseInColour = false;   // bce: an erase fills with the background colour in effect
     bool tabStops = false;   // tab stops can be cleared and set (tbc, hts) and a tab moves to them (ht)
     bool blink = false;   // the terminal blinks text itself (SGR 5), as the PC does
+    // Bold, underline and reverse (SGR 1, 4, 7), which stand in for the
+    // colours where there are none.
+    bool bold = false, underline = false, reverse = false;
     bool operator==(const TerminalAbilities&) const = default;
 };
 
 // What the terminal `term` can do, from its terminfo entry and `colorTerm`
 // (COLORTERM's value, or null): 24-bit where COLORTERM says truecolor or
-// 24bit or terminfo has RGB or Tc, else as many colours as terminfo says.
-// A terminal terminfo does not know gets 256 colours (24-bit where
-// COLORTERM says so) and none of the tricks. The Linux console has a
+// 24bit or terminfo has RGB or Tc, else as many colours as terminfo says;
+// none at all where `noColour` (NO_COLOR is set), and then the looks the
+// terminal has stand in for them. A terminal terminfo does not know gets
+// the ANSI sixteen colours and looks that nearly every terminal has (24-bit
+// where COLORTERM says so) and none of the tricks. The Linux console has a
 // blink in its terminfo but shows it as a bright background, so it is left
 // to the program to blink there.
-TerminalAbilities TerminalAbilitiesOf(const char* term, const char* colorTerm);
-// The same for TERM and COLORTERM.
+TerminalAbilities TerminalAbilitiesOf(const char* term, const char* colorTerm, bool noColour = false);
+// The same for TERM, COLORTERM and NO_COLOR (set and not empty: no colours).
 TerminalAbilities TerminalAbilitiesFromEnvironment();
 
 // Empty when the terminal can address its cursor, or when the terminfo

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 
+#include "content/issue.h"
 #include "frontend/terminal/rows.h"
 #include "platform/display.h"
 
@@ -20,7 +20,8 @@ constexpr uint8_t kUpperHalfBlock = 0xDF;
 
 void AppendNumber(std::string& out, int value) { out += std::to_string(value); }
 
-// The request, word by word in lines as wide as the terminal from the top
+// The request in the edition's words, with the size needed and the size
+// there is, word by word in lines as wide as the terminal from the top
 // left; a word longer than a line is cut. Its part of the terminal is as
 // wide as the terminal up to a line that holds it all, and as tall as the
 // terminal up to a column's worth of letters.
@@ -29,10 +30,12 @@ constexpr int kRequestArea = 96;
 void BuildRequest(TerminalFrame& frame, int columns, int rows)
 {
     frame.Place(columns, rows, 0, 0, std::min(columns, kRequestArea), std::min(rows, kRequestArea));
-    char text[160];
-    std::snprintf(text, sizeof text, "Please enlarge the terminal to at least %dx%d (it is %dx%d now).", kTextColumns,
-                  kShortTextRows, columns, rows);
-    const std::string words = text;
+    std::string words(CurrentEdition().enlargeRequest);
+    for (const std::string& size : {std::to_string(kTextColumns) + "x" + std::to_string(kShortTextRows),
+                                    std::to_string(columns) + "x" + std::to_string(rows)}) {
+        const size_t at = words.find("%s");
+        if (at != std::string::npos) words.replace(at, 2, size);
+    }
     int column = 0, row = 0;
     for (size_t start = 0; start < words.size() && row < rows;) {
         size_t end = words.find(' ', start);
@@ -298,6 +301,18 @@ int Xterm256(uint32_t rgb)
     return 16 + 36 * ri + 6 * gi + bi;
 }
 
+uint32_t NoColourLook(uint32_t colour, bool background, const TerminalAbilities& abilities)
+{
+    const int index = Nearest16(colour);
+    uint32_t looks = 0;
+    if (!background && index > 8 && abilities.bold) {   // the bright ones but dark grey
+        looks = kLookBold;
+    } else if (background && index != 0) {
+        looks = abilities.reverse ? kLookReverse : abilities.underline ? kLookUnderline : abilities.bold ? kLookBold : 0;
+    }
+    return looks == 0 ? kDefaultColour : kLookColour | looks;
+}
+
 void TerminalPainter::Invalidate()
 {
     valid_ = false;
@@ -318,7 +333,7 @@ uint32_t TerminalPainter::Nearest(uint32_t colour, bool background) const
     using Colours = TerminalAbilities::Colours;
     if (colour == kDefaultColour || (colour & 0xFF000000) == kPaletteColour) return colour;
     switch (abilities_.colours) {
-    case Colours::None: return kDefaultColour;
+    case Colours::None: return NoColourLook(colour, background, abilities_);
     case Colours::Eight: return kPaletteColour | static_cast<uint32_t>(Nearest16(colour, background || !abilities_.boldBright));
     case Colours::Sixteen: return kPaletteColour | static_cast<uint32_t>(Nearest16(colour));
     case Colours::Palette256: return kPaletteColour | static_cast<uint32_t>(Xterm256(colour));
@@ -387,7 +402,26 @@ void TerminalPainter::SetColours(std::string& out, const TerminalCell& cell)
     const bool blink = cell.blink && abilities_.blink;
     const bool blinkChanges = blink != blink_;
     if (abilities_.colours == TerminalAbilities::Colours::None) {
+        // The looks of text and background together, each turned on or off
+        // as it changes; after ESC [ 0 m (before they are known) all are off.
+        const auto looks = [](uint32_t fg, uint32_t bg) { return ((fg | bg) & kLookColour) != 0 ? (fg | bg) & 0xFF : 0; };
+        const uint32_t now = coloursKnown_ ? looks(fg_, bg_) : 0, next = looks(cell.fg, cell.bg);
+        struct Sgr {
+            uint32_t look;
+            const char *on, *off;
+        };
+        static constexpr Sgr kLooks[] = {{kLookBold, "1", "22"}, {kLookUnderline, "4", "24"}, {kLookReverse, "7", "27"}};
+        std::string changes;
+        for (const Sgr& sgr : kLooks) {
+            if ((now & sgr.look) == (next & sgr.look)) continue;
+            if (!changes.empty()) changes += ';';
+            changes += (next & sgr.look) != 0 ? sgr.on : sgr.off;
+        }
+        if (!changes.empty()) out += "\x1b[" + changes + "m";
         if (blinkChanges) out += blink ? "\x1b[5m" : "\x1b[25m";
+        fg_ = cell.fg;
+        bg_ = cell.bg;
+        coloursKnown_ = true;
         blink_ = blink;
         return;
     }

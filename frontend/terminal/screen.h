@@ -169,8 +169,9 @@ public:
     // off as the colour needs).
     void AppendColour(std::string& out, bool background, uint32_t colour, bool boldOn = false) const;
     // The colour the terminal shows for `colour`: itself at 24 bits, else
-    // kPaletteColour | the nearest palette index, or kDefaultColour where
-    // there are no colours.
+    // kPaletteColour | the nearest palette index; where there are no
+    // colours, kLookColour | the looks that stand in for it (NoColourLook),
+    // or kDefaultColour for none.
     uint32_t Nearest(uint32_t colour, bool background) const;
     // The tab stops set, columns from 0.
     const std::vector<int>& TabStops() const { return stops_; }
@@ -204,6 +205,14 @@ private:
 
 // A palette index as a colour of the painter's (kPaletteColour | index).
 inline constexpr uint32_t kPaletteColour = 0x01000000;
+
+// Without colours, a cell's colours become looks (kLookColour | the SGR
+// looks below): bold for bright text, reverse (else underline, else bold)
+// for a background that is not black, so that the menu's highlighted entry,
+// the boxes and bright words stay apart from the rest.
+inline constexpr uint32_t kLookColour = 0x04000000;
+inline constexpr uint32_t kLookBold = 1, kLookUnderline = 2, kLookReverse = 4;
+uint32_t NoColourLook(uint32_t colour, bool background, const TerminalAbilities& abilities);
 
 // The index of the 16 colours (SGR order: black, red, green, yellow, blue,
 // magenta, cyan, white, then the bright ones) nearest to an RGB colour, of

@@ -242,6 +242,21 @@ std::terminate_handler previousTerminate = nullptr;
     std::abort();
 }
 
+// The line under the shell's last one for a run ended by Ctrl+Break or an
+// end signal: what a terminal echoes for the key, or the shell's word for
+// the signal; nothing for any other end.
+const char* EndLine(int code)
+{
+    switch (code) {
+    case kExitBreak:
+    case ExitForSignal(SIGINT): return "^C\r\n";
+    case ExitForSignal(SIGTERM): return "Terminated\r\n";
+    case ExitForSignal(SIGHUP): return "Hangup\r\n";
+    case ExitForSignal(SIGQUIT): return "Quit\r\n";
+    default: return "";
+    }
+}
+
 // The terminal's size, each side up to kMostTerminalSide: nothing below
 // multiplies the two, and frames hold only what is drawn.
 void TerminalSize(int& columns, int& rows)
@@ -506,9 +521,12 @@ int RunInTerminal(ProgramFn program, const TerminalOptions& options)
     }
     restore();
 
-    // The main screen as a DOS prompt would leave it, then what the program
-    // printed (the runtime-error line).
-    std::string after = "\x1b[0m\r\x1b[J" + TextScreenForShell(lastText, abilities, charset);
+    // Left through the outro, the main screen as a DOS prompt would leave
+    // it, with the outro's banner; any other way, the main screen as it was
+    // and one line saying how it ended: the runtime-error line, or the
+    // break or signal as the shell would put it.
+    std::string after
+        = end.code == 0 ? "\x1b[0m\r\x1b[J" + TextScreenForShell(lastText, abilities, charset) : std::string(EndLine(end.code));
     WriteAll(after.data(), after.size());
     if (!end.message.empty()) {
         std::string message;

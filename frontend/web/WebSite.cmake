@@ -1,7 +1,9 @@
-# The browser edition: vox1.js (the module's WebAssembly inside it, the
-# picture as its last section) beside the page's own files, the icons, the
-# manifest and the service worker, in VOX1_WEB_SITE: a folder any static
-# file host can serve as it is, and one that runs opened from disk.
+# The browser edition: vox1.js and vox1.wasm (the picture as its last
+# section), the same module compressed in vox1.inline.js for a folder opened
+# from disk, beside the page's own files, the icons, the manifest and the
+# service worker, each with precompressed .gz and .br copies, in
+# VOX1_WEB_SITE: a folder any static file host can serve as it is, and one
+# that runs opened from disk.
 set(VOX1_WEB_SITE ${CMAKE_BINARY_DIR}/site CACHE PATH "Where the browser edition's folder is written")
 
 add_executable(vox1 ${PROJECT_SOURCE_DIR}/cli/web_main.cpp)
@@ -9,7 +11,7 @@ target_link_libraries(vox1 PRIVATE vox1_app vox1_frontend vox1_warnings)
 set_target_properties(vox1 PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VOX1_WEB_SITE})
 # Every wait unwinds to the browser (ASYNCIFY); ProgramExit is a C++
 # exception, so exceptions stay on. The page gives the module its bytes
-# (they travel inside vox1.js) and writes them into the file system.
+# (fetched, or from vox1.inline.js) and writes them into the file system.
 target_link_options(vox1 PRIVATE
   -sENVIRONMENT=web
   -sASYNCIFY
@@ -20,12 +22,15 @@ target_link_options(vox1 PRIVATE
 
 include(${PROJECT_SOURCE_DIR}/tools/picturegen/AppendPicture.cmake)
 vox1_append_picture(vox1)
-# After the picture is on: the module's bytes into vox1.js.
+# After the picture is on: the module's bytes, compressed, into vox1.inline.js.
 find_program(VOX1_PYTHON NAMES python3 REQUIRED)
+find_program(VOX1_BROTLI NAMES brotli REQUIRED)
 set(site_tool ${CMAKE_CURRENT_LIST_DIR}/site.py)
 add_custom_command(TARGET vox1 POST_BUILD
   COMMAND ${VOX1_PYTHON} ${site_tool} bundle ${VOX1_WEB_SITE}/vox1.js ${VOX1_WEB_SITE}/vox1.wasm
-  COMMENT "Putting the module into vox1.js"
+          ${VOX1_WEB_SITE}/vox1.inline.js
+  BYPRODUCTS ${VOX1_WEB_SITE}/vox1.wasm ${VOX1_WEB_SITE}/vox1.inline.js
+  COMMENT "Writing vox1.inline.js"
   VERBATIM)
 
 set(page_files index.html edition.js page.js page.css manifest.webmanifest)
@@ -44,12 +49,28 @@ vox1_make_icon(${VOX1_WEB_SITE}/favicon.png 32)
 vox1_make_icon(${VOX1_WEB_SITE}/icon-192.png 192)
 vox1_make_icon(${VOX1_WEB_SITE}/icon-512.png 512)
 list(APPEND page_outputs ${VOX1_WEB_SITE}/favicon.png ${VOX1_WEB_SITE}/icon-192.png ${VOX1_WEB_SITE}/icon-512.png)
-# The service worker last: its version is a digest of everything above.
+# The service worker: its version is a digest of everything above but the
+# copy for disk, which a served page never loads.
+set(module_files ${VOX1_WEB_SITE}/vox1.js ${VOX1_WEB_SITE}/vox1.wasm)
 add_custom_command(
   OUTPUT ${VOX1_WEB_SITE}/sw.js
   COMMAND ${VOX1_PYTHON} ${site_tool} worker ${CMAKE_CURRENT_LIST_DIR}/sw.js.in ${VOX1_WEB_SITE}/sw.js
-          ${page_outputs} ${VOX1_WEB_SITE}/vox1.js
+          ${page_outputs} ${module_files}
   DEPENDS vox1 ${page_outputs} ${CMAKE_CURRENT_LIST_DIR}/sw.js.in ${site_tool}
   COMMENT "Writing the service worker"
   VERBATIM)
-add_custom_target(vox1_web_page ALL DEPENDS ${page_outputs} ${VOX1_WEB_SITE}/sw.js)
+# Last, the precompressed copies of what a server sends; not of the icons,
+# which are compressed already.
+set(served_files ${page_outputs} ${module_files} ${VOX1_WEB_SITE}/sw.js)
+list(FILTER served_files EXCLUDE REGEX "\\.png$")
+set(compressed_outputs)
+foreach(file IN LISTS served_files)
+  list(APPEND compressed_outputs ${file}.gz ${file}.br)
+endforeach()
+add_custom_command(
+  OUTPUT ${compressed_outputs}
+  COMMAND ${VOX1_PYTHON} ${site_tool} compress ${served_files}
+  DEPENDS vox1 ${served_files} ${site_tool}
+  COMMENT "Writing the precompressed copies"
+  VERBATIM)
+add_custom_target(vox1_web_page ALL DEPENDS ${page_outputs} ${VOX1_WEB_SITE}/sw.js ${compressed_outputs})

@@ -24,18 +24,20 @@
     return location.pathname + '?' + params.toString() + location.hash;
   }
 
+  // The switch is in the page already (so nothing moves when it is made
+  // live): the current edition's name becomes plain, the other's a link.
   function addSwitch() {
-    const nav = document.createElement('nav');
-    nav.id = 'editions';
-    nav.setAttribute('aria-label', 'Edition / Wydanie');
+    const nav = document.getElementById('editions');
+    if (!nav) return;
+    const parts = [];
     codes.forEach((other, i) => {
-      if (i > 0) nav.append(' | ');
+      if (i > 0) parts.push(' | ');
       const label = other.toUpperCase();
       if (other === code) {
         const current = document.createElement('strong');
         current.textContent = label;
         current.setAttribute('aria-current', 'true');
-        nav.append(current);
+        parts.push(current);
         return;
       }
       const link = document.createElement('a');
@@ -48,11 +50,10 @@
         event.preventDefault();
         location.assign(addressOf(other));
       });
-      nav.append(link);
+      parts.push(link);
     });
-    const controls = document.getElementById('controls');
-    if (controls) controls.prepend(nav, ' ');
-    else document.body.prepend(nav);
+    nav.replaceChildren(...parts);
+    nav.setAttribute('aria-label', code === 'en' ? 'Edition' : 'Wydanie');
   }
 
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', addSwitch);

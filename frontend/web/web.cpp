@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+#include "content/issue.h"
+#include "content/layout.h"
 #include "content/picture_block.h"
 #include "frontend/core/host_keys.h"
 #include "frontend/core/jump_host.h"
@@ -28,6 +30,7 @@
 #include "frontend/core/reading_place.h"
 #include "frontend/core/realtime_host.h"
 #include "frontend/core/render.h"
+#include "platform/codepage.h"
 #include "platform/display.h"
 #include "platform/speaker.h"
 
@@ -65,6 +68,21 @@ EM_JS(void, PagePlace, (const char* fragment, const char* title), {
 EM_JS(void, PageConstants, (int shift, int ctrl, int alt, int altGr, int capsLock, int numLock, int repeat, int bellHz), {
     VoxPage.constants({shift, ctrl, alt, altGr, capsLock, numLock, repeat}, bellHz);
 });
+// Where the reader is, as the screen shows it (ReadingPlace's kind, article,
+// page and pages, whether the page answers the picture keys), and, on a
+// page, its words for the page's reading view as JSON; given at each change.
+EM_JS(void, PageWhere, (int kind, int article, int page, int pages, bool picture, const char* words), {
+    VoxPage.where({kind, article, page, pages, picture}, UTF8ToString(words));
+});
+// Where the menu writes its entries and how many pages each article has,
+// given once at start: a tap on an entry's row opens it, and an address
+// the reader goes to names a page or nothing.
+EM_JS(void, PageLayout, (int firstEntryRow, int entries, int columns, int rows, const int* pages), {
+    const counts = Array.from(HEAP32.subarray(pages >> 2, (pages >> 2) + entries));
+    VoxPage.layout({firstEntryRow, entries, columns, rows, pages: counts});
+});
+// How many characters the password prompt shows typed (its stars).
+EM_JS(void, PageTyped, (int count), { VoxPage.typed(count); });
 // A file the program wrote is complete under its name: the page offers it.
 EM_JS(void, PageFilePlaced, (const char* name), { VoxPage.placed(UTF8ToString(name)); });
 // The address fragment the page was opened with, without its '#'.
@@ -77,6 +95,127 @@ namespace {
 // for a key held down (page.js is told them all at start).
 constexpr int kRepeat = 64;
 static_assert((kRepeat & (kModShift | kModCtrl | kModAlt | kModAltGr | kModCapsLock | kModNumLock)) == 0);
+
+void AppendJsonString(std::string& out, std::string_view text)
+{
+    out += '"';
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            out += ' ';
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+// The program's bytes as UTF-8, blanks kept (a run's spaces part its words).
+std::string Utf8Of(std::string_view bytes)
+{
+    std::string text;
+    for (const char b : bytes) text += CodePageUtf8(static_cast<uint8_t>(b));
+    return text;
+}
+
+// "#rrggbb" of a text colour as the adapter shows it now.
+std::string CssColour(uint8_t colour)
+{
+    const Rgb c = DacColour(TextColourToDac(colour));
+    std::array<char, 8> hex{};
+    std::snprintf(hex.data(), hex.size(), "#%02x%02x%02x", c.r, c.g, c.b);
+    return hex.data();
+}
+
+std::string RowBytes(int row)
+{
+    std::string bytes(kTextColumns, ' ');
+    for (int column = 0; column < kTextColumns; ++column) {
+        bytes[static_cast<size_t>(column)] = static_cast<char>(CellAt(column, row).character);
+    }
+    return bytes;
+}
+
+// The stars the prompt's row shows after the prompt: one for each
+// character typed.
+int TypedStars(const std::string& prompt)
+{
+    for (int row = 0; row < kTextRows; ++row) {
+        const std::string line = Utf8Of(RowBytes(row));
+        const size_t at = line.find(prompt);
+        if (at == std::string::npos) continue;
+        int stars = 0;
+        for (size_t i = at + prompt.size(); i < line.size(); ++i) stars += line[i] == '*' ? 1 : 0;
+        return stars;
+    }
+    return 0;
+}
+
+// Whether the screen shows `bytes` anywhere (the picture copy's message).
+bool ScreenShows(std::string_view bytes)
+{
+    for (int row = 0; row < kTextRows; ++row) {
+        if (RowBytes(row).find(bytes) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// A sentence that already ends in '!' or '?' takes no second stop.
+std::string OneStop(std::string text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        if (c == '.' && !out.empty() && (out.back() == '!' || out.back() == '?')) continue;
+        out += c;
+    }
+    return out;
+}
+
+// A page's words for the reading view: its heading, then its lines joined
+// into paragraphs (a blank row or a deeper indent starts a new one), each a
+// list of [colour, text] runs, then the status words "strona n z m".
+std::string ReadingWords(const ReadingPlace& place)
+{
+    const Article& article = CatalogueArticle(place.article);
+    const Page& page = ArticlePage(article, place.page);
+    std::string json = "{\"heading\":";
+    AppendJsonString(json, Utf8Of(page.heading));
+    json += ",\"background\":";
+    AppendJsonString(json, CssColour(0));
+    json += ",\"paragraphs\":[";
+    int lastRow = -1;
+    for (const TextLine& line : page.lines) {
+        const bool opens = lastRow >= 0 && (line.row > lastRow + 1 || line.column > layout::kLineFirstColumn);
+        if (lastRow < 0) {
+            json += "[";
+        } else if (opens) {
+            json += "],[";
+        } else {
+            json += ",[\"\",\" \"]";   // the line's end is a blank in the flowing text
+        }
+        bool firstRun = lastRow < 0 || opens;
+        for (const TextRun& run : line.runs) {
+            if (!firstRun) json += ',';
+            firstRun = false;
+            json += "[";
+            AppendJsonString(json, CssColour(run.colour));
+            json += ',';
+            AppendJsonString(json, Utf8Of(run.text));
+            json += "]";
+        }
+        lastRow = line.row;
+    }
+    if (lastRow >= 0) json += "]";
+    json += "]";
+    json += ",\"status\":";
+    const std::string text = ReaderText(place);
+    AppendJsonString(json, text.substr(text.rfind('\n') + 1));
+    json += "}";
+    return json;
+}
 
 class WebPresenter final : public PixelPresenter {
 public:
@@ -126,7 +265,22 @@ private:
             const std::string title = place.kind == ReadingPlace::Page ? ArticleTitle(place.article) : "";
             PagePlace(PlaceFragment(place).c_str(), title.c_str());
         }
-        std::string text = ReaderText(place);
+        if (place != where_) {
+            where_ = place;
+            const bool picture
+                = place.kind == ReadingPlace::Page && ArticlePage(CatalogueArticle(place.article), place.page).offersPicture;
+            const std::string words = place.kind == ReadingPlace::Page ? ReadingWords(place) : "";
+            PageWhere(place.kind, place.article, place.page, place.pages, picture, words.c_str());
+        }
+        if (place.kind == ReadingPlace::Prompt) {
+            const int stars = TypedStars(ReaderText(place));
+            if (stars != typed_) PageTyped(typed_ = stars);
+        }
+        std::string text = OneStop(ReaderText(place));
+        // The picture's copy ends with its message over the page.
+        const std::string_view saved = CurrentEdition().savedMessage;
+        if (place.kind == ReadingPlace::Page && ScreenShows(saved))
+            text += "\n" + Utf8Of(saved.substr(saved.find_first_not_of(' ')));
         if (text == pendingText_) return;
         pendingText_ = std::move(text);
         if (place.kind == ReadingPlace::Other) {
@@ -143,7 +297,8 @@ private:
     // The browser paints and delivers keys only between our turns.
     void Yield() override { PageSleep(0); }
 
-    ReadingPlace addressed_;
+    ReadingPlace addressed_, where_;
+    int typed_ = 0;
     std::string pendingText_, mirrored_;
     static constexpr int64_t kSettleNs = 700'000'000;
     int64_t pendingSinceNs_ = kNever;
@@ -155,7 +310,7 @@ void CheckExecutable()
 {
     std::vector<uint8_t> block;
     std::string fault;
-    switch (ReadPictureBlock(PictureSourcePath(), "the module in vox1.js", block, fault)) {
+    switch (ReadPictureBlock(PictureSourcePath(), "the module vox1.wasm", block, fault)) {
     case PictureState::Intact: return;
     case PictureState::Damaged: fault += "; w and z on the picture page show and save it as it is."; break;
     case PictureState::Missing: fault += "; w and z on the picture page stop with runtime error 100."; break;
@@ -184,6 +339,9 @@ int RunInBrowser(ProgramFn program)
     // with mkstemp and then given "the mode an ordinary create would" could
     // not be read back; give it the mask a login shell has.
     ::umask(022);
+    std::vector<int> pages;
+    for (int k = 1; k <= ArticleCount(); ++k) pages.push_back(PageCount(CatalogueArticle(k)));
+    PageLayout(layout::kFirstEntryRow, ArticleCount(), kTextColumns, kTextRows, pages.data());
     PageConstants(kModShift, kModCtrl, kModAlt, kModAltGr, kModCapsLock, kModNumLock, kRepeat, kBellHz);
     CheckExecutable();
     WebPresenter page;

@@ -74,6 +74,8 @@ std::optional<WindowConfig> ParseWindowConfig(const std::string& text, std::stri
             understood = (config.y = Number(value, -kMostPixels, kMostPixels)).has_value();
         } else if (key == "fullscreen") {
             understood = (config.fullscreen = Flag(value)).has_value();
+        } else if (key == "maximised") {
+            understood = (config.maximised = Flag(value)).has_value();
         } else if (key == "mute") {
             understood = (config.mute = Flag(value)).has_value();
         } else if (key == "pixels") {
@@ -110,6 +112,7 @@ std::string FormatWindowConfig(const WindowConfig& config)
         line("y", std::to_string(*config.y));
     }
     if (config.fullscreen) line("fullscreen", *config.fullscreen ? "1" : "0");
+    if (config.maximised) line("maximised", *config.maximised ? "1" : "0");
     if (config.aspect43) line("pixels", *config.aspect43 ? "4:3" : "square");
     if (config.mute) line("mute", *config.mute ? "1" : "0");
     return out;
@@ -191,6 +194,7 @@ void ApplyWindowConfig(const WindowConfig& config, WindowOptions& options)
     if (!options.given.aspect43 && config.aspect43) options.aspect43 = *config.aspect43;
     if (!options.given.fullscreen && config.fullscreen) options.fullscreen = *config.fullscreen;
     if (!options.given.mute && config.mute) options.mute = *config.mute;
+    if (config.maximised) options.maximised = *config.maximised;
     if (config.width && config.height) {
         options.width = *config.width;
         options.height = *config.height;

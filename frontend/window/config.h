@@ -3,11 +3,12 @@
 // The file is $XDG_CONFIG_HOME/vox1/vox1.conf (else ~/.config/vox1/vox1.conf),
 // a few key=value lines:
 //
-//   width=1440        the window's size when not fullscreen
+//   width=1440        the window's size when neither fullscreen nor maximised
 //   height=1080
-//   x=240             where the window was, when the desktop said so
-//   y=0
+//   x=240             where its frame's top left corner was, when the
+//   y=0               desktop said so
 //   fullscreen=0
+//   maximised=0
 //   pixels=4:3        or square
 //   mute=0
 //
@@ -28,6 +29,7 @@ struct WindowConfig {
     std::optional<int> width, height;   // both or neither
     std::optional<int> x, y;   // both or neither
     std::optional<bool> fullscreen;
+    std::optional<bool> maximised;
     std::optional<bool> aspect43;
     std::optional<bool> mute;
 };

@@ -82,8 +82,14 @@ bool IsFile(const std::string& path)
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-int NoWindow(const std::string& why)
+// No window, in one line: where one was asked for, the end (exit 2);
+// where the program only prefers one, on to the terminal.
+int NoWindow(const std::string& why, bool orTerminal)
 {
+    if (orTerminal) {
+        std::fprintf(stderr, "vox1: %s; the magazine runs in the terminal instead\n", why.c_str());
+        return kNoWindowHere;
+    }
     std::fprintf(stderr, "vox1: %s; try --terminal\n", why.c_str());
     return kExitUsage;
 }
@@ -170,6 +176,7 @@ void KeepWindow(const Vox1WindowTable& window, const WindowOptions& chosen, cons
         kept.y = now.y;
     }
     kept.fullscreen = now.fullscreen != 0;
+    kept.maximised = now.maximised != 0;
     kept.aspect43 = chosen.aspect43;
     kept.mute = chosen.mute;
     WriteWindowConfig(configPath, kept);
@@ -227,18 +234,35 @@ std::unique_ptr<Presenter> MakeWindowPresenter(const Vox1WindowTable& window)
     return std::make_unique<WindowPresenter>(window);
 }
 
-int RunInWindow(ProgramFn program, const WindowOptions& options)
-{
-    if (!WindowAvailable()) return NoWindow("no display for a window (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+namespace {
 
+// The window's module: beside the program, else in its library folder;
+// empty, with `why`, where neither holds it.
+std::string FindWindowModule(std::string& why)
+{
     const std::string folder = ProgramFolder();
-    if (folder.empty()) return NoWindow("cannot tell which folder the program is in, so not where its window's module is");
+    if (folder.empty()) {
+        why = "cannot tell which folder the program is in, so not where its window's module is";
+        return {};
+    }
     const std::string beside = folder + kWindowModuleName;
     const std::string installed = folder + VOX1_WINDOW_MODULE_DIR "/" + kWindowModuleName;
-    const std::string module = IsFile(beside) ? beside : installed;
-    if (!IsFile(module)) {
-        return NoWindow("the window's module is not installed (no " + beside + " nor " + installed + ")");
-    }
+    if (IsFile(beside)) return beside;
+    if (IsFile(installed)) return installed;
+    why = "the window's module is not installed (no " + beside + " nor " + installed + "; Debian's package vox1-window has it)";
+    return {};
+}
+
+}   // namespace
+
+int RunInWindow(ProgramFn program, const WindowOptions& options)
+{
+    if (!WindowAvailable())
+        return NoWindow("no display for a window (neither DISPLAY nor WAYLAND_DISPLAY is set)", options.orTerminal);
+
+    std::string missing;
+    const std::string module = FindWindowModule(missing);
+    if (module.empty()) return NoWindow(missing, options.orTerminal);
 #if defined(__SANITIZE_ADDRESS__)
     // The display libraries SDL loads keep allocations for the life of the
     // process; a sanitizer build should not report them as our leaks.
@@ -246,7 +270,7 @@ int RunInWindow(ProgramFn program, const WindowOptions& options)
 #endif
     std::string error;
     const Vox1WindowTable* window = LoadWindowModule(module, error);
-    if (window == nullptr) return NoWindow(error);
+    if (window == nullptr) return NoWindow(error, options.orTerminal);
 
     // The window as it was left last time, where the command line says nothing.
     WindowOptions chosen = options;
@@ -255,6 +279,7 @@ int RunInWindow(ProgramFn program, const WindowOptions& options)
     Vox1WindowOpen open{};
     open.aspect43 = chosen.aspect43 ? 1 : 0;
     open.fullscreen = chosen.fullscreen ? 1 : 0;
+    open.maximised = chosen.maximised ? 1 : 0;
     open.mute = chosen.mute ? 1 : 0;
     open.width = chosen.width;
     open.height = chosen.height;
@@ -281,7 +306,7 @@ int RunInWindow(ProgramFn program, const WindowOptions& options)
     char why[512] = "";
     if (window->open(&open, why, sizeof why) != 0) {
         release();
-        return NoWindow(why);
+        return NoWindow(why, options.orTerminal);
     }
     // Sound asked for on the command line and none to be had: said once.
     if (options.given.mute && !options.mute && window->sound_check(why, sizeof why) != 0) {

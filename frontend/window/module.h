@@ -17,7 +17,7 @@
 
 #include "frontend/core/host_keys.h"
 
-inline constexpr int kWindowTableVersion = 3;
+inline constexpr int kWindowTableVersion = 4;
 inline constexpr char kWindowModuleName[] = "vox1-window.so";
 inline constexpr char kWindowTableName[] = "vox1_window_table";
 
@@ -26,6 +26,7 @@ extern "C" {
 struct Vox1WindowOpen {
     int aspect43;   // 4:3 as the monitor showed it, kept sharp
     int fullscreen;
+    int maximised;
     int mute;   // no sound from the PC's speaker
     int width, height;   // 0: a size picked from the display
     int presentation;   // 0 automatic, 1 SDL's renderer, 2 the window's surface (tests)
@@ -39,16 +40,18 @@ struct Vox1WindowOpen {
     // null for nothing.
     void (*last_words)(void);
     // A size and place kept from the last run: the size only where it fits
-    // the display, the place (when `placed`) only where it is on one.
+    // the display with its frame, the place of its frame (when `placed`)
+    // only where it is on one.
     int remembered;
     int placed, x, y;
 };
 
 // Where the window is, for the next run.
 struct Vox1WindowPlacement {
-    int width, height;   // the window's size when not fullscreen
-    int placed, x, y;   // its place then, where the desktop says (0: not known)
+    int width, height;   // the window's size when neither fullscreen nor maximised
+    int placed, x, y;   // its frame's place then, where the desktop says (0: not known)
     int fullscreen;
+    int maximised;
 };
 
 enum Vox1WindowEventKind {

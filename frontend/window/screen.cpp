@@ -14,7 +14,6 @@
 
 #include "frontend/window/icon.h"
 #include "frontend/window/place.h"
-#include "frontend/window/size.h"
 #include "platform/display.h"
 
 namespace {
@@ -101,46 +100,21 @@ WindowScreen::~WindowScreen()
 bool WindowScreen::Open(const Vox1WindowOpen& options, std::string& error)
 {
     aspect43_ = options.aspect43 != 0;
-    int width = options.width, height = options.height;
     auto how = static_cast<Presentation>(options.presentation);
-    if (options.remembered != 0 && !FitsOnDisplay(width, height)) width = height = 0;   // the display changed
-    // The display the window opens on is the one the desktop puts new
-    // windows on, SDL's first; its usable area leaves out the panels.
-    SDL_Rect usable{0, 0, 0, 0};
-    const bool knowsArea = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
-    const bool chooseSize = width <= 0 || height <= 0;
-    if (chooseSize) {
-        const WindowSize size = knowsArea ? FirstWindowSize(usable.w, usable.h, aspect43_) : FirstWindowSize(720, 540, aspect43_);
-        width = size.width;
-        height = size.height;
-    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");   // nearest neighbour
     // The window's surface, if used, is the display's own buffer (shared
     // memory on X11), not a texture behind yet another renderer.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    const bool placed = options.placed != 0 && OnADisplay(options.x, options.y, width, height);
-    placement_ = {width, height, placed ? 1 : 0, placed ? options.x : 0, placed ? options.y : 0, 0};   // until it is known
-    window_ = SDL_CreateWindow(kWindowTitle, placed ? options.x : SDL_WINDOWPOS_CENTERED,
-                               placed ? options.y : SDL_WINDOWPOS_CENTERED, width, height, flags);
+    // Hidden until its size and place are worked out with its frame.
+    window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kTextColumns * 9, kTextRows * 16,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
-    NotePlacement();
     SDL_SetWindowMinimumSize(window_, 320, 200);
-    // With a window manager the frame takes room too, known once the
-    // window exists: the size again for the area less the frame.
-    int top = 0, left = 0, bottom = 0, right = 0;
-    if (chooseSize && knowsArea && options.fullscreen == 0 && SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0
-        && (top | left | bottom | right) != 0) {
-        const WindowSize size = FirstWindowSize(usable.w - left - right, usable.h - top - bottom, aspect43_);
-        if (size.width != width || size.height != height) {
-            SDL_SetWindowSize(window_, size.width, size.height);
-            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-        }
-    }
+    Place(options);
+    SDL_ShowWindow(window_);
     SetWindowIcon(window_);
     SDL_StopTextInput();   // keys come as scan codes only
 
@@ -158,7 +132,11 @@ bool WindowScreen::Open(const Vox1WindowOpen& options, std::string& error)
     }
     if (renderer_ == nullptr) {
         onSurface_ = surfaceFits && SDL_GetWindowSurface(window_) != nullptr;
-        if (!onSurface_) {
+        // A driver without a window surface (Wayland has none): SDL's
+        // renderer draws, whatever it runs on.
+        const bool surfaceAsked = options.presentation == static_cast<int>(Presentation::Surface);
+        if (!onSurface_ && !surfaceAsked) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!onSurface_ && renderer_ == nullptr) {
             error = std::string("cannot draw into the window: ") + SDL_GetError();
             return false;
         }

@@ -103,11 +103,12 @@ public:
     // drawn with every frame until it is taken away; the picture is not
     // touched.
     void SetOverlay(const uint32_t* pixels, int width, int height);
-    // Notes the window's size and place while it is not fullscreen, for
-    // Placement at the end: after it opens, moves or changes size, and
-    // before it goes fullscreen.
+    // Notes the window's size and the place of its frame while it is
+    // neither fullscreen nor maximised, for Placement at the end: after it
+    // moves or changes size, and before it goes fullscreen.
     void NotePlacement();
-    Vox1WindowPlacement Placement() const;
+    // The window as it is now (its size and place as last noted).
+    Vox1WindowPlacement Placement();
 
     bool OnSurface() const { return onSurface_; }
     // The window was destroyed from outside: nothing of it is freed
@@ -116,6 +117,9 @@ public:
     SDL_Window* Window() const { return window_; }
 
 private:
+    // The hidden window's size, place, fullscreen and maximised, before it
+    // is shown (place.cpp).
+    void Place(const Vox1WindowOpen& options);
     void UploadToTexture(const std::vector<PixelRect>& changed);
     void DrawOnSurface(const std::vector<PixelRect>& changed, bool whole);
     void CopyToTarget(const SDL_Rect& target);

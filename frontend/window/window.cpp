@@ -11,6 +11,7 @@
 #include <SDL.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <cstdio>
@@ -44,7 +45,8 @@ bool InvisibleDriver(const char* name)
 struct Module {
     WindowScreen screen;
     WindowSpeaker speaker;
-    int displayFd = -1;   // the X connection, waited on in sleep
+    int displayFd = -1;   // the display's connection, waited on in sleep
+    bool invisible = false;   // a driver that shows nothing: nothing comes from it
     int wakeFd = -1;   // the program's own, waited on in sleep too
     std::vector<PixelRect> changed;
     explicit Module(bool mute) : speaker(mute) { }
@@ -87,6 +89,7 @@ int Open(const Vox1WindowOpen* options, char* error, int errorSize)
     }
     InstallDisplayErrorHandlers(options->last_words);
     module->displayFd = DisplayConnection(module->screen.Window());
+    module->invisible = InvisibleDriver(SDL_GetCurrentVideoDriver());
     module->wakeFd = options->wake_fd;
     WatchForDestruction(module->screen.Window());
     return 0;
@@ -152,17 +155,29 @@ int Poll(Vox1WindowEvent* events, int capacity)
     return count;
 }
 
-// Waits on the X connection and the program's descriptor; SDL reads the
-// connection only at the next poll, and only when it has something.
+// Waits on the display's connection and the program's descriptor; SDL
+// reads the connection only at the next poll, and only when it has
+// something. A driver without a connection to wait on (neither X nor
+// Wayland, nor one that shows nothing) is waited on through SDL's own
+// wait, a slice at a time, so the program's descriptor is still heard.
 void Sleep(int ms)
 {
     if (WindowDestroyed() || SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
     if (module->displayFd >= 0 && DisplayQueued()) return;
+    FlushDisplay();
     pollfd fds[2];
     int count = 0;
     if (module->wakeFd >= 0) fds[count++] = {module->wakeFd, POLLIN, 0};
     if (module->displayFd >= 0) fds[count++] = {module->displayFd, POLLIN, 0};
-    poll(fds, static_cast<nfds_t>(count), ms);
+    if (module->displayFd >= 0 || module->invisible) {
+        poll(fds, static_cast<nfds_t>(count), ms);
+        return;
+    }
+    constexpr int kSliceMs = 10;
+    for (int left = ms; ms < 0 || left > 0; left -= kSliceMs) {
+        if (SDL_WaitEventTimeout(nullptr, ms < 0 ? kSliceMs : std::min(left, kSliceMs)) != 0) return;
+        if (count > 0 && poll(fds, 1, 0) > 0) return;
+    }
 }
 
 void Sound(int on) { module->speaker.Update(on != 0); }
@@ -194,7 +209,13 @@ int ReadBack(uint32_t* pixels, int capacity, int* width, int* height)
 
 int OnSurface() { return module->screen.OnSurface() ? 1 : 0; }
 void* Window() { return module->screen.Window(); }
-void Placement(Vox1WindowPlacement* out) { *out = module->screen.Placement(); }
+void Placement(Vox1WindowPlacement* out)
+{
+    // What the desktop did last (maximised it, moved it) may not have been
+    // read yet: the window as it is now.
+    if (!WindowDestroyed()) SDL_PumpEvents();
+    *out = module->screen.Placement();
+}
 void Overlay(const uint32_t* pixels, int width, int height) { module->screen.SetOverlay(pixels, width, height); }
 
 int SoundCheck(char* error, int errorSize)

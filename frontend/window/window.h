@@ -25,12 +25,21 @@ struct WindowOptions {
     struct Given {
         bool aspect43 = false, fullscreen = false, mute = false;
     } given;
-    // The window's size when not fullscreen (0: one picked from the
-    // display), and where it goes, when `placed`; from the last run.
+    // Maximised, its size when neither maximised nor fullscreen (0: one
+    // picked from the display), and where its frame goes, when `placed`;
+    // from the last run.
+    bool maximised = false;
     int width = 0, height = 0;
     bool placed = false;
     int x = 0, y = 0;
+    // No front end was asked for: where no window opens, RunInWindow says
+    // why in one line and gives kNoWindowHere, and the terminal takes over.
+    bool orTerminal = false;
 };
+
+// RunInWindow's answer, with `orTerminal`, where no window could be opened
+// and nothing has run.
+inline constexpr int kNoWindowHere = -1;
 
 // Whether a window can be opened here (built with SDL2, a display named).
 bool WindowAvailable();
@@ -40,7 +49,8 @@ bool WindowAvailable();
 bool DisplayAnswers();
 
 // Runs the program in a window and returns its exit code: 2 with one line
-// when there is no display, or the window's module or SDL2 cannot be loaded.
+// when there is no display, or the window's module or SDL2 cannot be
+// loaded, or the window cannot open (kNoWindowHere with `orTerminal`).
 int RunInWindow(ProgramFn program, const WindowOptions& options);
 
 // Opens the window's module at `path` and checks that its table is the

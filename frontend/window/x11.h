@@ -21,10 +21,21 @@ bool DisplayFailed();
 // After the window is closed, for a later run in the same process.
 void ForgetDisplayFailure();
 
-// The X connection's descriptor, to wait on; -1 when the window is not on X.
+// The display connection's descriptor, to wait on: X's, or Wayland's
+// (through the libwayland-client SDL loaded); -1 for any other driver.
 int DisplayConnection(SDL_Window* window);
-// Whether Xlib holds events it has read but SDL has not taken yet.
+// Whether the display's library holds events it has read but SDL has not
+// taken yet (Xlib's queue, or Wayland's default queue).
 bool DisplayQueued();
+// Sends what is waiting for the display before the program sleeps: Wayland
+// buffers requests on the client's side, X flushes on its own.
+void FlushDisplay();
+
+// Asks the window manager which frame it will put around `window`, not yet
+// shown (_NET_REQUEST_FRAME_EXTENTS), and waits a moment for the answer in
+// _NET_FRAME_EXTENTS, which SDL then reads as the window's borders. Does
+// nothing off X, or where no window manager answers such a request.
+void AskFrameExtents(SDL_Window* window);
 
 // A window destroyed by another program (xdotool windowclose, a desktop
 // tool) is closed as by its close button. SDL does not report that: the X

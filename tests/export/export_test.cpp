@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <filesystem>
@@ -70,9 +71,9 @@ Outcome Vox1(const Scratch& scratch, const std::string& args, const std::string&
     return Shell(scratch, before + " '" VOX1_PROGRAM "' " + args);
 }
 
-const std::vector<std::string> kExportedFiles
-    = {"01.html", "02.html", "03.html", "04.html", "05.html", "06.html",    "07.html",   "08.html",     "09.html",  "10.html",
-       "11.html", "12.html", "13.html", "14.html", "15.html", "index.html", "issue.txt", "picture.png", "style.css"};
+const std::vector<std::string> kExportedFiles = {
+    "01.html", "02.html", "03.html", "04.html", "05.html", "06.html",     "07.html",    "08.html",   "09.html",     "10.html",
+    "11.html", "12.html", "13.html", "14.html", "15.html", "favicon.png", "index.html", "issue.txt", "picture.png", "style.css"};
 
 // Every name in a folder, sorted; sub-folders with a trailing slash.
 std::set<std::string> Names(const fs::path& dir)
@@ -200,7 +201,7 @@ struct PreBlock {
 std::vector<PreBlock> PreBlocks(const std::string& html, const std::string& cls = "page")
 {
     std::vector<PreBlock> blocks;
-    const std::string open = "<pre class=\"" + cls + "\">";
+    const std::string open = "<pre class=\"" + cls + "\" tabindex=\"0\">";
     for (size_t at = html.find(open); at != std::string::npos; at = html.find(open, at)) {
         at += open.size();
         const size_t end = html.find("</pre>", at);
@@ -260,7 +261,7 @@ protected:
     {
         const Outcome o = Vox1(scratch, "--export '" + dir.string() + "'");
         ASSERT_EQ(o.status, 0) << o.err;
-        EXPECT_EQ(o.out, "vox1: exported 19 files into '" + dir.string() + "'\n");
+        EXPECT_EQ(o.out, "vox1: exported 20 files into '" + dir.string() + "'\n");
         EXPECT_EQ(o.err, "");
     }
 };
@@ -365,7 +366,7 @@ TEST_F(Export, CreditsTickerAndBannerAreWhereTheProgramShowsThem)
     }
     const size_t menuEnd = index.find("</ol>"), tickerHtml = index.find(">" + HtmlEscaped(ticker) + "<");
     const size_t picture = index.find("<img"), bannerHtml = index.find(">" + HtmlEscaped(banner) + "<");
-    EXPECT_LT(index.find("<pre class=\"credits\">"), index.find("<ol"));
+    EXPECT_LT(index.find("<pre class=\"credits\" tabindex=\"0\">"), index.find("<ol"));
     EXPECT_LT(menuEnd, tickerHtml);
     EXPECT_NE(tickerHtml, std::string::npos);
     EXPECT_LT(tickerHtml, picture);
@@ -391,7 +392,8 @@ TEST_F(Export, TheTextEditionIsTextToFile)
 }
 
 // Each page's title names the magazine and the article; the picture keeps
-// the 4:3 of the monitor it was drawn for with its pixels sharp, and the
+// the 4:3 of the monitor it was drawn for with its pixels sharp (laid out
+// at its own 16:10, 320x200, and stretched by 1.2 into a 4:3 box), and the
 // lines of <pre> leave no gaps between rows of box characters.
 TEST_F(Export, TitlesAndTheLookOfPictureAndBoxes)
 {
@@ -412,12 +414,155 @@ TEST_F(Export, TitlesAndTheLookOfPictureAndBoxes)
         const size_t at = css.find("\n" + selector + " {");
         return at == std::string::npos ? std::string() : css.substr(at, css.find('}', at) - at);
     };
-    const std::string img = rule("img");
-    EXPECT_NE(img.find("aspect-ratio: 4 / 3;"), std::string::npos) << img;
+    const std::string box = rule(".picture"), img = rule(".picture img");
+    EXPECT_NE(box.find("aspect-ratio: 4 / 3;"), std::string::npos) << box;
     EXPECT_NE(img.find("image-rendering: pixelated;"), std::string::npos) << img;
     EXPECT_NE(img.find("height: auto;"), std::string::npos) << img;
+    EXPECT_NE(img.find(" width: 100%;"), std::string::npos) << img;
+    EXPECT_NE(img.find("transform: scaleY(1.2);"), std::string::npos) << img;   // 16:10 to 4:3
+    EXPECT_NE(img.find("transform-origin: top;"), std::string::npos) << img;
+    EXPECT_EQ(css.find("aspect-ratio"), css.rfind("aspect-ratio")) << "one aspect ratio, the box's";
+    // Every picture stands in such a box, at its own size.
+    for (const std::string name : {"index.html", "13.html"}) {
+        const std::string html = Slurp(dir / name);
+        EXPECT_NE(html.find("<p class=\"picture\"><img src=\"picture.png\" width=\"320\" height=\"200\" alt=\""),
+                  std::string::npos)
+            << name;
+        EXPECT_EQ(html.find("<img"), html.rfind("<img")) << name;
+    }
     EXPECT_NE(rule("pre").find("line-height: 1;"), std::string::npos) << css;
+    EXPECT_NE(rule("pre").find("overflow-x: auto;"), std::string::npos) << css;
     EXPECT_EQ(css.find("line-height"), css.rfind("line-height")) << "one line height, the one of <pre>";
+}
+
+// An sRGB colour "#rrggbb" with the web's contrast measure and its hue.
+struct Rgb8 {
+    double r, g, b;   // 0-1
+};
+
+Rgb8 ParseCss(const std::string& css)
+{
+    const auto c = [&](size_t at) { return std::stoi(css.substr(at, 2), nullptr, 16) / 255.0; };
+    return {c(1), c(3), c(5)};
+}
+
+double ContrastOf(const Rgb8& a, const Rgb8& b)
+{
+    const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    const auto luminance = [&](const Rgb8& c) { return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b); };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+double HueDegrees(const Rgb8& c)
+{
+    return std::fmod(std::atan2(std::sqrt(3.0) * (c.g - c.b), 2 * c.r - c.g - c.b) * 180 / M_PI + 360, 360);
+}
+
+// The VGA's 16 text colours as the BIOS sets them up.
+const char* const kVgaColours[16] = {"#000000", "#0000aa", "#00aa00", "#00aaaa", "#aa0000", "#aa00aa", "#aa5500", "#aaaaaa",
+                                     "#555555", "#5555ff", "#55ff55", "#55ffff", "#ff5555", "#ff55ff", "#ffff55", "#ffffff"};
+
+// What the web's validators and audits ask of every page: a viewport for
+// phones, a description, the favicon (the program's 32-pixel icon, as the
+// icon generator draws it for the desktop), the page's content in <main>,
+// each <nav> named and no two alike. The text colours are the screen's
+// where they read at 4.5:1 on the black, else a lighter shade of the same
+// hue that does, and no lighter than needed.
+TEST_F(Export, PagesAreWhatTheWebExpects)
+{
+    ExportOnce();
+    for (const std::string& name : kExportedFiles) {
+        if (!name.ends_with(".html")) continue;
+        SCOPED_TRACE(name);
+        const std::string html = Slurp(dir / name);
+        const size_t headEnd = html.find("</head>");
+        ASSERT_NE(headEnd, std::string::npos);
+        const std::string head = html.substr(0, headEnd);
+        EXPECT_NE(head.find("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"), std::string::npos);
+        std::smatch description;
+        ASSERT_TRUE(std::regex_search(head, description, std::regex("<meta name=\"description\" content=\"([^\"]{20,})\">")));
+        EXPECT_NE(head.find("<link rel=\"icon\" href=\"favicon.png\" type=\"image/png\">"), std::string::npos);
+        const size_t main = html.find("<main>"), mainEnd = html.find("</main>");
+        ASSERT_NE(main, std::string::npos);
+        EXPECT_EQ(html.find("<main>", main + 1), std::string::npos);
+        EXPECT_LT(main, html.find("<h1>"));
+        EXPECT_LT(html.rfind("</pre>") == std::string::npos ? html.rfind("</p>") : html.rfind("</pre>"), mainEnd);
+        std::set<std::string> labels;
+        int navs = 0;
+        for (size_t at = html.find("<nav"); at != std::string::npos; at = html.find("<nav", at + 1)) {
+            ++navs;
+            std::smatch label;
+            const std::string tag = html.substr(at, html.find('>', at) - at + 1);
+            ASSERT_TRUE(std::regex_match(tag, label, std::regex("<nav aria-label=\"([^\"]+)\">"))) << tag;
+            labels.insert(label[1]);
+            EXPECT_TRUE(at < main || at > mainEnd) << "a <nav> inside <main>";
+        }
+        EXPECT_EQ(navs, name == "index.html" ? 0 : 2);
+        EXPECT_EQ(labels.size(), static_cast<size_t>(navs));
+        // A <pre> wider than a phone scrolls sideways, and the keyboard
+        // reaches it to scroll it.
+        const std::regex pre("<pre[^>]*>");
+        int pres = 0;
+        for (std::sregex_iterator it(html.begin(), html.end(), pre), end; it != end; ++it, ++pres)
+            EXPECT_NE(it->str().find(" tabindex=\"0\""), std::string::npos) << it->str();
+        EXPECT_GE(pres, 1);
+    }
+    // An article's summary is its description.
+    std::string summary;
+    for (const std::string_view line : CatalogueArticle(2).summary) {
+        std::string words;
+        for (const char c : line) words += CodePageUtf8(static_cast<uint8_t>(c));
+        words = RightTrimmed(words);
+        if (words.find_first_not_of(' ') == std::string::npos) continue;
+        summary += (summary.empty() ? "" : " ") + words.substr(words.find_first_not_of(' '));
+    }
+    EXPECT_NE(Slurp(dir / "02.html").find("<meta name=\"description\" content=\"" + HtmlEscaped(summary) + "\">"),
+              std::string::npos)
+        << summary;
+
+    EXPECT_EQ(Slurp(dir / "favicon.png"), Slurp(VOX1_ICON_32)) << "not the program's 32-pixel icon";
+
+    const std::string css = Slurp(dir / "style.css");
+    const std::regex colourRule("\n([^{}\n]+) \\{[^}]*[^-]color: (#[0-9a-f]{6});");
+    std::smatch body;
+    ASSERT_TRUE(std::regex_search(css, body, std::regex("\nbody \\{ background: (#[0-9a-f]{6}); color: (#[0-9a-f]{6});")));
+    const Rgb8 background = ParseCss(body[1]);
+    EXPECT_EQ(body[1], kVgaColours[0]);
+    int rules = 0;
+    for (std::sregex_iterator it(css.begin(), css.end(), colourRule), end; it != end; ++it) {
+        const std::string selector = (*it)[1], colour = (*it)[2];
+        SCOPED_TRACE(selector + " " + colour);
+        ++rules;
+        if (selector == ".c0") {
+            EXPECT_EQ(colour, kVgaColours[0]);   // black on black, as the screen hides it
+            continue;
+        }
+        EXPECT_GE(ContrastOf(ParseCss(colour), background), 4.5);
+    }
+    EXPECT_GE(rules, 16 + 6);
+    for (int i = 1; i < 16; ++i) {
+        SCOPED_TRACE(i);
+        std::smatch shown;
+        ASSERT_TRUE(std::regex_search(css, shown, std::regex("\n\\.c" + std::to_string(i) + " \\{ color: (#[0-9a-f]{6}); \\}")));
+        const Rgb8 vga = ParseCss(kVgaColours[i]), text = ParseCss(shown[1]);
+        if (ContrastOf(vga, background) >= 4.5) {
+            EXPECT_EQ(shown[1], kVgaColours[i]);
+            continue;
+        }
+        // Lighter, of the same hue (greys stay grey), and just readable: a
+        // step of 1/255 darker in every channel would not be.
+        EXPECT_GT(text.r + text.g + text.b, vga.r + vga.g + vga.b);
+        const bool grey = vga.r == vga.g && vga.g == vga.b;
+        if (grey) {
+            EXPECT_TRUE(text.r == text.g && text.g == text.b);
+        } else {
+            EXPECT_NEAR(HueDegrees(text), HueDegrees(vga), 1.0);
+        }
+        const Rgb8 darker{std::max(0.0, text.r - 2 / 255.0), std::max(0.0, text.g - 2 / 255.0),
+                          std::max(0.0, text.b - 2 / 255.0)};
+        EXPECT_LT(ContrastOf(darker, background), 4.5);
+    }
 }
 
 // A PNG file as it is stored: no conversion of colours or bit depths.

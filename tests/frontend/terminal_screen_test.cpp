@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "content/issue.h"
 #include "content/picture_block.h"
 #include "frontend/core/frame_pacer.h"
 #include "frontend/core/render.h"
@@ -27,9 +28,10 @@ namespace {
 
 // Enough of a VT100/xterm to play back the painter's output: cursor moves
 // (CUP, CHA, CUF, CR, LF, HT to the tab stops, which HTS sets and TBC
-// clears), SGR colours (24-bit, 256, 16, 8 with bold), delete and insert
-// character, erase in display, in line and of characters (in the
-// background colour, as with bce).
+// clears), SGR colours (24-bit, 256, 16, 8 with bold), the looks that
+// stand in for colours where there are none (bold, underline, reverse),
+// delete and insert character, erase in display, in line and of characters
+// (in the background colour, as with bce).
 struct TestTerminal {
     struct Cell {
         std::string text = " ";
@@ -40,7 +42,7 @@ struct TestTerminal {
     std::vector<Cell> cells;
     int column = 0, row = 0;
     uint32_t fg = kDefaultColour, bg = kDefaultColour;
-    bool bold = false;
+    bool bold = false, underline = false, reverse = false;
     bool blink = false;
     bool cursorVisible = true;
     std::vector<bool> stops;   // a tab stop at each eighth column, as a terminal starts
@@ -52,8 +54,15 @@ struct TestTerminal {
     // The text colour a cell gets: bold makes one of the first eight bright.
     uint32_t Ink() const
     {
+        if (fg == kDefaultColour && bold) return kLookColour | kLookBold;
         if ((fg & 0xFF000000) != 0x03000000) return fg;
         return 0x01000000u | ((fg & 0xFF) + (bold ? 8 : 0));
+    }
+    // The background a cell gets: without colours, its look.
+    uint32_t Paper() const
+    {
+        if (bg != kDefaultColour) return bg;
+        return reverse ? kLookColour | kLookReverse : underline ? kLookColour | kLookUnderline : bg;
     }
     Cell& At(int c, int r) { return cells[static_cast<size_t>(r * columns + c)]; }
 
@@ -62,9 +71,13 @@ struct TestTerminal {
         for (size_t i = 0; i < p.size(); ++i) {
             const int v = p[i];
             if (v == 0)
-                fg = bg = kDefaultColour, bold = false, blink = false;
+                fg = bg = kDefaultColour, bold = underline = reverse = blink = false;
             else if (v == 1)
                 bold = true;
+            else if (v == 4 || v == 24)
+                underline = v == 4;
+            else if (v == 7 || v == 27)
+                reverse = v == 7;
             else if (v == 5)
                 blink = true;
             else if (v == 25)
@@ -128,29 +141,29 @@ struct TestTerminal {
             if (arg(0, 0) == 0) stops[static_cast<size_t>(column)] = false;
             break;
         case 'P':
-            for (int i = column; i < columns; ++i) At(i, row) = i + 1 < columns ? At(i + 1, row) : Cell{" ", Ink(), bg};
+            for (int i = column; i < columns; ++i) At(i, row) = i + 1 < columns ? At(i + 1, row) : Cell{" ", Ink(), Paper()};
             break;
         case '@':
             for (int i = columns - 1; i > column; --i) At(i, row) = At(i - 1, row);
-            At(column, row) = Cell{" ", Ink(), bg};
+            At(column, row) = Cell{" ", Ink(), Paper()};
             break;
         case 'J': {   // 0: from the cursor to the end, 1: from the start to the cursor, 2: all
             const int at = row * columns + column, mode = arg(0, 0);
             for (int i = 0; i < columns * rows; ++i) {
                 if (mode == 2 || (mode == 0 && i >= at) || (mode == 1 && i <= at))
-                    cells[static_cast<size_t>(i)] = Cell{" ", Ink(), bg};
+                    cells[static_cast<size_t>(i)] = Cell{" ", Ink(), Paper()};
             }
             break;
         }
         case 'K': {   // the same within the line
             const int mode = arg(0, 0);
             for (int i = 0; i < columns; ++i) {
-                if (mode == 2 || (mode == 0 && i >= column) || (mode == 1 && i <= column)) At(i, row) = Cell{" ", Ink(), bg};
+                if (mode == 2 || (mode == 0 && i >= column) || (mode == 1 && i <= column)) At(i, row) = Cell{" ", Ink(), Paper()};
             }
             break;
         }
         case 'X':   // erase characters from the cursor, which stays
-            for (int i = column; i < std::min(columns, column + arg(0, 1)); ++i) At(i, row) = Cell{" ", Ink(), bg};
+            for (int i = column; i < std::min(columns, column + arg(0, 1)); ++i) At(i, row) = Cell{" ", Ink(), Paper()};
             break;
         case 'm': {
             std::vector<int> values;
@@ -197,7 +210,7 @@ struct TestTerminal {
             } else {
                 const size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
                 ASSERT_LT(column, columns) << "wrote past the last column";
-                At(column, row) = Cell{bytes.substr(i, length), Ink(), bg, blink};
+                At(column, row) = Cell{bytes.substr(i, length), Ink(), Paper(), blink};
                 if (column < columns - 1) ++column;   // autowrap off: stays on the last column
                 i += length;
             }
@@ -507,40 +520,64 @@ TEST_F(TerminalFrameFromAdapter, ATerminalThatBlinksGetsBlinkingCellsInTheirColo
     }
 }
 
-TEST_F(TerminalFrameFromAdapter, SmallTerminalGetsOneLineRequest)
+// The request to enlarge a terminal of `size` as each edition words it.
+struct Request {
+    const char* edition;
+    std::string before, between, after;   // around the size needed and the size there is
+    std::string For(const std::string& size) const { return before + "80x24" + between + size + after; }
+};
+const Request kRequests[] = {
+    {"pl", "Powiększ terminal do co najmniej ", " (teraz ma ", ")."},
+    {"en", "Please enlarge the terminal to at least ", " (it is ", " now)."},
+};
+
+// Row `row` of `frame` in UTF-8, trailing blanks dropped.
+std::string FrameRow(const TerminalFrame& frame, int row)
 {
-    TerminalFrame frame;
-    BuildTerminalFrame(frame, 70, 20, 0);
-    std::string first;
-    for (int c = 0; c < 70; ++c) first += static_cast<char>(frame.At(c, 0).code);
-    EXPECT_EQ(first.rfind("Please enlarge the terminal to at least 80x24", 0), 0u) << first;
-    for (int c = 0; c < 70; ++c) EXPECT_EQ(frame.At(c, 1).code, ' ');
-    EXPECT_FALSE(frame.cursor.visible);
+    std::string line;
+    for (int c = 0; c < frame.columns; ++c) line += CodePageUtf8(frame.At(c, row).code);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
+}
+
+TEST_F(TerminalFrameFromAdapter, SmallTerminalGetsOneLineRequestInTheEditionsWords)
+{
+    for (const Request& request : kRequests) {
+        SCOPED_TRACE(request.edition);
+        ASSERT_TRUE(ChooseEdition(request.edition));
+        TerminalFrame frame;
+        BuildTerminalFrame(frame, 70, 20, 0);
+        EXPECT_EQ(FrameRow(frame, 0), request.For("70x20"));
+        EXPECT_EQ(FrameRow(frame, 1), "");
+        EXPECT_FALSE(frame.cursor.visible);
+    }
+    ASSERT_TRUE(ChooseEdition("pl"));
 }
 
 // At every width from 20 columns the request fits: whole words in lines no
 // wider than the terminal, saying the size needed and the size now.
 TEST_F(TerminalFrameFromAdapter, RequestWrapsToAnyWidthFromTwentyColumns)
 {
-    for (int columns = 20; columns < 80; ++columns) {
-        SCOPED_TRACE(columns);
-        TerminalFrame frame;
-        BuildTerminalFrame(frame, columns, 10, 0);
-        const std::string full = "Please enlarge the terminal to at least 80x24 (it is " + std::to_string(columns) + "x10 now).";
-        std::string joined;
-        int row = 0;
-        for (; row < 10; ++row) {
-            std::string line;
-            for (int c = 0; c < columns; ++c) line += static_cast<char>(frame.At(c, row).code);
-            while (!line.empty() && line.back() == ' ') line.pop_back();
-            if (line.empty()) break;
-            joined += (row ? " " : "") + line;
-        }
-        EXPECT_EQ(joined, full);
-        for (; row < 10; ++row) {
-            for (int c = 0; c < columns; ++c) EXPECT_EQ(frame.At(c, row).code, ' ') << c << "," << row;
+    for (const Request& request : kRequests) {
+        ASSERT_TRUE(ChooseEdition(request.edition));
+        for (int columns = 20; columns < 80; ++columns) {
+            SCOPED_TRACE(std::string(request.edition) + " " + std::to_string(columns));
+            TerminalFrame frame;
+            BuildTerminalFrame(frame, columns, 10, 0);
+            std::string joined;
+            int row = 0;
+            for (; row < 10; ++row) {
+                const std::string line = FrameRow(frame, row);
+                if (line.empty()) break;
+                joined += (row ? " " : "") + line;
+            }
+            EXPECT_EQ(joined, request.For(std::to_string(columns) + "x10"));
+            for (; row < 10; ++row) {
+                for (int c = 0; c < columns; ++c) EXPECT_EQ(frame.At(c, row).code, ' ') << c << "," << row;
+            }
         }
     }
+    ASSERT_TRUE(ChooseEdition("pl"));
 }
 
 // In a terminal larger than 80x25 the screen and its cursor sit in the
@@ -687,7 +724,8 @@ void ExpectShowsNearest(TestTerminal& terminal, const TerminalFrame& frame, cons
             const TerminalCell& want = frame.At(c, r);
             const TestTerminal::Cell& got = terminal.At(c, r);
             // Without colours, text in its own background is not written.
-            const bool colourless = painter.Nearest(0xFFFFFF, false) == kDefaultColour;
+            const uint32_t white = painter.Nearest(0xFFFFFF, false);
+            const bool colourless = white == kDefaultColour || (white & 0xFF000000) == kLookColour;
             const bool hidden = colourless && Nearest16(want.fg) == Nearest16(want.bg);
             ASSERT_EQ(got.text, hidden ? std::string(" ") : CodePageUtf8(want.code)) << "cell " << c << "," << r;
             if (want.code != ' ') {
@@ -713,7 +751,8 @@ TEST(TerminalAbilities, FromTerminfoAndColorterm)
         {"screen-256color", nullptr, {Colours::Palette256, false, false, true}},
         {"linux", nullptr, {Colours::Eight, true, true, true}},
         {"vt100", nullptr, {Colours::None, false, false, true}},
-        {"no-such-terminal", nullptr, {Colours::Palette256, false, false, false}},
+        // Unknown to terminfo: the ANSI sixteen, never 256 by guess.
+        {"no-such-terminal", nullptr, {Colours::Sixteen, false, false, false}},
         {"no-such-terminal", "truecolor", {Colours::TrueColour, false, false, false}},
     };
     for (const Case& c : cases) {
@@ -723,11 +762,20 @@ TEST(TerminalAbilities, FromTerminfoAndColorterm)
         EXPECT_EQ(got.boldBright, c.expected.boldBright);
         EXPECT_EQ(got.eraseInColour, c.expected.eraseInColour);
         EXPECT_EQ(got.tabStops, c.expected.tabStops);
+        // NO_COLOR takes the colours away and keeps the rest.
+        const TerminalAbilities plain = TerminalAbilitiesOf(c.term, c.colorTerm, true);
+        EXPECT_EQ(static_cast<int>(plain.colours), static_cast<int>(Colours::None));
+        EXPECT_EQ(plain.eraseInColour, c.expected.eraseInColour);
+        EXPECT_EQ(plain.tabStops, c.expected.tabStops);
+        // Every one of these terminals has the looks that stand in for colours.
+        EXPECT_TRUE(plain.bold && plain.underline && plain.reverse);
     }
 }
 
 // The colour sequences each terminal gets for yellow on blue and light grey
-// on black, and that they play back as its nearest colours; vt100 gets none.
+// on black, and that they play back as its nearest colours; vt100 and a
+// terminal under NO_COLOR get none, but bold reverse for the bright text on
+// a colour, and plain text again after it.
 TEST(TerminalPainter, EachTerminalGetsTheColoursItCanShow)
 {
     struct Case {
@@ -740,11 +788,14 @@ TEST(TerminalPainter, EachTerminalGetsTheColoursItCanShow)
         {"xterm-256color", nullptr, {"38;5;227", "48;5;19", "38;5;248"}},
         {"screen-256color", nullptr, {"38;5;227", "48;5;19", "38;5;248"}},
         {"linux", nullptr, {"1;33", "44", "22;37", "40"}},
-        {"vt100", nullptr, {}},
+        {"vt100", nullptr, {"\x1b[1;7mY", "\x1b[22;27mg"}},
+        {"xterm-256color", "NO_COLOR", {"\x1b[1;7mY", "\x1b[22;27mg"}},
+        {"no-such-terminal", nullptr, {"93", "44", "37"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.term + std::string(c.colorTerm != nullptr ? " truecolor" : ""));
-        const TerminalAbilities abilities = TerminalAbilitiesOf(c.term, c.colorTerm);
+        const bool noColour = c.colorTerm != nullptr && std::string(c.colorTerm) == "NO_COLOR";
+        SCOPED_TRACE(c.term + std::string(c.colorTerm != nullptr ? std::string(" ") + c.colorTerm : ""));
+        const TerminalAbilities abilities = TerminalAbilitiesOf(c.term, noColour ? nullptr : c.colorTerm, noColour);
         TerminalFrame frame = Filled(80, 25, 0xAAAAAA, 0x000000);
         for (int column = 0; column < 20; ++column) frame.At(column, 3) = {'Y', 0xFFFF55, 0x0000AA};
         for (int column = 20; column < 40; ++column) frame.At(column, 3) = {'g', 0xAAAAAA, 0x000000};
@@ -756,11 +807,13 @@ TEST(TerminalPainter, EachTerminalGetsTheColoursItCanShow)
         ExpectShowsNearest(terminal, frame, painter);
         for (const std::string& sequence : c.sequences) EXPECT_NE(bytes.find(sequence), std::string::npos) << sequence;
         if (abilities.colours == Colours::None) {
-            // Not one SGR but the reset.
+            // Not one SGR with a colour: only the reset and the looks.
             for (size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
                 const size_t end = bytes.find_first_not_of("0123456789;", at + 2);
-                if (end != std::string::npos && bytes[end] == 'm') {
-                    EXPECT_EQ(bytes.substr(at, end - at + 1), "\x1b[0m");
+                if (end == std::string::npos || bytes[end] != 'm') continue;
+                std::istringstream params(bytes.substr(at + 2, end - at - 2));
+                for (std::string p; std::getline(params, p, ';');) {
+                    EXPECT_TRUE(p == "0" || p == "1" || p == "22" || p == "7" || p == "27") << p;
                 }
             }
         }
@@ -790,8 +843,9 @@ TEST(TerminalPainter, FadesStepThroughTheNearestColours)
             terminal.Play(bytes);
             ExpectShowsNearest(terminal, frame, painter);
             if (step > 0 && !bytes.empty()) ++writes;
-            // Without colours what shows is only whether the text is there.
-            const bool hidden = painter.Nearest(0xFFFFFF, false) == kDefaultColour && Nearest16(grey) == Nearest16(0);
+            // Without colours what shows is whether the text is there, and bold.
+            const bool colourless = TerminalAbilitiesOf(term, colorTerm).colours == Colours::None;
+            const bool hidden = colourless && Nearest16(grey) == Nearest16(0);
             const uint32_t near = painter.Nearest(grey, false) ^ (hidden ? 0x10000000u : 0u);
             if (step > 0 && near != shown) ++distinct;
             shown = near;

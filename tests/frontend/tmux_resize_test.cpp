@@ -3,9 +3,12 @@
 // polled with a deadline, never after a fixed sleep.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -33,7 +36,7 @@ std::vector<std::string> StillMenu(const TmuxPane& pane)
     return lines;
 }
 
-constexpr char kRequest[] = "Please enlarge the terminal to at least 80x24";
+constexpr char kRequest[] = "Powiększ terminal do co najmniej 80x24";
 const std::string kProgram = std::string(VOX1_PROGRAM) + " --terminal";
 
 // Too small from the start: the request, wrapped to the pane's width, is all
@@ -57,14 +60,16 @@ TEST(TmuxResize, TooSmallShowsTheRequestWhileTheProgramRunsOn)
         const Size size = sizes[i];
         SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
         const std::string full
-            = std::string(kRequest) + " (it is " + std::to_string(size.columns) + "x" + std::to_string(size.rows) + " now).";
+            = std::string(kRequest) + " (teraz ma " + std::to_string(size.columns) + "x" + std::to_string(size.rows) + ").";
         // The request's lines from the top, each within the width, then blanks.
         const auto request = [&](std::vector<std::string>* blanksAfter) {
             std::string joined;
             const std::vector<std::string> shown = Lines(pane.Capture());
             size_t n = 0;
             for (; n < shown.size() && !Trimmed(shown[n]).empty(); ++n) {
-                if (static_cast<int>(shown[n].size()) > size.columns) return std::string("(too wide) ") + shown[n];
+                // Its width in characters, not in UTF-8 bytes.
+                const auto width = std::count_if(shown[n].begin(), shown[n].end(), [](char c) { return (c & 0xC0) != 0x80; });
+                if (width > size.columns) return std::string("(too wide) ") + shown[n];
                 joined += (n ? " " : "") + Trimmed(shown[n]);
             }
             if (blanksAfter != nullptr) blanksAfter->assign(shown.begin() + static_cast<long>(n), shown.end());

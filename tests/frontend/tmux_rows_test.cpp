@@ -79,7 +79,7 @@ TEST(TmuxRows, In79x24TheRequestStandsAndKeysDoNothing)
     const std::vector<std::string> prompt = Expected("intro-prompt", 1);
     ASSERT_TRUE(WaitFor([&] { return Shown(pane) == prompt; })) << pane.Capture();
     pane.Resize(79, 24);
-    ASSERT_TRUE(pane.WaitForText("Please enlarge the terminal to at least 80x24 (it is 79x24 now).")) << pane.Capture();
+    ASSERT_TRUE(pane.WaitForText("Powiększ terminal do co najmniej 80x24 (teraz ma 79x24).")) << pane.Capture();
     // Enter would end the intro's password: typed now, it is dropped.
     pane.Keys("Enter");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -92,6 +93,53 @@ TEST(TmuxSignals, TerminateHangUpAndQuitRestoreTheTerminal)
         EXPECT_EQ(tmux.ExitCode(), 128 + sig);
         EXPECT_TRUE(tmux.SettingsRestored());
         EXPECT_EQ(tmux.Display("#{alternate_on}"), "0\n");
+        fs::remove(pidFile);
+    }
+}
+
+// Ended any way but through the outro, the program leaves the main screen
+// as it was, with one line after it (what Ctrl+C echoes, or the shell's
+// word for the signal), and nothing of the magazine's pages in it or in the
+// scrollback.
+TEST(TmuxSignals, CtrlCOrASignalLeavesTheScreenAsItWasAndOneLine)
+{
+    if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+    struct Case {
+        const char* name;
+        int sig;   // 0: Ctrl+C typed
+        int status;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"Ctrl+C", 0, 255, "^C"},
+        {"SIGINT", SIGINT, 128 + SIGINT, "^C"},
+        {"SIGTERM", SIGTERM, 128 + SIGTERM, "Terminated"},
+        {"SIGHUP", SIGHUP, 128 + SIGHUP, "Hangup"},
+        {"SIGQUIT", SIGQUIT, 128 + SIGQUIT, "Quit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string pidFile = (fs::temp_directory_path() / ("vox1-pid-line-" + std::to_string(getpid()))).string();
+        fs::remove(pidFile);
+        TmuxPane tmux("clear; echo 'the shell was here'; "
+                      + RecordingSettings("sh -c 'echo $$ > " + pidFile + "; exec " + VOX1_PROGRAM + " --terminal'"));
+        ASSERT_TRUE(tmux.WaitForText(kPrompt)) << tmux.Capture();
+        tmux.Keys("Enter");
+        ASSERT_TRUE(tmux.WaitForText(kMenuTitle)) << tmux.Capture();
+        if (c.sig == 0) {
+            tmux.Keys("C-c");
+        } else {
+            ASSERT_EQ(kill(std::stoi(ReadFile(pidFile)), c.sig), 0);
+        }
+        ASSERT_TRUE(tmux.WaitForExit()) << tmux.Capture();
+        EXPECT_EQ(tmux.ExitCode(), c.status);
+        EXPECT_TRUE(tmux.SettingsRestored());
+        EXPECT_EQ(tmux.Display("#{alternate_on}"), "0\n");
+        std::vector<std::string> rows;
+        for (const std::string& line : Lines(tmux.CaptureWithHistory())) {
+            if (!Trimmed(line).empty()) rows.push_back(Trimmed(line));
+        }
+        EXPECT_EQ(rows, (std::vector<std::string>{"the shell was here", c.line})) << tmux.CaptureWithHistory();
         fs::remove(pidFile);
     }
 }
@@ -295,6 +343,63 @@ TEST(Tmux, DumbOrUnknownTermIsRefusedAndTheTerminalLeftAlone)
     }
 }
 
+// The SGR parameters a captured line sets, in the order they come.
+std::vector<int> SgrParameters(const std::string& line)
+{
+    std::vector<int> found;
+    for (size_t at = line.find("\x1b["); at != std::string::npos; at = line.find("\x1b[", at + 2)) {
+        const size_t end = line.find_first_not_of("0123456789;", at + 2);
+        if (end == std::string::npos || line[end] != 'm') continue;
+        std::istringstream params(line.substr(at + 2, end - at - 2));
+        for (std::string p; std::getline(params, p, ';');) found.push_back(p.empty() ? 0 : std::stoi(p));
+    }
+    return found;
+}
+
+bool Sets(const std::vector<int>& params, int value) { return std::find(params.begin(), params.end(), value) != params.end(); }
+
+// Terminals without colours, and one terminfo does not know, at the menu:
+// where there are no colours (vt100, NO_COLOR) not one is sent and the
+// highlighted entry stands apart in reverse; an unknown TERM gets the ANSI
+// sixteen colours (the highlight magenta, 45), never 256 of them by guess.
+TEST(Tmux, WithoutColoursOrTerminfoTheHighlightedEntryStillStandsApart)
+{
+    if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+    struct Case {
+        const char* env;
+        bool colours;
+    };
+    const Case cases[] = {{"TERM=vt100", false}, {"NO_COLOR=1", false}, {"TERM=no-such-terminal", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.env);
+        TmuxPane tmux(RecordingSettings(std::string("env ") + c.env + " " + VOX1_PROGRAM + " --terminal 2> $D/err"));
+        ASSERT_TRUE(tmux.WaitForText(kPrompt)) << tmux.Capture();
+        tmux.Keys("Enter");
+        ASSERT_TRUE(tmux.WaitForText(kMenuTitle)) << tmux.Capture();
+        const int mark = c.colours ? 45 : 7;
+        std::vector<std::string> lines;
+        ASSERT_TRUE(WaitFor([&] {
+            lines = Lines(tmux.Capture(true));
+            return lines.size() > kScreenTop + 8 && Sets(SgrParameters(lines[kScreenTop + 7]), mark);
+        })) << tmux.Capture(true);
+        EXPECT_FALSE(Sets(SgrParameters(lines[kScreenTop + 8]), mark)) << lines[kScreenTop + 8];
+        for (const std::string& line : lines) {
+            for (const int p : SgrParameters(line)) {
+                // tmux itself resets to the default colours (39, 49) at the
+                // start and end of runs.
+                const bool colour = (p >= 30 && p <= 48 && p != 39) || (p >= 90 && p <= 107);
+                EXPECT_FALSE(colour && !c.colours) << p << " in " << line;
+                EXPECT_FALSE(p == 38 || p == 48) << "not one of 256 or 24-bit colours: " << line;
+            }
+        }
+        tmux.Keys("Escape");
+        ASSERT_TRUE(tmux.WaitForExit()) << tmux.Capture();
+        EXPECT_EQ(tmux.ExitCode(), 0);
+        EXPECT_EQ(tmux.File("err"), "");
+        EXPECT_TRUE(tmux.SettingsRestored());
+    }
+}
+
 // No front end chosen and a DISPLAY nobody serves (left from a session
 // that is gone): the magazine runs in the terminal, not into exit 2.
 TEST(Tmux, AStaleDisplayFallsBackToTheTerminal)
@@ -308,6 +413,25 @@ TEST(Tmux, AStaleDisplayFallsBackToTheTerminal)
     EXPECT_EQ(tmux.ExitCode(), 255);
     EXPECT_EQ(tmux.File("err"), "");
     EXPECT_TRUE(tmux.SettingsRestored());
+}
+
+// No front end chosen and a display named where no window opens (a video
+// driver SDL does not have): one line says why, and the magazine runs in
+// the terminal.
+TEST(Tmux, AWindowThatCannotOpenFallsBackToTheTerminalInOneLine)
+{
+    if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+    TmuxPane tmux(RecordingSettings("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=no-such-driver "
+                                    + std::string(VOX1_PROGRAM) + " 2> $D/err"));
+    ASSERT_TRUE(tmux.WaitForText(kPrompt)) << tmux.Capture();
+    tmux.Keys("C-c");
+    ASSERT_TRUE(tmux.WaitForExit()) << tmux.Capture();
+    EXPECT_EQ(tmux.ExitCode(), 255);
+    EXPECT_TRUE(tmux.SettingsRestored());
+    const std::string message = tmux.File("err");
+    EXPECT_EQ(message.rfind("vox1: cannot open a window here", 0), 0u) << message;
+    EXPECT_NE(message.find("; the magazine runs in the terminal instead\n"), std::string::npos) << message;
+    EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
 }
 
 TEST(TerminalFrontEnd, NotATerminalIsRefusedWithExitCode2)

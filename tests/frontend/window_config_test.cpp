@@ -57,6 +57,7 @@ TEST_F(WindowConfigFile, WrittenAtTheEndIsReadAtTheStart)
     kept.x = -20;
     kept.y = 35;
     kept.fullscreen = true;
+    kept.maximised = true;
     kept.aspect43 = false;
     kept.mute = true;
     const std::string path = WindowConfigPath();
@@ -69,6 +70,7 @@ TEST_F(WindowConfigFile, WrittenAtTheEndIsReadAtTheStart)
     EXPECT_EQ(read.x, -20);
     EXPECT_EQ(read.y, 35);
     EXPECT_EQ(read.fullscreen, true);
+    EXPECT_EQ(read.maximised, true);
     EXPECT_EQ(read.aspect43, false);
     EXPECT_EQ(read.mute, true);
     EXPECT_NE(ReadFile(path).find("\npixels=square\n"), std::string::npos) << ReadFile(path);

@@ -438,8 +438,8 @@ TEST(WindowProcess, OnXvfbTheWindowComesBackAsItWasLeft)
 
 // The program loads SDL2 only with its window, from a module beside it or
 // in its library folder. Without the module, or with the module but without
-// the SDL it needs, --window says which in one line and exits 2, while
-// everything else runs as before.
+// the SDL it needs, --window says which in one line, naming the package to
+// install, and exits 2, while everything else runs as before.
 TEST(WindowProcess, WithoutTheWindowsModuleOrSdlTheWindowExits2WithOneLine)
 {
     EXPECT_EQ(Shell("readelf -d " + std::string(VOX1_PROGRAM) + " | grep -c 'NEEDED.*libSDL2'"), "0\n");
@@ -454,10 +454,11 @@ TEST(WindowProcess, WithoutTheWindowsModuleOrSdlTheWindowExits2WithOneLine)
         const char* name;
         const std::string* module;   // beside the copy of the program, or none
         const char* says;
+        const char* howToGetIt;   // the package to install
     };
     const Case cases[] = {
-        {"no-module", nullptr, "the window's module is not installed"},
-        {"no-sdl", &withoutSdl, "the window needs SDL2"},
+        {"no-module", nullptr, "the window's module is not installed", "; Debian's package vox1-window has it)"},
+        {"no-sdl", &withoutSdl, "the window needs SDL2", "(Debian's libsdl2-2.0-0)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -471,10 +472,36 @@ TEST(WindowProcess, WithoutTheWindowsModuleOrSdlTheWindowExits2WithOneLine)
         EXPECT_EQ(message.rfind(std::string("vox1: ") + c.says, 0), 0u) << message;
         EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
         EXPECT_NE(message.find("; try --terminal"), std::string::npos) << message;
+        EXPECT_NE(message.find(c.howToGetIt), std::string::npos) << message;
+        // With no front end asked for, a missing module is the terminal's
+        // run, told in one line first (here the terminal then refuses the
+        // null device).
+        if (c.module == nullptr) {
+            Shell(program + " < /dev/null > /dev/null 2> err");
+            const std::string either = ReadFile(dir.path / "err");
+            EXPECT_EQ(either.rfind("vox1: the window's module is not installed", 0), 0u) << either;
+            EXPECT_NE(either.find("vox1-window has it); the magazine runs in the terminal instead\n"), std::string::npos)
+                << either;
+        }
         // Headless runs need no window.
         EXPECT_EQ(Shell(program + " --headless --keys 'Enter Esc' > /dev/null 2>&1; echo $?"), "0\n");
     }
 }
+
+// WM_DELETE_WINDOW as a window manager sends it (its close button, Alt+F4),
+// from an X client of the test's own; followed by the window's id.
+const std::string kDeleteWindow = "/usr/bin/python3 -c 'import sys, ctypes\n"
+                                  "x = ctypes.CDLL(\"libX11.so.6\")\n"
+                                  "x.XOpenDisplay.restype = ctypes.c_void_p\n"
+                                  "x.XInternAtom.restype = ctypes.c_ulong\n"
+                                  "d = ctypes.c_void_p(x.XOpenDisplay(None))\n"
+                                  "w = ctypes.c_ulong(int(sys.argv[1]))\n"
+                                  "protocols = x.XInternAtom(d, b\"WM_PROTOCOLS\", 0)\n"
+                                  "delete = x.XInternAtom(d, b\"WM_DELETE_WINDOW\", 0)\n"
+                                  "ev = (ctypes.c_long * 24)()\n"
+                                  "ev[0] = 33; ev[4] = w.value; ev[5] = protocols; ev[6] = 32; ev[7] = delete\n"
+                                  "x.XSendEvent(d, w, 0, 0, ev)\n"
+                                  "x.XCloseDisplay(d)' ";
 
 // What other programs do to the window, and how it ends. A window manager
 // closes it by sending WM_DELETE_WINDOW (the close button, Alt+F4), or
@@ -484,19 +511,6 @@ TEST(WindowProcess, WithoutTheWindowsModuleOrSdlTheWindowExits2WithOneLine)
 TEST(WindowProcess, WhatOtherProgramsDoToTheWindowEndsItSo)
 {
     if (!HaveXvfb()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    // WM_DELETE_WINDOW as a window manager sends it, from an X client of the test's own.
-    const std::string deleteWindow = "/usr/bin/python3 -c 'import sys, ctypes\n"
-                                     "x = ctypes.CDLL(\"libX11.so.6\")\n"
-                                     "x.XOpenDisplay.restype = ctypes.c_void_p\n"
-                                     "x.XInternAtom.restype = ctypes.c_ulong\n"
-                                     "d = ctypes.c_void_p(x.XOpenDisplay(None))\n"
-                                     "w = ctypes.c_ulong(int(sys.argv[1]))\n"
-                                     "protocols = x.XInternAtom(d, b\"WM_PROTOCOLS\", 0)\n"
-                                     "delete = x.XInternAtom(d, b\"WM_DELETE_WINDOW\", 0)\n"
-                                     "ev = (ctypes.c_long * 24)()\n"
-                                     "ev[0] = 33; ev[4] = w.value; ev[5] = protocols; ev[6] = 32; ev[7] = delete\n"
-                                     "x.XSendEvent(d, w, 0, 0, ev)\n"
-                                     "x.XCloseDisplay(d)' ";
     struct Case {
         const char* name;
         std::string command;   // followed by the window's id
@@ -505,7 +519,7 @@ TEST(WindowProcess, WhatOtherProgramsDoToTheWindowEndsItSo)
         const char* stderrText;
     };
     const Case cases[] = {
-        {"delete", deleteWindow, 10, 0, ""},
+        {"delete", kDeleteWindow, 10, 0, ""},
         {"windowclose", "xdotool windowclose ", 10, 0, ""},
         {"windowkill", "xdotool windowkill ", 5, 129, "vox1: the X display went away\n"},
     };
@@ -562,6 +576,223 @@ TEST(WindowProcess, TheFirstWindowFitsTheScreen)
         // Quiet when all is well: nothing at all on standard error.
         EXPECT_EQ(ReadFile(dir.path / "stderr"), "");
     }
+}
+
+// A window manager on an X server of the test's own: Debian's openbox, with
+// its own settings (none: the defaults it installs), ready once it has
+// announced itself on the root window.
+class WindowManager {
+public:
+    WindowManager(const XServer& x, const std::string& name)
+        : dir_(name + "-wm"), wm_({"openbox"}, dir_.path, {"XAUTHORITY"}, {{"DISPLAY", x.Display()}})
+    {
+        ready_ = WaitFor([&] { return x.Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; });
+    }
+    bool Ready() const { return ready_; }
+
+private:
+    TempDir dir_;
+    Child wm_;
+    bool ready_ = false;
+};
+
+// A window as the X server has it: the window itself, the frame's extents
+// around it, and whether it is maximised.
+struct Shown {
+    int x = 0, y = 0, width = 0, height = 0;
+    int left = 0, right = 0, top = 0, bottom = 0;
+    bool maximised = false;
+    std::string Geometry() const { return std::to_string(width) + "x" + std::to_string(height); }
+    std::string Frame() const { return std::to_string(x - left) + "," + std::to_string(y - top); }
+};
+
+std::optional<Shown> ShownWindow(const XServer& x, const std::string& window)
+{
+    const std::string info = x.Run("xwininfo -id " + window);
+    const auto number = [&info](const std::string& label) {
+        const size_t at = info.find(label + ":");
+        return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size() + 1);
+    };
+    Shown shown{number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height")};
+    const std::string extents = x.Run("xprop -id " + window + " _NET_FRAME_EXTENTS");
+    if (std::sscanf(extents.c_str(), "_NET_FRAME_EXTENTS(CARDINAL) = %d, %d, %d, %d", &shown.left, &shown.right, &shown.top,
+                    &shown.bottom)
+        != 4) {
+        return std::nullopt;
+    }
+    const std::string state = x.Run("xprop -id " + window + " _NET_WM_STATE");
+    shown.maximised = state.find("_NET_WM_STATE_MAXIMIZED_VERT") != std::string::npos
+        && state.find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos;
+    if (shown.width <= 0) return std::nullopt;
+    return shown;
+}
+
+// Maximises (1) or restores (0) a window as a desktop's button does: a
+// _NET_WM_STATE message to the root window, from a client of the test's own.
+std::string MaximiseCommand(const std::string& window, int on)
+{
+    return "/usr/bin/python3 -c 'import ctypes\n"
+           "x = ctypes.CDLL(\"libX11.so.6\")\n"
+           "x.XOpenDisplay.restype = ctypes.c_void_p\n"
+           "x.XInternAtom.restype = ctypes.c_ulong\n"
+           "x.XDefaultRootWindow.restype = ctypes.c_ulong\n"
+           "d = ctypes.c_void_p(x.XOpenDisplay(None))\n"
+           "atom = lambda name: x.XInternAtom(d, name, 0)\n"
+           "ev = (ctypes.c_long * 24)()\n"
+           "ev[0] = 33; ev[4] = "
+        + window + "; ev[5] = atom(b\"_NET_WM_STATE\"); ev[6] = 32; ev[7] = " + std::to_string(on)
+        + "\n"
+          "ev[8] = atom(b\"_NET_WM_STATE_MAXIMIZED_VERT\"); ev[9] = atom(b\"_NET_WM_STATE_MAXIMIZED_HORZ\"); ev[10] = 1\n"
+          "x.XSendEvent(d, ctypes.c_ulong(x.XDefaultRootWindow(d)), 0, (1 << 19) | (1 << 20), ev)\n"
+          "x.XCloseDisplay(d)'";
+}
+
+// Under a real window manager, at four screen sizes: the first window is the
+// largest whole multiple of the 4:3 view that fits the screen with its frame
+// (the largest 4:3 size where not even one does), centred, never off the
+// screen; opened again three times it stands where it stood; maximised, it
+// comes back maximised, and restored from there it has its old size and place.
+TEST(WindowProcess, UnderAWindowManagerTheWindowFitsWithItsFrameAndKeepsItsPlace)
+{
+    if (!HaveXvfb() || !Installed("openbox") || !Installed("xwininfo") || !Installed("xprop")) {
+        GTEST_SKIP() << "Xvfb, xdotool, openbox, xwininfo or xprop is not installed";
+    }
+    struct Case {
+        int screenWidth, screenHeight;
+        const char* geometry;   // with openbox's frame of 1, 1, 20 and 5 pixels
+    };
+    const Case cases[] = {
+        {640, 480, "606x454"},
+        {1280, 1024, "720x540"},
+        {1920, 1080, "720x540"},
+        {3840, 2160, "2160x1620"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = "wm-" + std::to_string(c.screenWidth) + "x" + std::to_string(c.screenHeight);
+        SCOPED_TRACE(name);
+        XServer x(name, c.screenWidth, c.screenHeight);
+        ASSERT_FALSE(x.Display().empty());
+        WindowManager wm(x, name);
+        ASSERT_TRUE(wm.Ready()) << "openbox did not start";
+        TempDir dir(name);
+        const fs::path file = dir.path / "config" / "vox1" / "vox1.conf";
+
+        // One run until its window is shown, maximised or not as `maximised`
+        // says; `change` then (1 maximise, 0 restore, -1 nothing); the
+        // window as shown before the change, and after it where there was
+        // one; the window then closed.
+        const auto run = [&](bool maximised, int change) {
+            Child vox1({VOX1_PROGRAM, "--window"}, dir.path, {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XAUTHORITY"},
+                       {{"DISPLAY", x.Display()}, {"SDL_AUDIODRIVER", "dummy"}});
+            std::string window;
+            std::optional<Shown> before, after;
+            EXPECT_TRUE(WaitFor([&] {
+                window = x.Run("xdotool search --onlyvisible --pid " + std::to_string(vox1.Pid()));
+                window = window.substr(0, window.find('\n'));
+                return (!window.empty() && Catches(vox1.Pid(), SIGTERM) && (before = ShownWindow(x, window))
+                        && before->maximised == maximised)
+                    || vox1.Wait(0);
+            }));
+            if (before && change >= 0) {
+                x.Run(MaximiseCommand(window, change));
+                // The program hears of it before it ends.
+                WaitFor([&] { return (after = ShownWindow(x, window)) && after->maximised == (change == 1); }, 10);
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            }
+            // Closed as from its close button: what a slow run does on the way
+            // out is not cut short, as a second's grace after a signal would.
+            x.Run(kDeleteWindow + window);
+            const std::optional<int> status = vox1.Wait();
+            EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "not ended by closing it";
+            EXPECT_EQ(ReadFile(dir.path / "stderr"), "");
+            return std::pair{before, after};
+        };
+
+        const std::optional<Shown> first = run(false, -1).first;
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->Geometry(), c.geometry);
+        EXPECT_FALSE(first->maximised);
+        // The frame on the screen, centred.
+        const int frameWidth = first->left + first->width + first->right;
+        const int frameHeight = first->top + first->height + first->bottom;
+        EXPECT_EQ(first->Frame(),
+                  std::to_string((c.screenWidth - frameWidth) / 2) + "," + std::to_string((c.screenHeight - frameHeight) / 2));
+        EXPECT_LE(frameWidth, c.screenWidth);
+        EXPECT_LE(frameHeight, c.screenHeight);
+        EXPECT_NE(ReadFile(file).find("\nx=" + std::to_string(first->x - first->left) + "\n"), std::string::npos)
+            << ReadFile(file);
+
+        for (int again = 1; again <= 3; ++again) {
+            SCOPED_TRACE("opened again, " + std::to_string(again));
+            const std::optional<Shown> shown = run(false, -1).first;
+            ASSERT_TRUE(shown);
+            EXPECT_EQ(shown->x, first->x);
+            EXPECT_EQ(shown->y, first->y);
+            EXPECT_EQ(shown->Geometry(), first->Geometry());
+        }
+
+        // Maximised, then opened again: maximised, and restored, as it was.
+        const auto [normal, maximised] = run(false, 1);
+        ASSERT_TRUE(maximised);
+        EXPECT_TRUE(maximised->maximised);
+        EXPECT_NE(ReadFile(file).find("\nmaximised=1\n"), std::string::npos) << ReadFile(file);
+        const auto [reopened, restored] = run(true, 0);
+        ASSERT_TRUE(reopened && restored);
+        EXPECT_TRUE(reopened->maximised);
+        EXPECT_EQ(reopened->Geometry(), maximised->Geometry());
+        EXPECT_FALSE(restored->maximised);
+        EXPECT_EQ(restored->Geometry(), first->Geometry());
+        EXPECT_EQ(restored->Frame(), first->Frame());
+        EXPECT_NE(ReadFile(file).find("\nmaximised=0\n"), std::string::npos) << ReadFile(file);
+    }
+}
+
+// On Wayland: weston, hosted on an Xvfb of the test's own (whose keyboard is
+// its keyboard), and no X display for the program, so SDL's Wayland driver
+// it is. At the intro's prompt the program sleeps until something comes:
+// it must wake for a key (F12: a screenshot, and its line) and for SIGTERM
+// (143), and draws with SDL's renderer, Wayland having no window surface.
+TEST(WindowProcess, OnWaylandTheWindowWakesForAKeyAndForSigterm)
+{
+    if (!HaveXvfb() || !Installed("weston")) GTEST_SKIP() << "Xvfb, xdotool or weston is not installed";
+    XServer x("wayland", 1024, 768);
+    ASSERT_FALSE(x.Display().empty());
+    TempDir runtime("wayland-runtime");
+    fs::permissions(runtime.path, fs::perms::owner_all, fs::perm_options::replace);
+    const std::string socket = "vox1-test-" + std::to_string(getpid());
+    Child weston({"weston", "--backend=x11-backend.so", "--socket=" + socket, "--width=1000", "--height=700", "--idle-time=0"},
+                 runtime.path, {"WAYLAND_DISPLAY", "XAUTHORITY"}, {{"DISPLAY", x.Display()}, {"XDG_RUNTIME_DIR", runtime.path}});
+    if (!WaitFor([&] { return fs::exists(runtime.path / socket) || weston.Wait(0); })) {
+        GTEST_SKIP() << "weston does not start here: " << ReadFile(runtime.path / "stderr");
+    }
+    if (!fs::exists(runtime.path / socket)) GTEST_SKIP() << "weston does not start here: " << ReadFile(runtime.path / "stderr");
+    std::string westonWindow;
+    ASSERT_TRUE(WaitFor([&] {
+        westonWindow = x.Run("xdotool search --class weston");
+        westonWindow = westonWindow.substr(0, westonWindow.find('\n'));
+        return !westonWindow.empty();
+    }));
+
+    TempDir dir("wayland");
+    const fs::path pictures = dir.path / "pictures";
+    Child vox1({VOX1_PROGRAM, "--window"}, dir.path, {"DISPLAY", "SDL_VIDEODRIVER", "XAUTHORITY"},
+               {{"XDG_RUNTIME_DIR", runtime.path},
+                {"WAYLAND_DISPLAY", socket},
+                {"SDL_AUDIODRIVER", "dummy"},
+                {"XDG_PICTURES_DIR", pictures.string()}});
+    ASSERT_TRUE(WaitFor([&] { return Catches(vox1.Pid(), SIGTERM) || vox1.Wait(0); }));
+    // F12 until the window has the keyboard and a frame to take.
+    const bool shot = WaitFor([&] {
+        x.Run("xdotool mousemove --window " + westonWindow + " 200 200 key F12");
+        return WaitFor([&] { return ReadFile(dir.path / "stderr").find("vox1: screenshot ") != std::string::npos; }, 2);
+    });
+    ASSERT_TRUE(shot) << ReadFile(dir.path / "stderr");
+    EXPECT_FALSE(fs::is_empty(pictures / "vox1"));
+    ASSERT_EQ(kill(vox1.Pid(), SIGTERM), 0);
+    const std::optional<int> status = vox1.Wait();
+    ASSERT_TRUE(status) << "still running 30 s after SIGTERM";
+    ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
+    EXPECT_EQ(WEXITSTATUS(*status), kSigtermExit);
 }
 
 // Without a sound device the window says so once, in one line, only where

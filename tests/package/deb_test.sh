@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# deb_test.sh OUTDIR - ./build.sh deb builds a package that lintian passes
-# (build.sh runs it and stops on an error or a warning), whose program is
-# stripped and still ends with, shows and extracts the picture when run
-# from another folder, opens its window from the packaged module, and which
-# depends on the packages of exactly the shared libraries the program and
-# the module link.
+# deb_test.sh OUTDIR - ./build.sh deb builds two packages that lintian
+# passes, pedantic tags too (build.sh runs it and stops on any tag): vox1,
+# the program, and vox1-window, its window module and its place on the
+# desktop, the only one that needs SDL2 and the display's libraries. The
+# build ran its tests, as debian/rules has it, and would skip them for
+# DEB_BUILD_OPTIONS=nocheck. The packaged program is stripped and still
+# ends with, shows and extracts the picture when run from another folder;
+# without vox1-window it says in one line where the window is, with it it
+# opens its window from the packaged module. Each package depends on the
+# packages of exactly the shared libraries its files link. The
+# autopkgtest's script passes on the packaged program.
 #
 # Environment (from CTest): VOX1_SOURCE, VOX1_PICTURE, VOX1_APP_ID.
 source "$(dirname "$0")/checks.sh"
@@ -13,35 +18,86 @@ out=$1
 rm -rf "$out"
 log=$(mktemp)
 "$VOX1_SOURCE/build.sh" deb "$out" >"$log" 2>&1 || { cat "$log"; fail "./build.sh deb failed"; finish; }
-deb=$(tail -n 1 "$log")
 version=$(dpkg-parsechangelog -l "$VOX1_SOURCE/debian/changelog" -S Version)
-[[ $deb == "$out/vox1_${version}_$(dpkg-architecture -qDEB_HOST_ARCH).deb" && -f $deb ]] ||
-  fail "build.sh deb did not end with the package's path: $deb"
+arch=$(dpkg-architecture -qDEB_HOST_ARCH)
+deb=$out/vox1_${version}_$arch.deb
+window_deb=$out/vox1-window_${version}_$arch.deb
+[[ $(tail -n 2 "$log") == "$deb"$'\n'"$window_deb" && -f $deb && -f $window_deb ]] ||
+  fail "build.sh deb did not end with the packages' paths: $(tail -n 2 "$log")"
 rm -f "$log"
+
+# The build-time tests ran, and only those that need no display.
+grep -q 'ctest .*-L' "$out/build.log" || fail "the package's build ran no tests"
+grep -qE '^100% tests passed, 0 tests failed out of [1-9]' "$out/build.log" || fail "the build-time tests did not all pass"
+grep -qE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: (WindowProcess|Tmux|Browser|package)' "$out/build.log" &&
+  fail "the build-time tests include one that needs a display, a terminal or a browser"
+# nocheck: neither built nor run.
+rules=(make -s -f debian/rules -C "$VOX1_SOURCE" --no-print-directory)
+DEB_BUILD_OPTIONS=nocheck "${rules[@]}" -n override_dh_auto_test | grep -q ctest &&
+  fail "DEB_BUILD_OPTIONS=nocheck still runs the tests"
+DEB_BUILD_OPTIONS=nocheck "${rules[@]}" -n override_dh_auto_configure | grep -q -- '-DVOX1_TESTS=OFF' ||
+  fail "DEB_BUILD_OPTIONS=nocheck still builds the tests"
+DEB_BUILD_OPTIONS= "${rules[@]}" -n override_dh_auto_test | grep -q ctest || fail "without nocheck no tests run"
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
 program=$root/usr/bin/vox1
 module=usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/vox1/vox1-window.so
-for file in $module usr/share/man/man1/vox1.1.gz usr/share/applications/$VOX1_APP_ID.desktop \
-            usr/share/metainfo/$VOX1_APP_ID.metainfo.xml usr/share/icons/hicolor/256x256/apps/$VOX1_APP_ID.png \
-            usr/share/bash-completion/completions/vox1 usr/share/doc/vox1/copyright; do
-  [[ -s $root/$file ]] || fail "not in the package: $file"
+desktop_files=(usr/share/applications/$VOX1_APP_ID.desktop usr/share/metainfo/$VOX1_APP_ID.metainfo.xml
+               usr/share/icons/hicolor/256x256/apps/$VOX1_APP_ID.png)
+for file in usr/share/man/man1/vox1.1.gz usr/share/bash-completion/completions/vox1 usr/share/doc/vox1/copyright; do
+  [[ -s $root/$file ]] || fail "not in vox1: $file"
+done
+for file in "$module" "${desktop_files[@]}"; do
+  [[ -e $root/$file ]] && fail "in vox1, not in vox1-window: $file"
 done
 
 readelf -S "$program" | grep -q '\.symtab' && fail "the packaged program is not stripped"
 check_picture_run "$program"
-check_window_run "$program"
 [[ $("$program" --version) == "vox1 $version" ]] || fail "the packaged vox1 --version is not $version"
+# Without vox1-window: one line naming it, exit 2.
+status=0
+err=$(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen "$program" --window </dev/null 2>&1 >/dev/null) || status=$?
+[[ $status == 2 && $err == "vox1: the window's module is not installed ("*"; Debian's package vox1-window has it); try --terminal" ]] ||
+  fail "vox1 --window without vox1-window ended with $status: $err"
 
-# Depends: one package for each library in the NEEDED entries of the
-# program and its window module, and nothing else; SDL2 only for the module.
+# The autopkgtest's script, on the packaged program in place of an installed one.
+grep -qx 'Tests: headless' "$VOX1_SOURCE/debian/tests/control" || fail "debian/tests/control runs no 'headless' test"
+grep -qx 'Depends: vox1' "$VOX1_SOURCE/debian/tests/control" || fail "the autopkgtest does not depend on vox1 alone"
+tmp=$(mktemp -d)
+(PATH=$root/usr/bin:$PATH AUTOPKGTEST_TMP=$tmp sh "$VOX1_SOURCE/debian/tests/headless" >"$tmp/log" 2>&1) ||
+  fail "debian/tests/headless failed: $(cat "$tmp/log")"
+rm -rf "$tmp"
+
+# With vox1-window: the window, and its desktop files.
+dpkg-deb -x "$window_deb" "$root"
+for file in "$module" "${desktop_files[@]}" usr/share/doc/vox1-window/copyright; do
+  [[ -s $root/$file ]] || fail "not in vox1-window: $file"
+done
+check_window_run "$program"
+
+# Depends: one package for each library in the NEEDED entries of each
+# package's files, and nothing else; SDL2 only for the module; vox1-window
+# on this very vox1, which only suggests it.
+# A library is looked for in this architecture's folder, so that another
+# architecture's copy (libc6-i386's, say) is never taken for it.
+needed_packages() {
+  local multiarch
+  multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+  for lib in $(readelf -d "$@" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort -u); do
+    dpkg -S "*/$multiarch/$lib" 2>/dev/null | grep -v -- '-dev' | head -n 1 | cut -d: -f1
+  done | sort -u
+}
+depends_of() { dpkg-deb -f "$1" Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//' | sort -u; }
 readelf -d "$program" | grep -q 'NEEDED.*libSDL2' && fail "the packaged program links SDL2 itself"
-depends=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//' | sort -u)
-needed=$(for lib in $(readelf -d "$program" "$root/$module" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort -u); do
-  dpkg -S "*/$lib" 2>/dev/null | grep -v -- '-dev' | head -n 1 | cut -d: -f1
-done | sort -u)
-[[ $depends == "$needed" ]] || fail "Depends lists $(echo $depends), the program links $(echo $needed)"
+[[ $(depends_of "$deb") == "$(needed_packages "$program")" ]] ||
+  fail "vox1 depends on $(depends_of "$deb" | xargs), the program links $(needed_packages "$program" | xargs)"
+[[ $(depends_of "$window_deb") == "$( (echo vox1; needed_packages "$root/$module") | sort -u)" ]] ||
+  fail "vox1-window depends on $(depends_of "$window_deb" | xargs), the module links $(needed_packages "$root/$module" | xargs)"
+dpkg-deb -f "$window_deb" Depends | grep -q "vox1 (= $version)" || fail "vox1-window does not depend on vox1 (= $version)"
+[[ $(dpkg-deb -f "$deb" Suggests) == vox1-window && -z $(dpkg-deb -f "$deb" Recommends) ]] ||
+  fail "vox1 does not merely suggest vox1-window"
+dpkg-deb -f "$deb" Depends | grep -qi sdl && fail "vox1 depends on SDL"
 
 finish

@@ -2,8 +2,8 @@
 # install_test.sh - cmake --install with DESTDIR and another prefix lays out
 # the program and its desktop files; the installed program runs from another
 # folder; each installed file passes Debian's validator for its kind; the
-# version agrees everywhere; the manual page and the completion know every
-# option of --help.
+# version agrees everywhere; the AppStream screenshots are the README's; the
+# manual page and the completion know every option of --help.
 #
 # Environment (from CTest): VOX1_SOURCE, VOX1_BUILD, VOX1_PICTURE, VOX1_APP_ID.
 source "$(dirname "$0")/checks.sh"
@@ -40,6 +40,17 @@ sed -n '/^\[Desktop Action read-in-english\]/,$p' "$root/share/applications/$id.
   grep -qx 'Exec=vox1 --window --lang en' || fail "the English action does not run vox1 --window --lang en"
 out=$(appstreamcli validate --no-net --pedantic "$root/share/metainfo/$id.metainfo.xml" 2>&1) || fail "appstreamcli: $out"
 if grep -E '^[EWIP]: ' <<<"$out"; then fail "appstreamcli reports issues"; fi
+# The AppStream screenshots are the README's, docs/*.png, each at its own
+# size, the intro's the default.
+metainfo=$root/share/metainfo/$id.metainfo.xml
+shots=$(sed -n 's|.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)">https://vox1.example/docs/\(.*\)</image>.*|\3 \1 \2|p' "$metainfo")
+[[ $(cut -d' ' -f1 <<<"$shots" | sort) == $(cd "$VOX1_SOURCE/docs" && ls ./*.png | sed 's|^\./||' | sort) ]] ||
+  fail "the AppStream screenshots are not docs/*.png: $(echo $shots)"
+while read -r name width height; do
+  [[ $(od -An -tx1 -j16 -N8 "$VOX1_SOURCE/docs/$name" | tr -d ' \n') == $(printf '%08x%08x' "$width" "$height") ]] ||
+    fail "the AppStream screenshot $name is not $width x $height"
+done <<<"$shots"
+grep -A3 '<screenshot type="default">' "$metainfo" | grep -q 'docs/intro.png' || fail "the default screenshot is not the intro's"
 out=$(groff -man -ww -z "$root/share/man/man1/vox1.1" 2>&1)
 [[ -z $out ]] || fail "groff -man -ww -z: $out"
 

@@ -56,6 +56,8 @@ public:
     {
         return Tmux(std::string("capture-pane -p ") + (escapes ? "-e " : "") + "-t 0");
     }
+    // The pane's text with all its scrollback before it.
+    std::string CaptureWithHistory() const { return Tmux("capture-pane -p -S - -t 0"); }
     std::string Display(const std::string& format) const { return Tmux("display -p -t 0 '" + format + "'"); }
     void Keys(const std::string& keys) const { Tmux("send-keys -t 0 " + keys); }
     void Resize(int columns, int rows) const

@@ -5,6 +5,7 @@ Run with Debian's /usr/bin/python3 (selenium, chromium, chromium-driver).
 """
 import base64
 import functools
+import gzip
 import http.server
 import os
 import re
@@ -17,23 +18,32 @@ from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 
 
-MODULE_PATTERN = re.compile(r'self\.VoxModuleBase64 = "([A-Za-z0-9+/=]*)";')
+INLINE_PATTERN = re.compile(r'self\.VoxModuleGzip = "([A-Za-z0-9+/=]*)";')
 
 
 def module_bytes(folder):
-    """The WebAssembly module carried inside the folder's vox1.js."""
-    with open(os.path.join(folder, 'vox1.js'), encoding='utf-8') as f:
-        return base64.b64decode(MODULE_PATTERN.search(f.read()).group(1))
+    """The folder's WebAssembly module, vox1.wasm."""
+    with open(os.path.join(folder, 'vox1.wasm'), 'rb') as f:
+        return f.read()
+
+
+def inline_module_bytes(folder):
+    """The module carried compressed inside vox1.inline.js, for file://."""
+    with open(os.path.join(folder, 'vox1.inline.js'), encoding='utf-8') as f:
+        return gzip.decompress(base64.b64decode(INLINE_PATTERN.search(f.read()).group(1)))
 
 
 def replace_module(folder, module):
-    """Puts other module bytes into the folder's vox1.js."""
-    path = os.path.join(folder, 'vox1.js')
+    """Puts other module bytes into the folder: vox1.wasm and its copy in
+    vox1.inline.js."""
+    with open(os.path.join(folder, 'vox1.wasm'), 'wb') as f:
+        f.write(module)
+    path = os.path.join(folder, 'vox1.inline.js')
     with open(path, encoding='utf-8') as f:
         text = f.read()
-    encoded = base64.b64encode(module).decode('ascii')
+    encoded = base64.b64encode(gzip.compress(module)).decode('ascii')
     with open(path, 'w', encoding='utf-8') as f:
-        f.write(MODULE_PATTERN.sub(lambda _: 'self.VoxModuleBase64 = "%s";' % encoded, text, count=1))
+        f.write(INLINE_PATTERN.sub(lambda _: 'self.VoxModuleGzip = "%s";' % encoded, text, count=1))
 
 
 class Site:
@@ -109,7 +119,9 @@ class Browser:
                        "return [r.left + r.width / 2, r.top + r.height / 2];", selector)
 
     def tap(self, selector):
-        """A tap on the element, as a finger makes it: the browser makes the click."""
+        """A tap on the element, as a finger makes it: the browser makes the
+        click. The reader scrolls to it first, if it is out of view."""
+        self.js("document.querySelector(arguments[0]).scrollIntoView({block: 'center'});", selector)
         self.touch([self.centre(selector)])
 
     def close(self):
@@ -160,11 +172,11 @@ class Browser:
                 "(e) => window.voxDefaults.push([e.code, e.defaultPrevented]));")
 
     def screen_digest(self, ignore_rows=(0, 0)):
-        """A short digest of the canvas's pixels, leaving out a band of rows."""
+        """A short digest of the PC's pixels as the page keeps them, leaving out a band of rows."""
         return self.js("""
             const [first, end] = arguments;
-            const c = document.getElementById('screen');
-            const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+            const c = VoxPage.pixels();
+            const d = c.data;
             let h = 2166136261 >>> 0;
             for (let i = 0; i < d.length; i += 4) {
               const row = Math.floor(i / 4 / c.width);
@@ -174,10 +186,10 @@ class Browser:
             return c.width + 'x' + c.height + ':' + h;""", *ignore_rows)
 
     def canvas_size(self):
-        return tuple(self.js("const c = document.getElementById('screen'); return [c.width, c.height];"))
+        return tuple(self.js("const c = VoxPage.pixels(); return [c.width, c.height];"))
 
     def mismatches(self, png_path, ignore_rows=None):
-        """How many pixels of the canvas differ from the PNG file (both
+        """How many of the PC's pixels (as the page keeps them) differ from the PNG file (both
         decoded without colour management), leaving out the pixel rows
         [first, end) of `ignore_rows`; -1 for a different size."""
         first, end = ignore_rows or (0, 0)
@@ -188,7 +200,7 @@ class Browser:
             const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
             createImageBitmap(new Blob([bytes], {type: 'image/png'}),
                               {colorSpaceConversion: 'none', premultiplyAlpha: 'none'}).then((bitmap) => {
-              const screen = document.getElementById('screen');
+              const screen = VoxPage.pixels();
               if (bitmap.width !== screen.width || bitmap.height !== screen.height) { done(-1); return; }
               const scratch = document.createElement('canvas');
               scratch.width = bitmap.width;
@@ -196,7 +208,7 @@ class Browser:
               const c = scratch.getContext('2d');
               c.drawImage(bitmap, 0, 0);
               const want = c.getImageData(0, 0, bitmap.width, bitmap.height).data;
-              const got = screen.getContext('2d').getImageData(0, 0, screen.width, screen.height).data;
+              const got = screen.data;
               let differing = 0, x0 = 1e9, y0 = 1e9, x1 = -1, y1 = -1;
               for (let i = 0; i < want.length; i += 4) {
                 const row = Math.floor(i / 4 / bitmap.width);

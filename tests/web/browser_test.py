@@ -101,7 +101,11 @@ class Reading(BrowserCase):
         self.shows('the menu', menu, ignore_rows=TICKER_ROW)
         self.assertIn('spis treści zina', self.mirror())
         # Keys the browser would act on itself are the PC's here (the menu ignores these).
-        self.press('Tab', 'Backspace', 'Space')
+        self.press('Backspace', 'Space')
+        # Tab is the browser's: it moves the focus off the screen, and back.
+        self.press('Tab')
+        self.assertNotEqual(self.browser.js('return document.activeElement.id;'), 'view')
+        self.browser.js("document.getElementById('view').focus();")
 
         self.step(*TO_PICTURE_PAGE)
         self.shows('the picture page', page)
@@ -126,8 +130,10 @@ class Reading(BrowserCase):
         with open(bmp, 'rb') as extracted:
             self.assertEqual(extracted.read(), browser.module_bytes(SITE)[-PICTURE_BYTES:])
         self.assertEqual([n for n in os.listdir(self.browser.downloads) if n != 'td.bmp'], [])
-        # The picture's bell bytes sound the speaker on the way.
+        # The picture's bell bytes sound the speaker on the way; the page's
+        # audio graph was made at the first key, so the first bell is heard.
         self.assertEqual(self.browser.js('return document.body.dataset.sounded || null;'), 'true')
+        self.assertEqual(self.browser.js('return document.body.dataset.firstBell || null;'), 'running')
 
         self.shows('the page repainted after the extraction', repainted)
         self.press('Escape')
@@ -136,13 +142,13 @@ class Reading(BrowserCase):
         self.browser.wait_for('the end', self.exit_code)
         self.assertEqual(self.exit_code(), '0')
         self.assertEqual(self.browser.js("return document.getElementById('end').hidden;"), False)
-        self.assertEqual(self.browser.js("return document.getElementById('again').textContent;"), 'Start again')
+        self.assertEqual(self.browser.js("return document.getElementById('again').textContent;"), 'Zacznij od nowa')
         self.assertIn('VOX #1 - polski zin dyskowy', self.mirror())
 
         defaults = self.browser.js('return window.voxDefaults;')
         self.assertEqual({code for code, _ in defaults},
                          {'Enter', 'Tab', 'Backspace', 'Space', 'ArrowDown', 'F12', 'KeyW', 'KeyZ', 'Escape'})
-        self.assertEqual([code for code, prevented in defaults if not prevented], [])
+        self.assertEqual([code for code, prevented in defaults if not prevented], ['Tab'])
         self.assertEqual(self.browser.console_errors(), [])
         self.assertEqual(self.served.missing, [])
 
@@ -247,6 +253,93 @@ class Phone(BrowserCase):
         self.assertAlmostEqual((right - left) / (bottom - top), 720 / 400, delta=0.02)
 
 
+    def tap_cell(self, column, row):
+        """A tap on the text cell (column, row), both from 1, of the screen."""
+        x, y = self.browser.js("const r = document.getElementById('view').getBoundingClientRect();"
+                               "return [r.left + (arguments[0] - 0.5) * r.width / 80,"
+                               " r.top + (arguments[1] - 0.5) * r.height / 25];", column, row)
+        self.browser.touch([(x, y)])
+
+    def hash(self):
+        return self.browser.js('return location.hash;')
+
+    def test_taps_on_the_screen_open_an_entry_turn_pages_and_leave_the_picture(self):
+        # Entry 13's row opens its page with the Downs and Enter a reader presses.
+        screens = headless_screens(self.work, 'snap Enter snap ' + ' wait:300 '.join(['Down'] * 12 + ['Enter']) +
+                                   ' snap w snap Esc wait:300 Esc wait:300 Enter snap Down snap')
+        prompt, menu, page13, picture, first, second = screens[:6]
+        self.open()
+        self.shows('the password prompt', prompt)
+        self.tap('Enter')
+        self.shows('the menu', menu, ignore_rows=TICKER_ROW)
+        self.tap_cell(20, 8 + 12)
+        self.shows('the picture page from a tap on its entry', page13)
+        self.assertEqual(self.hash(), '#13/1')
+        # The keys that do nothing here are not shown, and the screen kept its place.
+        box = self.overflow()
+        idle = self.browser.js("return [...document.querySelectorAll('#keybar .idle')].map((b) => b.textContent);")
+        self.assertEqual(idle, ['↑', '↓', 'Enter', 'Aa'])
+        self.tap('KeyW')
+        self.shows('the picture', picture)
+        self.tap_cell(40, 12)
+        self.shows('the picture page after a tap on the picture', page13)
+        self.assertEqual(self.overflow(), box)
+        self.tap('Escape')
+        self.shows('the menu again', menu, ignore_rows=TICKER_ROW)
+        self.tap_cell(20, 8)
+        self.shows('the first page', first)
+        self.tap_cell(70, 12)
+        self.shows('the second page after a tap on the right', second)
+        self.tap_cell(10, 12)
+        self.shows('the first page after a tap on the left', first)
+        self.assertEqual(self.browser.console_errors(), [])
+
+    def test_fullscreen_takes_the_keys_along_and_has_a_way_out(self):
+        self.open()
+        self.browser.wait_for('the prompt', lambda: 'Podaj' in self.mirror())
+        self.browser.tap('#fullscreen')
+        self.browser.wait_for('fullscreen', lambda: self.browser.js(
+            "return document.fullscreenElement && document.fullscreenElement.id;") == 'stage')
+        inside = self.browser.js("""
+            const stage = document.fullscreenElement;
+            return ['keybar', 'view', 'leave'].map((id) => {
+              const e = document.getElementById(id), r = e.getBoundingClientRect();
+              return stage.contains(e) && r.width > 0 && r.bottom <= window.innerHeight + 0.5;
+            });""")
+        self.assertEqual(inside, [True, True, True])
+        self.tap('Enter')
+        self.browser.wait_for('the menu in fullscreen', lambda: 'spis treści' in self.mirror())
+        self.browser.tap('#leave')
+        self.browser.wait_for('fullscreen to end', lambda: self.browser.js('return !document.fullscreenElement;'))
+
+    def test_the_text_view_shows_the_page_large_in_its_colours_and_is_remembered(self):
+        self.browser.open(self.served.url + 'index.html#14/3')
+        self.browser.wait_for('the page in the mirror', lambda: 'strona 3 z' in self.mirror())
+        view = self.browser.wait_for('the text view', lambda: self.browser.js("""
+            const r = document.getElementById('reading');
+            if (r.hidden || !r.querySelector('h2')) return null;
+            const runs = [...r.querySelectorAll('p span')];
+            return [r.querySelector('h2').textContent, parseFloat(getComputedStyle(r).fontSize),
+                    [...new Set(runs.map((s) => getComputedStyle(s).color))].length, r.textContent,
+                    getComputedStyle(r).backgroundColor];"""))
+        heading, size, colours, text, background = view
+        self.assertIn(heading, self.mirror())
+        self.assertGreaterEqual(size, 18)
+        self.assertGreaterEqual(colours, 1)
+        self.assertIn('strona 3 z', text)
+        self.assertEqual(background, 'rgb(0, 0, 0)')
+        self.assertIsNone(BOX_DRAWING.search(text))
+        # Every word of the page's mirror is in the view, reflowed.
+        self.assertEqual(' '.join(self.mirror().split()), ' '.join(' '.join(
+            self.browser.js("return [...document.querySelectorAll('#reading h2, #reading p')]"
+                            ".map((e) => e.textContent).join(' ');").split()).split()))
+        self.browser.js("document.getElementById('words').click();")
+        self.assertTrue(self.browser.js("return document.getElementById('reading').hidden;"))
+        self.browser.open(self.served.url)
+        self.assertFalse(self.browser.js("return document.getElementById('words').checked;"))
+        self.assertTrue(self.browser.js("return document.getElementById('reading').hidden;"))
+
+
 class Addresses(BrowserCase):
     """Every page has its address; an address opens its page."""
 
@@ -267,6 +360,35 @@ class Addresses(BrowserCase):
         self.assertEqual(self.browser.js('return document.title;'), "VOX #1 '96")
         self.assertEqual(self.browser.console_errors(), [])
 
+    def test_back_and_forward_move_through_the_pages_and_the_menu(self):
+        script = 'Enter snap Enter snap Down snap ' + ' wait:300 '.join(['Esc'] + ['Down'] * 4 + ['Enter']) + ' snap'
+        menu, first, second, fifth = headless_screens(self.work, script)[:4]
+        self.open()
+        self.browser.wait_for('the prompt', lambda: 'Podaj' in self.mirror())
+        length = self.browser.js('return history.length;')
+        self.press('Enter')
+        self.shows('the menu', menu, ignore_rows=TICKER_ROW)
+        self.press('Enter')
+        self.shows('the first page', first)
+        self.press('ArrowDown')
+        self.shows('the second page', second)
+        hash = lambda: self.browser.js('return location.hash;')
+        self.browser.wait_for('#1/2', lambda: hash() == '#1/2')
+        self.assertEqual(self.browser.js('return history.length;'), length + 2)
+        self.browser.js('history.back();')
+        self.shows('the first page after Back', first)
+        self.browser.js('history.back();')
+        self.shows('the menu after Back', menu, ignore_rows=TICKER_ROW)
+        self.browser.js('history.forward();')
+        self.shows('the first page after Forward', first)
+        # A fragment changed in place is followed as well.
+        self.browser.js("location.hash = '#5/1';")
+        self.shows('article 5 from the changed fragment', fifth)
+        self.browser.js("location.hash = '#5/9';")   # names no page: nothing happens
+        time.sleep(1)
+        self.shows('still article 5', fifth)
+        self.assertEqual(self.browser.console_errors(), [])
+
     def test_an_address_that_names_no_page_starts_at_the_intro(self):
         prompt = headless_screens(self.work, 'snap')[0]
         for fragment in ('#99', '#3/9', '#x', '#14/03'):
@@ -275,7 +397,8 @@ class Addresses(BrowserCase):
 
     def test_the_mirror_names_the_highlighted_entry(self):
         self.open()
-        self.browser.wait_for('the prompt', lambda: self.mirror() == 'Podaj Hasło do zina:')
+        self.browser.wait_for('the prompt', lambda: self.mirror().split('\n')[0] == 'Podaj Hasło do zina:')
+        self.assertIn('Każde hasło otwiera magazyn', self.mirror())
         self.press('Enter')
         self.browser.wait_for('the menu', lambda: '1 z 15: Witamy!' in self.mirror())
         self.press('ArrowDown')
@@ -312,8 +435,18 @@ class Offline(BrowserCase):
         self.browser.wait_for('the prompt', lambda: 'Podaj' in self.mirror())
         self.press('Enter')
         self.browser.wait_for('the menu', lambda: 'spis treści' in self.mirror())
-        size = sum(os.path.getsize(os.path.join(SITE, name)) for name in os.listdir(SITE))
+        # Nothing that cannot load from disk is asked for (the manifest, the service worker).
+        self.assertEqual(self.browser.console_errors(), [])
+        # Within 1 MiB, besides the copies precompressed for servers.
+        names = os.listdir(SITE)
+        size = sum(os.path.getsize(os.path.join(SITE, name)) for name in names if not name.endswith(('.gz', '.br')))
         self.assertLess(size, 1 << 20)
+        plain = [name for name in names if not name.endswith(('.gz', '.br', '.png')) and name != 'vox1.inline.js']
+        for name in plain:
+            self.assertIn(name + '.gz', names)
+            self.assertIn(name + '.br', names)
+        # The module streamed over http and the one opened from disk are the same.
+        self.assertEqual(browser.inline_module_bytes(SITE), browser.module_bytes(SITE))
 
 
 class Embedded(BrowserCase):
@@ -349,6 +482,52 @@ class Embedded(BrowserCase):
             finally:
                 page.close()
         finally:
+            other.close()
+
+
+    def host_page(self, frame_attributes, magazine):
+        folder = os.path.join(self.work, 'host-%d' % len(os.listdir(self.work)))
+        os.mkdir(folder)
+        with open(os.path.join(folder, 'index.html'), 'w') as f:
+            f.write('<!DOCTYPE html><html lang="en"><body><input id="before">'
+                    '<iframe id="magazine" src="%sindex.html?embed" width="480" height="360" %s></iframe>'
+                    '<input id="after"></body></html>' % (magazine.url, frame_attributes))
+        return browser.Site(folder)
+
+    def test_tab_leaves_the_frame(self):
+        other = browser.Site(SITE, host='localhost')
+        page = self.host_page('sandbox="allow-scripts allow-same-origin"', other)
+        try:
+            self.browser.open(page.url)
+            self.browser.driver.switch_to.frame('magazine')
+            self.browser.wait_for('the prompt', lambda: 'Podaj' in self.mirror())
+            self.browser.js("document.getElementById('view').focus();")
+            self.browser.driver.switch_to.default_content()
+            for _ in range(6):
+                self.press('Tab')
+                if self.browser.js('return document.activeElement.id;') == 'after':
+                    break
+            self.assertEqual(self.browser.js('return document.activeElement.id;'), 'after')
+        finally:
+            page.close()
+            other.close()
+
+    def test_a_frame_that_allows_scripts_alone_runs_the_magazine(self):
+        other = browser.Site(SITE, host='localhost')
+        page = self.host_page('sandbox="allow-scripts"', other)
+        try:
+            self.browser.open(page.url)
+            self.browser.driver.switch_to.frame('magazine')
+            self.browser.wait_for('the prompt in the sandbox', lambda: 'Podaj' in self.mirror())
+            self.browser.js("document.getElementById('view').focus();")
+            self.press('Enter')
+            self.browser.wait_for('the menu in the sandbox', lambda: 'spis treści' in self.mirror())
+            self.assertIsNone(self.browser.js('return document.body.dataset.failed || null;'))
+            self.browser.driver.switch_to.default_content()
+            self.assertEqual([e['message'] for e in self.browser.console_errors()
+                              if 'Failed to load resource' not in e['message']], [])
+        finally:
+            page.close()
             other.close()
 
 
@@ -447,6 +626,27 @@ class Faults(BrowserCase):
             self.assertEqual(langs, ['pl', 'en'], what)
             self.assertNotIn('ASSERTIONS', sentence, what)
             self.assertEqual(self.uncaught(), [], what)
+
+    def test_settings_that_cannot_be_read_keep_the_defaults(self):
+        self.open()
+        self.browser.wait_for('the prompt', lambda: 'Podaj' in self.mirror())
+        for garbage in ('yes', '', '{"x":1}', 'TRUE'):
+            self.browser.js("for (const name of ['aspect', 'sound', 'words']) localStorage.setItem('vox1.' + name, arguments[0]);",
+                            garbage)
+            self.browser.driver.refresh()
+            settings = self.browser.js("return ['aspect', 'sound', 'words'].map((id) => document.getElementById(id).checked);")
+            self.assertEqual(settings, [True, True, False], garbage)
+
+    def test_a_failure_sentence_has_the_width_of_a_phone(self):
+        self.browser.emulate_phone(360, 740)
+        self.browser.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument',
+                                            {'source': 'delete window.WebAssembly;'})
+        self.open()
+        self.failure_sentence()
+        shown = self.browser.js("const v = document.getElementById('view'), m = document.getElementById('message');"
+                                "return [getComputedStyle(v).display, m.getBoundingClientRect().width];")
+        self.assertEqual(shown[0], 'none')
+        self.assertGreaterEqual(shown[1], 300)
 
     def test_damaged_picture_stops_with_runtime_error_100(self):
         folder = self.copy_site()

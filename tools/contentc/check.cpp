@@ -220,6 +220,16 @@ void CheckLabels(const LabelsSource& labels)
         const LabelKey& key = kLabelKeys[i];
         Length(Need(labels.texts[i], labels.file, key.key), labels.file, key.key, key.shortest, key.longest);
     }
+    // The request to enlarge the terminal names two sizes (%s), in this order.
+    const auto enlargeKey = std::find_if(kLabelKeys.begin(), kLabelKeys.end(),
+                                         [](const LabelKey& key) { return std::string_view(key.key) == "enlarge"; });
+    const Text& enlarge = *labels.texts[static_cast<size_t>(enlargeKey - kLabelKeys.begin())];
+    size_t places = 0;
+    for (size_t at = enlarge.bytes.find("%s"); at != std::string::npos; at = enlarge.bytes.find("%s", at + 2)) ++places;
+    if (places != 2) {
+        Fail(labels.file, enlarge.line,
+             "enlarge: two %s (the size the terminal needs, then the size it has), not " + std::to_string(places));
+    }
 }
 
 const PageSource* PicturePage(const EditionSource& edition)

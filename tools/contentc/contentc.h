@@ -111,7 +111,7 @@ struct LabelKey {
     const char* key;
     int shortest, longest;
 };
-inline constexpr std::array<LabelKey, 11> kLabelKeys = {{
+inline constexpr std::array<LabelKey, 14> kLabelKeys = {{
     {"page-label", 1, layout::kPageLabelLongest},   // " STRONA: " before "n/m", all within columns 1-12
     {"key-hint", 1, layout::kKeyHintLongest},   // the status line's key hint
     {"copying", 27, 27},   // between the box's left side and the bracket
@@ -123,6 +123,9 @@ inline constexpr std::array<LabelKey, 11> kLabelKeys = {{
     {"export-page", 1, 60},   // before "n/m"
     {"export-picture", 1, 60},   // the picture's alternative text
     {"export-text-file", 1, 60},   // after the issue's name on the title line of issue.txt
+    {"enlarge", 4, 200},   // a terminal too small asked to grow: %s the size needed, %s the size it has
+    {"export-nav-top", 1, 60},   // the name of the links above an article
+    {"export-nav-bottom", 1, 60},   // ... and below it
 }};
 
 struct LabelsSource {

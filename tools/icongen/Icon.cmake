@@ -2,7 +2,8 @@
 #
 # Adds the build step that draws the program's icon, SIZE x SIZE pixels, from
 # the issue's picture into OUTPUT: a PNG file where OUTPUT ends in .png, the
-# RGBA bytes as text for a C++ array where it ends in .inc. OUTPUT is a
+# PNG file's bytes as text for a C++ array where it ends in .png.inc, the
+# RGBA bytes as that text where it ends in any other .inc. OUTPUT is a
 # generated file of the calling directory; a target there lists it as a
 # source (or in a custom target) to have it made. A new picture redraws it.
 #

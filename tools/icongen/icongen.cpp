@@ -5,14 +5,16 @@
 //     vox1_icongen PICTURE.bmp SIZE OUTPUT.inc   the icon as RGBA bytes, top
 //                                               row first, as "0x..," text
 //                                               for a C++ array
+//     vox1_icongen PICTURE.bmp SIZE OUTPUT.png.inc   the bytes of the PNG
+//                                               file, as the same text
 //
 // The icon is the picture on a small monitor: a dark rounded bezel and, in
 // it, the 320x200 picture shown at 4:3 as a VGA monitor shows mode 13h. Every
 // size is drawn by supersampling the one shape, so small sizes are the large
 // one filtered down, not a different drawing. The build makes the desktop's
-// icons (16 to 256 pixels) and the window's own icon with it (see
-// Icon.cmake), so the window, the desktop's menu and the web page show the
-// same icon. PICTURE.bmp is the file the build appends to the executable (a
+// icons (16 to 256 pixels), the window's own icon and the favicons of the
+// browser edition and of the exported site with it (see Icon.cmake), so the
+// window, the desktop's menu and the web pages show the same icon. PICTURE.bmp is the file the build appends to the executable (a
 // 65,078-byte BMP, 320x200, 256 colours, bottom row first); a new picture
 // makes new icons.
 //
@@ -138,16 +140,38 @@ std::vector<uint8_t> DrawIcon(const Picture& picture, int size)
     return rgba;
 }
 
-bool WriteIconPng(const char* path, const std::vector<uint8_t>& rgba, int size)
+png_image IconImage(int size)
 {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     png.width = static_cast<png_uint_32>(size);
     png.height = static_cast<png_uint_32>(size);
     png.format = PNG_FORMAT_RGBA;
+    return png;
+}
+
+bool WriteIconPng(const char* path, const std::vector<uint8_t>& rgba, int size)
+{
+    png_image png = IconImage(size);
     const bool written = png_image_write_to_file(&png, path, 0, rgba.data(), size * 4, nullptr) != 0;
     png_image_free(&png);
     return written;
+}
+
+// The same file's bytes, as a PNG file of the icon would hold them; empty
+// where libpng fails.
+std::vector<uint8_t> IconPngBytes(const std::vector<uint8_t>& rgba, int size)
+{
+    png_image png = IconImage(size);
+    png_alloc_size_t bytes = 0;
+    std::vector<uint8_t> file;
+    if (png_image_write_get_memory_size(png, bytes, 0, rgba.data(), size * 4, nullptr) != 0) {
+        file.resize(bytes);
+        if (png_image_write_to_memory(&png, file.data(), &bytes, 0, rgba.data(), size * 4, nullptr) == 0) bytes = 0;
+        file.resize(bytes);
+    }
+    png_image_free(&png);
+    return file;
 }
 
 bool WriteArrayText(const char* path, const std::vector<uint8_t>& bytes)
@@ -167,16 +191,25 @@ bool WriteArrayText(const char* path, const std::vector<uint8_t>& bytes)
 int main(int argc, char** argv)
 {
     const std::string output = argc == 4 ? argv[3] : "";
-    const bool png = output.ends_with(".png");
+    const bool png = output.ends_with(".png"), pngBytes = output.ends_with(".png.inc");
     const int size = argc == 4 ? std::atoi(argv[2]) : 0;
     if (argc != 4 || size < 1 || size > 1024 || !(png || output.ends_with(".inc"))) {
-        std::fprintf(stderr, "usage: vox1_icongen PICTURE.bmp SIZE OUTPUT.png|OUTPUT.inc\n");
+        std::fprintf(stderr, "usage: vox1_icongen PICTURE.bmp SIZE OUTPUT.png|OUTPUT.inc|OUTPUT.png.inc\n");
         return 2;
     }
     Picture picture;
     if (const int failed = LoadPicture(argv[1], picture)) return failed;
     const std::vector<uint8_t> icon = DrawIcon(picture, size);
-    if (!(png ? WriteIconPng(output.c_str(), icon, size) : WriteArrayText(output.c_str(), icon))) {
+    bool written = false;
+    if (png) {
+        written = WriteIconPng(output.c_str(), icon, size);
+    } else if (pngBytes) {
+        const std::vector<uint8_t> file = IconPngBytes(icon, size);
+        written = !file.empty() && WriteArrayText(output.c_str(), file);
+    } else {
+        written = WriteArrayText(output.c_str(), icon);
+    }
+    if (!written) {
         std::fprintf(stderr, "vox1_icongen: cannot write %s\n", output.c_str());
         return 1;
     }
