@@ -216,6 +216,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     headlessOnly.push_back(app.add_option("--wav", headlessOptions.wavPath, "write what the speaker played as a WAV file")
                                ->type_name("FILE")
                                ->group(headlessGroup));
+    headlessOnly.push_back(
+        app.add_option("--trace", headlessOptions.tracePath, "write one line per PC event to FILE (- for standard output)")
+            ->type_name("FILE")
+            ->group(headlessGroup));
 
     std::string& exportDir = line.exportDir;
     const CLI::Option* exportOption

@@ -5,6 +5,7 @@
 //                           (those not given: as the window was left last time)
 //   vox1 --terminal [--mute | --sound]
 //   vox1 --headless --keys SCRIPT [--dump FILE] [--screenshots DIR] [--snap-at MS,...] [--wav FILE]
+//                   [--trace FILE]
 //   vox1 --export DIR       the issue as text, web pages and a PNG; nothing runs
 //   vox1 --check            whether the picture at the end of vox1 is whole; nothing runs
 //   any of these --lang pl|en   the Polish edition (the default) or the English one

@@ -11,6 +11,7 @@
 
 #include "platform/host.h"
 #include "platform/keyboard.h"
+#include "platform/trace.h"
 
 Adapter vga;
 
@@ -51,6 +52,7 @@ void WriteDacData(uint8_t value)
     ++vga.changes;
     if (++vga.dacWriteComponent == 3) {
         vga.dacWriteComponent = 0;
+        TraceDacEntry(vga.dacWriteIndex, &vga.dac[vga.dacWriteIndex * 3]);
         ++vga.dacWriteIndex;
     }
 }

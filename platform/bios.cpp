@@ -5,9 +5,11 @@
 #include "platform/bios.h"
 
 #include <array>
+#include <cstdio>
 
 #include "platform/adapter.h"
 #include "platform/memory.h"
+#include "platform/trace.h"
 
 const uint8_t kBuiltinFont8x16[4096] = {
 #include "platform/builtin_font8x16.inc"
@@ -191,6 +193,14 @@ void SetTextMode3()
     SetCursorPosition(0, 0);
 }
 
+void TraceMode(uint8_t mode)
+{
+    if (!Tracing()) return;
+    char line[16];
+    std::snprintf(line, sizeof line, "mode %02x", mode);
+    TraceEvent(line);
+}
+
 void SetGraphicsMode13()
 {
     ProgramMode(kMode13, kMode13Dac);
@@ -205,6 +215,7 @@ void WriteIndexed(uint16_t port, uint8_t index, uint8_t value) { OutW(port, stat
 
 void BeginFontAccess()
 {
+    TraceFontBegin();
     WriteIndexed(kPortSequencer, 2, 0x04);   // map mask: writes reach plane 2 only
     WriteIndexed(kPortSequencer, 4, 0x07);   // memory mode: sequential, extended memory
     WriteIndexed(kPortGraphics, 4, 0x02);   // read map select: reads come from plane 2
@@ -227,12 +238,22 @@ void Int10(Regs& r)
 {
     switch (r.ah) {
     case 0x00:
-        if ((r.al & 0x7F) == 0x03)
+        if ((r.al & 0x7F) == 0x03) {
+            TraceMode(0x03);
             SetTextMode3();
-        else if ((r.al & 0x7F) == 0x13)
+            TraceEnd();
+        } else if ((r.al & 0x7F) == 0x13) {
+            TraceMode(0x13);
             SetGraphicsMode13();
+            TraceEnd();
+        }
         break;
     case 0x01:
+        if (Tracing()) {
+            char line[16];
+            std::snprintf(line, sizeof line, "cursor %02x %02x", r.ch, r.cl);
+            TraceEvent(line);
+        }
         PokeB(kBdaSegment, kBdaCursorStart, r.ch);
         PokeB(kBdaSegment, kBdaCursorEnd, r.cl);
         SetCrtcCursorShape(r.ch, r.cl);

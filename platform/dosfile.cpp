@@ -14,6 +14,7 @@
 #include "base/staged_file.h"
 #include "platform/console.h"
 #include "platform/host.h"
+#include "platform/trace.h"
 
 namespace {
 
@@ -257,6 +258,7 @@ void DosPlace(DosFile& file, const std::string& to)
     const int e = PlaceStagedFile(staged, to);
     file.fd = staged.fd;   // a copy's, where the nameless file could not be linked
     if (e == 0) {
+        if (Tracing()) TraceEvent("file " + to);
         CurrentHost().FilePlaced(to);
         return;
     }

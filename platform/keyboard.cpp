@@ -2,7 +2,10 @@
 #include "platform/keyboard.h"
 
 #include <array>
+#include <cstdio>
 #include <cstring>
+
+#include "platform/trace.h"
 
 namespace {
 
@@ -91,6 +94,11 @@ KeyCode BiosReadKey()
     const KeyCode key = ring[head];
     head = (head + 1) % kKeyBufferSize;
     --count;
+    if (Tracing()) {
+        char line[16];
+        std::snprintf(line, sizeof line, "key %02x %02x", key.character, key.scan);
+        TraceEvent(line);
+    }
     return key;
 }
 

@@ -9,9 +9,13 @@
 #include "platform/keyboard.h"
 #include "platform/memory.h"
 #include "platform/speaker.h"
+#include "platform/trace.h"
 
 void PowerOn()
 {
+    // Power-on is no event of the program's: it is not traced.
+    TraceListener* const listening = CurrentTraceListener();
+    SetTraceListener(nullptr);
     // The adapter's change count goes on from where it was, and every cell
     // counts as written, so a front end that kept looks of the last run's
     // screen looks at all of them again.
@@ -30,4 +34,5 @@ void PowerOn()
     TextAttr = 0x07;
     StartAttr = 0x07;
     StartMode = 3;
+    SetTraceListener(listening);
 }

@@ -2,6 +2,7 @@
 #include "platform/speaker.h"
 
 #include "platform/host.h"
+#include "platform/trace.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ void SpeakerBell()
 {
     const int64_t now = CurrentHost().NowNs();
     ++bells;
+    TraceEvent("bell");
     if (!spans.empty() && spans.back().offNs >= now) {
         spans.back().offNs = now + kBellNs;   // still sounding: sound on for longer
     } else {

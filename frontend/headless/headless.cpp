@@ -17,8 +17,30 @@
 #include "frontend/headless/outputs.h"
 #include "frontend/headless/scripted_host.h"
 #include "platform/speaker.h"
+#include "platform/trace.h"
 
 namespace {
+
+// The trace's listener: each event as a line after its time, to the trace
+// file and, for in-process callers, kept.
+class TraceLines : public TraceListener {
+public:
+    TraceLines(DumpWriter* file, std::vector<std::string>* kept) : file_(file), kept_(kept) { }
+
+    void Event(int64_t nowNs, std::string_view text) override
+    {
+        char time[32];
+        std::snprintf(time, sizeof time, "%.3f ", static_cast<double>(nowNs) / 1e6);
+        std::string line = time;
+        line += text;
+        if (file_ != nullptr) file_->Write(line);
+        if (kept_ != nullptr) kept_->push_back(std::move(line));
+    }
+
+private:
+    DumpWriter* file_;
+    std::vector<std::string>* kept_;
+};
 
 // What a run records: each record as a dump line, a screenshot and, for
 // in-process callers, kept.
@@ -28,6 +50,7 @@ public:
 
     void Record(const std::string& why, int64_t nowNs, int exitCode = 0)
     {
+        TraceEvent("record " + why);
         Snapshot s = Capture(why, nowNs);
         s.exitCode = exitCode;
         s.seq = ++count_;
@@ -91,6 +114,14 @@ HeadlessResult RunHeadless(const HeadlessOptions& options, ProgramFn program)
     // leaves the file that is there alone until the run is over.
     DumpWriter dump;
     if (!options.dumpPath.empty() && !dump.Open(options.dumpPath, result.error)) return refuse(result.error);
+    DumpWriter traceFile("the trace file");
+    const bool tracing = !options.tracePath.empty() || options.keepTrace;
+    if (!options.tracePath.empty()
+        && !traceFile.Open(options.tracePath == "-" ? "/dev/stdout" : options.tracePath, result.error)) {
+        return refuse(result.error);
+    }
+    TraceLines traceLines(options.tracePath.empty() ? nullptr : &traceFile, options.keepTrace ? &result.trace : nullptr);
+    if (tracing) SetTraceListener(&traceLines);
 
     Recorder recorder(options, options.dumpPath.empty() ? nullptr : &dump);
     ScriptedHost host(std::move(tokens), options.snapAtMs);
@@ -112,6 +143,8 @@ HeadlessResult RunHeadless(const HeadlessOptions& options, ProgramFn program)
     // machine as the program left it.
     SetHost(&host);
     recorder.Record(host.scriptEnded ? "end" : "exit", host.NowNs(), end.code);
+    TraceEnd();
+    SetTraceListener(nullptr);
     SetHost(nullptr);
     result.exitStatus = host.scriptEnded ? kScriptEndStatus : end.code;
     result.stdoutText = end.message;
@@ -121,6 +154,8 @@ HeadlessResult RunHeadless(const HeadlessOptions& options, ProgramFn program)
     std::vector<std::string> failures;
     std::string dumpError;
     if (!options.dumpPath.empty() && !dump.Finish(dumpError)) failures.push_back(dumpError);
+    std::string traceError;
+    if (!options.tracePath.empty() && !traceFile.Finish(traceError)) failures.push_back(traceError);
     if (recorder.screenshotFailures > 0) {
         std::string more;
         if (recorder.screenshotFailures > 1) {

@@ -2,6 +2,7 @@
 // the screen recorded as data.
 //
 //   vox1 --headless --keys SCRIPT [--dump FILE] [--screenshots DIR] [--snap-at MS,...] [--wav FILE]
+//                 [--trace FILE]
 //
 // The script's language is in script.h, the host that types it in
 // scripted_host.h, the records in record.h, the checks and writing of the
@@ -15,6 +16,13 @@
 // are written under a temporary name and put in place when complete, so a
 // refused or failed run leaves earlier files as they were and a reader
 // never sees half a line or half a picture.
+//
+// The trace (--trace FILE, or - for standard output) has one line per
+// event of the PC (platform/trace.h lists them), each after its virtual time
+// in milliseconds, and one where the run took a record:
+//   3500.000 key 0d 1c
+//   3500.000 record snap
+// Without --trace no listener is installed and nothing of this runs.
 //
 // In-process callers (tests) use RunHeadless and read the records back;
 // the vox1 program writes them with --dump as one JSON object per line.
@@ -36,6 +44,8 @@ struct HeadlessOptions {
     std::string screenshotDir;   // empty: no screenshots
     std::vector<int64_t> snapAtMs;
     std::string wavPath;   // empty: no WAV file of the speaker
+    std::string tracePath;   // empty: no trace file; "-": standard output
+    bool keepTrace = false;   // true: the trace's lines in HeadlessResult::trace too
     bool keepRecords = true;   // false: records go only to the dump and screenshots
 };
 
@@ -46,6 +56,7 @@ struct HeadlessResult {
     std::string stdoutText;   // what the program printed (the runtime-error line)
     std::string stderrText;   // the sentence that explains a stop, if any
     std::vector<Snapshot> records;
+    std::vector<std::string> trace;   // with keepTrace: the trace's lines, without line ends
 };
 
 // Runs `program` headless. Errors in the options (a bad token, a dump file or

@@ -28,6 +28,7 @@ constexpr OutputOption kOutputOptions[] = {
     {"--dump", &HeadlessOptions::dumpPath, "a file name"},
     {"--screenshots", &HeadlessOptions::screenshotDir, "a folder name"},
     {"--wav", &HeadlessOptions::wavPath, "a file name"},
+    {"--trace", &HeadlessOptions::tracePath, "a file name, or - for standard output"},
 };
 
 // Whether a new file can be made in `folder`: one is made with no name (or,
@@ -90,6 +91,7 @@ std::string SameFiles(const HeadlessOptions& options)
         {"the key script file", &options.keysFile, false},
         {"the dump file", &options.dumpPath, true},
         {"the WAV file", &options.wavPath, true},
+        {"the trace file", &options.tracePath, true},
     };
     std::vector<std::pair<const FileOf*, Identity>> named;
     for (const FileOf& f : files) {
@@ -136,6 +138,14 @@ std::string CheckOutputs(const HeadlessOptions& options)
         struct stat info { };
         if (!folder.empty() && ::stat(folder.c_str(), &info) != 0) {
             return "cannot write the dump file " + Quoted(options.dumpPath) + ": " + std::strerror(errno);
+        }
+    }
+    if (!options.tracePath.empty() && options.tracePath != "-") {
+        // Opened last with the dump, staged the same way: here only its folder.
+        const fs::path folder = fs::path(options.tracePath).parent_path();
+        struct stat info { };
+        if (!folder.empty() && ::stat(folder.c_str(), &info) != 0) {
+            return "cannot write the trace file " + Quoted(options.tracePath) + ": " + std::strerror(errno);
         }
     }
     if (!options.wavPath.empty()) {
@@ -228,7 +238,7 @@ bool DumpWriter::Finish(std::string& error)
 
 bool DumpWriter::Failed(int e, std::string& error) const
 {
-    error = "cannot write the dump file " + Quoted(path_) + ": " + std::strerror(e);
+    error = std::string("cannot write ") + what_ + " " + Quoted(path_) + ": " + std::strerror(e);
     return false;
 }
 

@@ -45,7 +45,8 @@ bool WriteScreenshot(const std::string& path, const Image& image, std::string& e
 // and the close are checked; the first failure is kept for Finish to report.
 class DumpWriter {
 public:
-    DumpWriter() = default;
+    // `what` names the file in a failure: "the dump file", "the trace file".
+    explicit DumpWriter(const char* what = "the dump file") : what_(what) { }
     DumpWriter(const DumpWriter&) = delete;
     DumpWriter& operator=(const DumpWriter&) = delete;
     ~DumpWriter();
@@ -62,6 +63,7 @@ private:
     void Keep(int e);
     void Flush();
 
+    const char* what_;
     std::string path_, target_;
     StagedFile staged_;
     int directFd_ = -1;

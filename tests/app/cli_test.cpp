@@ -79,6 +79,23 @@ TEST_F(Cli, HeadlessEscapeRunWritesTheExitRecord)
     EXPECT_TRUE(std::filesystem::exists(dir / "0001.png"));
 }
 
+// --trace: one line per event after its virtual time, to a file or to
+// standard output, and the records where they were taken.
+TEST_F(Cli, TraceWritesOneLinePerEvent)
+{
+    const Outcome toFile = Run("--headless --keys Enter --trace t.txt");
+    EXPECT_EQ(toFile.status, 124) << toFile.err;
+    const std::string trace = Slurp(dir / "t.txt");
+    EXPECT_EQ(trace.rfind("0.000 ", 0), 0u) << trace.substr(0, 80);
+    EXPECT_NE(trace.find("\n1701.469 key 0d 1c\n"), std::string::npos);
+    EXPECT_NE(trace.find("\n4451.469 mode 03\n"), std::string::npos);
+    EXPECT_EQ(trace.substr(trace.size() - 20), "4451.469 record end\n");
+
+    const Outcome toStdout = Run("--headless --keys Enter --trace -");
+    EXPECT_EQ(toStdout.status, 124) << toStdout.err;
+    EXPECT_EQ(toStdout.out, trace);
+}
+
 TEST_F(Cli, ScriptEndGivesStatus124)
 {
     const Outcome o = Run("--headless --keys ''");
@@ -106,6 +123,9 @@ TEST_F(Cli, BadUsageIsOneLineAndStatusTwo)
         "--headless --keys Esc --dump ''",
         "--headless --keys Esc --screenshots ''",
         "--headless --keys Esc --wav ''",
+        "--trace t.txt",
+        "--headless --keys Esc --trace ''",
+        "--headless --keys Esc --trace /nonexistent-dir/t.txt",
         "--headless --keys-file /dev/zero",
         "--aspect-43 --square-pixels",
         "--fullscreen --windowed",
@@ -114,6 +134,7 @@ TEST_F(Cli, BadUsageIsOneLineAndStatusTwo)
         // the same file twice, or a screenshot's name taken by another output
         "--headless --keys-file k --wav k",
         "--headless --keys Esc --dump x --wav x",
+        "--headless --keys Esc --dump x --trace x",
         "--headless --keys Esc --dump s/0001.png --screenshots s",
         "--headless --keys Esc --wav ./s/0012.png --screenshots s/",
         "--headless --keys-file k --dump ./k",

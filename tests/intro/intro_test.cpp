@@ -1,6 +1,7 @@
 // The intro run headless: the logo drawn in the dark, the fade with the
-// prompt scrolling in, the password input, the falling letters, the credits
-// and the clear, checked at the key waits, at fixed times and at the end.
+// prompt scrolling in, the falling letters, the credits and the clear,
+// checked at the key waits, at fixed times and at the end. The keys of the
+// password line, the fade's passes and the fall's steps are in intro.test.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,14 +51,6 @@ const Snapshot& Record(const HeadlessResult& result, size_t n, const std::string
     return s;
 }
 
-void ExpectText(const Snapshot& s, int column, int row, std::string_view text, uint8_t attr)
-{
-    EXPECT_EQ(s.Text(column, row, static_cast<int>(text.size())), std::string(text)) << column << "," << row;
-    for (int i = 0; i < static_cast<int>(text.size()); ++i) {
-        EXPECT_EQ(s.Attr(column + i, row), attr) << "attribute at " << column + i << "," << row;
-    }
-}
-
 // The logo screen is drawn in the dark (see the table of expected screens);
 // pass 45 of 90 of the fade was written at frame 45: half of every component.
 TEST(IntroTest, TheFadeIsHalfWayAtFrame45)
@@ -78,69 +71,6 @@ TEST(IntroTest, ThePasswordWaitComesAfterTheFadeAndThePrompt)
     EXPECT_EQ(tickerPosition, 35);
     EXPECT_EQ(s.cursorColumn, 47);
     EXPECT_EQ(s.cursorRow, 12);
-}
-
-TEST(IntroTest, KeysFromSpaceUpEchoStarsAndOtherKeysDoNothing)
-{
-    // Stars: a b Up(72) F1(59) Ctrl+Home(119) Alt+3(122) Ctrl+Backspace(127)
-    // ł(146) Space. Nothing: Esc Tab Ctrl+A(1) Ctrl+Enter(10) Alt+Q(scan 16).
-    const HeadlessResult result
-        = RunIntroScript("type:ab Esc Tab Ctrl+a Ctrl+Enter Alt+q Up F1 Ctrl+Home Alt+3 Ctrl+Backspace ł Space snap "
-                         "Backspace snap Enter");
-    const Snapshot& typed = Record(result, 0, "snap");
-    ExpectText(typed, 47, 12, "*********", 0x0F);
-    EXPECT_EQ(typed.Code(56, 12), ' ');
-    EXPECT_EQ(typed.cursorColumn, 56);
-
-    const Snapshot& back = Record(result, 1, "snap");
-    ExpectText(back, 47, 12, "******** ", 0x0F);
-    EXPECT_EQ(back.cursorColumn, 55);
-    EXPECT_EQ(back.cursorRow, 12);
-}
-
-TEST(IntroTest, BackspaceWithAnEmptyInputDoesNothing)
-{
-    const HeadlessResult result = RunIntroScript("snap Backspace Backspace snap x Backspace Backspace snap Enter");
-    const Snapshot& before = Record(result, 0, "snap");
-    for (size_t n : {1U, 2U}) {
-        const Snapshot& after = Record(result, n, "snap");
-        EXPECT_EQ(after.codes, before.codes) << n;
-        EXPECT_EQ(after.attrs, before.attrs) << n;
-        EXPECT_EQ(after.cursorColumn, 47) << n;
-        EXPECT_EQ(after.cursorRow, 12) << n;
-    }
-}
-
-TEST(IntroTest, StarsWrapAndBackspaceStopsInColumnOne)
-{
-    // 34 stars fill row 12 to column 80, the 35th lands in row 13.
-    const HeadlessResult result = RunIntroScript("type:" + std::string(35, 'x') + " Backspace Backspace snap Enter");
-    const Snapshot& s = Record(result, 0, "snap");
-    ExpectText(s, 47, 12, std::string(34, '*'), 0x0F);
-    EXPECT_EQ(s.Code(1, 13), ' ');
-    EXPECT_EQ(s.Attr(1, 13), 0x0F);
-    EXPECT_EQ(s.cursorColumn, 1);
-    EXPECT_EQ(s.cursorRow, 13);
-}
-
-TEST(IntroTest, StarsGoOnPastTheInputLimitAndScrollTheScreenAtTheBottom)
-{
-    // From column 47 of row 12, star 1074 lands in column 80 of row 25 and
-    // the cursor's move past it scrolls the screen up one row.
-    const HeadlessResult result
-        = RunIntroScript("snap type:" + std::string(300, 'x') + " snap type:" + std::string(774, 'y') + " snap Enter");
-    const Snapshot& start = Record(result, 0, "snap");
-    const Snapshot& past = Record(result, 1, "snap");
-    EXPECT_EQ(past.cursorColumn, 27);
-    EXPECT_EQ(past.cursorRow, 16);
-    ExpectText(past, 1, 16, std::string(26, '*'), 0x0F);
-
-    const Snapshot& scrolled = Record(result, 2, "snap");
-    EXPECT_EQ(scrolled.cursorColumn, 1);
-    EXPECT_EQ(scrolled.cursorRow, 25);
-    EXPECT_EQ(scrolled.Text(1, 1, 70), start.Text(1, 2, 70));   // the logo moved up a row
-    ExpectText(scrolled, 1, 24, std::string(80, '*'), 0x0F);
-    ExpectText(scrolled, 1, 25, std::string(80, ' '), 0x0F);
 }
 
 // Non-empty cells (not a blank on black) of one column, top to bottom.

@@ -1,4 +1,5 @@
-// menu_test.cpp - the menu screen and its key loop, run headless.
+// menu_test.cpp - the menu screen and its key loop, run headless. The keys
+// that move the bar and those that move nothing are in menu.test.
 #include <gtest/gtest.h>
 
 #include "tests/support/checks.h"
@@ -9,79 +10,6 @@
 namespace {
 
 bool OutsideTicker(int row) { return row != 24; }
-
-std::string BarText(int k)
-{
-    std::string bar(CatalogueArticle(k).title);
-    bar.resize(55, ' ');
-    return bar;
-}
-
-// After each script the bar is whole on exactly one entry, that entry's
-// author and summary show, and nothing outside the list and the right box
-// has moved.
-TEST(Menu, KeysMoveTheHighlight)
-{
-    struct Case {
-        const char* what;
-        std::string script;
-        int entry;
-    };
-    const Case cases[] = {
-        {"Down", "Down snap", 2},
-        {"Up wraps to the last entry", "Up snap", 15},
-        {"Up twice", "Up snap Up snap", 14},
-        {"Down from 15 wraps to 1, removing the bar on 15", Repeat("Down snap", 15), 1},
-        {"Up from 1 after a full turn", Repeat("Down snap", 15) + "Up snap", 15},
-        {"P is Down", "P snap", 2},
-        {"H is Up", "H snap", 15},
-        {"p does nothing", "p snap", 1},
-        {"h does nothing", "h snap", 1},
-        {"two Downs in one ticker step move by one", "wait:20 Down wait:20 Down snap", 2},
-        {"Down then an ignored key in one step moves nothing", "wait:20 Down wait:20 x snap", 1},
-        {"Up then Down in one step: only Down counts", "wait:20 Up wait:20 Down snap", 2},
-        {"keys typed during the steps after a move", "Down snap wait:150 Down wait:150 Down snap", 4},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const auto snaps = Snaps(RunScript(c.script));
-        ASSERT_FALSE(snaps.empty());
-        const Snapshot& s = snaps.back();
-        ASSERT_EQ(HighlightedEntry(s), c.entry);
-        EXPECT_EQ(s.Text(3, 7 + c.entry, 55), BarText(c.entry));
-
-        const Article& article = CatalogueArticle(c.entry);
-        EXPECT_EQ(s.Text(66, 8, static_cast<int>(article.author.size())), article.author);
-        for (int i = 0; i < 7; ++i) {
-            EXPECT_EQ(s.Text(62, 10 + i, 18), article.summary[static_cast<size_t>(i)]);
-            for (int column = 62; column < 80; ++column) EXPECT_EQ(s.Attr(column, 10 + i), 0x07);
-        }
-        for (int k = 1; k <= 15; ++k) {
-            const std::string_view title = CatalogueArticle(k).title;
-            EXPECT_EQ(s.Text(3, 7 + k, static_cast<int>(title.size())), title);
-            if (k != c.entry) {
-                EXPECT_EQ(s.Attr(3, 7 + k), 0x0F);
-            }
-        }
-        EXPECT_EQ(ScreenDifference("menu", s, [](int row) { return row < 8 || row == 23 || row == 25; }), "");
-        EXPECT_TRUE(GlyphsLoadedAndCursorHidden(s));
-    }
-}
-
-TEST(Menu, OtherCodesLeaveTheScreenAsItIs)
-{
-    const char* keys[] = {"x",   "h",     "p",         "Left",      "Right", "Home", "PgDn", "F1",
-                          "Tab", "Space", "Backspace", "Ctrl+Home", "Alt+3", "w",    "z",    "1"};
-    std::string script = "snap ";
-    for (const char* key : keys) script += std::string(key) + " snap ";
-    const auto snaps = Snaps(RunScript(script));
-    ASSERT_EQ(snaps.size(), std::size(keys) + 1);
-    for (size_t i = 1; i < snaps.size(); ++i) {
-        SCOPED_TRACE(keys[i - 1]);
-        EXPECT_EQ(snaps[i].codes, snaps[0].codes);
-        EXPECT_EQ(snaps[i].attrs, snaps[0].attrs);
-    }
-}
 
 // The author cell is not blanked before a new name: the end of a longer
 // name stays on brown until the next full draw.

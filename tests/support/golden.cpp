@@ -137,7 +137,7 @@ std::string ScreenDifference(const std::string& name, const Snapshot& actual, co
                 << "  shown    |" << actual.rows[static_cast<size_t>(row - 1)] << "|\n"
                 << "  expected " << Hex(expected.attrs, from, kColumns) << "\n"
                 << "  shown    " << Hex(actual.attrs, from, kColumns) << "\n"
-                << "  (after a deliberate change: VOX1_UPDATE_SCREENS=1 build/test/tests/screens/screens_tests)";
+                << "  (after a deliberate change: VOX1_UPDATE_SCREENS=1 build/test/tests/text/text_tests)";
             return out.str();
         }
     }
