@@ -15,7 +15,7 @@ cd "$(dirname "$0")"
 # single-byte locale for the terminal's character set test, the HTML checker
 # for the exported web site, a window manager and a Wayland compositor for the
 # window's tests).
-run_packages=(cmake ninja-build g++ pkg-config libpng-dev libcli11-dev libsdl2-dev libncurses-dev)
+run_packages=(cmake ninja-build g++ pkg-config libpng-dev libimagequant-dev libcli11-dev libsdl2-dev libncurses-dev)
 test_packages=(libgtest-dev nlohmann-json3-dev tmux xvfb xauth xdotool konwert locales tidy file openbox weston)
 # The fuzz targets: clang with libFuzzer and its sanitizer runtimes.
 fuzz_packages=(clang libclang-rt-14-dev)

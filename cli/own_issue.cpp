@@ -17,8 +17,15 @@ std::optional<int> Load(const std::string& dir, std::ostream& err, IssueSummary&
 {
     Problems problems;
     if (UseIssueFrom(DiskFiles(dir), problems, &summary)) {
-        if (summary.ownPicture) UseIssuePicture(dir + "/picture.bmp");
-        return std::nullopt;
+        if (!summary.ownPicture) return std::nullopt;
+        if (summary.pictureBlock.empty()) {
+            UseIssuePicture(dir + "/picture.bmp");
+            return std::nullopt;
+        }
+        std::string why;
+        if (UseIssuePictureBlock(summary.pictureBlock, dir + "/picture.png", why)) return std::nullopt;
+        err << ShownValue(dir + "/picture.png") << ": cannot hold the picture made of it: " << why << '\n';
+        return kExitBadContent;
     }
     for (size_t i = 0; i < problems.size() && i < kProblemsListed; ++i) err << ProblemLine(problems[i]) << '\n';
     if (problems.size() > kProblemsListed) err << "and " << problems.size() - kProblemsListed << " more\n";

@@ -11,6 +11,7 @@
 
 #include "content/issue.h"
 #include "content/picture_block.h"
+#include "content/picture_png.h"
 
 namespace {
 
@@ -135,13 +136,12 @@ private:
 
 namespace {
 
-// The issue's own picture: none (false), or a sound one (true); a fault in
-// it is one more problem.
-bool CheckPicture(const IssueFiles& files, Problems& problems)
+// Reads DIR/file for the picture: its bytes, or false (a fault is one more
+// problem, a missing file none).
+bool ReadPictureFile(const IssueFiles& files, const char* file, const std::string& want, std::string& bytes, Problems& problems)
 {
-    const FileRead read = files.Read("picture.bmp");
-    const std::string name = files.Shown("picture.bmp");
-    const std::string want = "; the picture is a BMP of 320x200 pixels, 8 bits, 256 colours (65078 bytes, as td.bmp)";
+    const FileRead read = files.Read(file);
+    const std::string name = files.Shown(file);
     switch (read.kind) {
     case FileRead::Missing: return false;
     case FileRead::Folder: problems.push_back({name, 0, 0, "a folder where the picture should be" + want}); return false;
@@ -149,11 +149,42 @@ bool CheckPicture(const IssueFiles& files, Problems& problems)
     case FileRead::Unreadable: problems.push_back({name, 0, 0, "cannot be read: " + read.why}); return false;
     case FileRead::Ok: break;
     }
-    if (read.bytes.size() != static_cast<size_t>(kPictureBlockBytes)) {
-        problems.push_back({name, 0, 0, "it is " + std::to_string(read.bytes.size()) + " bytes long" + want});
+    bytes = read.bytes;
+    return true;
+}
+
+// The issue's own picture: none (false), or a sound one (true); a fault in
+// it is one more problem. A picture.png is made into the block.
+bool CheckPicture(const IssueFiles& files, Problems& problems, IssueSummary* summary)
+{
+    const std::string want = "; the picture is a BMP of 320x200 pixels, 8 bits, 256 colours (65078 bytes, as td.bmp)";
+    const std::string wantPng = "; the picture is a PNG of 320x200 pixels, with a palette or in true colour";
+    std::string bmp, png;
+    const bool hasBmp = ReadPictureFile(files, "picture.bmp", want, bmp, problems);
+    const bool hasPng = ReadPictureFile(files, "picture.png", wantPng, png, problems);
+    if (hasBmp && hasPng) {
+        problems.push_back(
+            {files.Shown("picture.png"), 0, 0,
+             "an issue has one picture, and " + files.Shown("picture.bmp") + " is there too; remove one of the two"});
         return false;
     }
-    const std::string fault = PictureHeaderFault(reinterpret_cast<const uint8_t*>(read.bytes.data()));
+    if (hasPng) {
+        std::vector<uint8_t> block;
+        const std::string fault = PictureBlockFromPng(png, block);
+        if (!fault.empty()) {
+            problems.push_back({files.Shown("picture.png"), 0, 0, fault + wantPng});
+            return false;
+        }
+        if (summary) summary->pictureBlock = std::move(block);
+        return true;
+    }
+    if (!hasBmp) return false;
+    const std::string name = files.Shown("picture.bmp");
+    if (bmp.size() != static_cast<size_t>(kPictureBlockBytes)) {
+        problems.push_back({name, 0, 0, "it is " + std::to_string(bmp.size()) + " bytes long" + want});
+        return false;
+    }
+    const std::string fault = PictureHeaderFault(reinterpret_cast<const uint8_t*>(bmp.data()));
     if (!fault.empty()) {
         // The fault's sentence is written of "the last 65078 bytes".
         problems.push_back({name, 0, 0, "its header does not fit: its bytes " + fault + want});
@@ -167,7 +198,7 @@ bool CheckPicture(const IssueFiles& files, Problems& problems)
 bool UseIssueFrom(const IssueFiles& files, Problems& problems, IssueSummary* summary)
 {
     const IssueSource issue = LoadIssue(files, problems);
-    const bool ownPicture = !issue.editions.empty() && CheckPicture(files, problems);
+    const bool ownPicture = !issue.editions.empty() && CheckPicture(files, problems, summary);
     if (!problems.empty() || issue.editions.empty()) return false;
     // The run's issue: kept until the program ends, as the compiled one is.
     static std::unique_ptr<LoadedIssue> kept;

@@ -4,7 +4,9 @@
 // compiled issue.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "content/format/format.h"
 
@@ -15,11 +17,13 @@ struct IssueSummary {
     int editions = 0;
     std::string codes;   // "pl, en"
     bool ownFonts = false;
-    bool ownPicture = false;   // a sound picture.bmp (the caller puts it in place: UseIssuePicture)
+    bool ownPicture = false;   // a sound picture.bmp or picture.png (the caller puts it in place: UseIssuePicture)
+    std::vector<uint8_t> pictureBlock;   // picture.png made into the block; empty for picture.bmp
 };
 
 // Reads and checks the issue, with its picture.bmp where it has one (320x200,
-// 8 bits, 256 colours: the layout of td.bmp); when it is sound, builds its editions, puts
+// 8 bits, 256 colours: the layout of td.bmp) or its picture.png (320x200,
+// a palette or true colour, made into that layout; never both); when it is sound, builds its editions, puts
 // them in place of the compiled ones (UseIssue) and keeps them for the rest
 // of the run. Otherwise `problems` says why and nothing changes.
 bool UseIssueFrom(const issue_format::IssueFiles& files, issue_format::Problems& problems, IssueSummary* summary = nullptr);

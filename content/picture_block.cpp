@@ -6,6 +6,9 @@
 #if !defined(__EMSCRIPTEN__)
 #include <sys/auxv.h>
 #endif
+#if !defined(__EMSCRIPTEN__)
+#include <sys/mman.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +25,8 @@
 namespace {
 
 std::string overridePath;
+// The name in messages of a picture held in memory; empty for a file.
+std::string overrideName;
 // An issue read at start brings its picture as a plain BMP file, with no seal.
 bool sealless = false;
 
@@ -136,16 +141,59 @@ std::string PictureSourcePath()
     return ExecutableFromExecFn();
 }
 
-void OverridePictureSource(std::string path) { overridePath = std::move(path); }
+void OverridePictureSource(std::string path)
+{
+    overridePath = std::move(path);
+    overrideName.clear();
+}
 
 void UseIssuePicture(std::string path)
 {
-    overridePath = std::move(path);
+    OverridePictureSource(std::move(path));
     sealless = true;
+}
+
+bool UseIssuePictureBlock(const std::vector<uint8_t>& block, std::string name, std::string& why)
+{
+#if defined(__EMSCRIPTEN__)
+    (void)block;
+    (void)name;
+    why = "the browser edition holds no such file";
+    return false;
+#else
+    // Open for the rest of the run; the emulated files open it by its path.
+    const int fd = ::memfd_create("vox1-picture", MFD_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    size_t done = 0;
+    while (done < block.size()) {
+        const ssize_t put = ::write(fd, block.data() + done, block.size() - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) {
+            why = put < 0 ? std::strerror(errno) : "nothing was written";
+            ::close(fd);
+            return false;
+        }
+        done += static_cast<size_t>(put);
+    }
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    struct stat info { };
+    if (::stat(path.c_str(), &info) != 0) {
+        why = "the system has no /proc to open it by";
+        ::close(fd);
+        return false;
+    }
+    UseIssuePicture(path);
+    overrideName = std::move(name);
+    return true;
+#endif
 }
 
 std::string PictureSourceName()
 {
+    if (!overrideName.empty()) return ShownValue(overrideName, kShownPathBytes);
     if (!overridePath.empty()) return ShownValue(overridePath, kShownPathBytes);
     const std::string path = ExecutablePath();
     return path.empty() ? std::string(kUnknownExecutable) : ShownValue(path, kShownPathBytes);

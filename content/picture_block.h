@@ -90,6 +90,10 @@ void OverridePictureSource(std::string path);
 // `path`, exactly the block, checked when the issue was read; it carries no
 // seal, so ReadPictureBlock takes a sound header as an intact picture.
 void UseIssuePicture(std::string path);
+// The same for a picture made at start (picture.png): the block is held in
+// a file of memory only, and `name` (escaped) names it in messages. False,
+// with `why`, where no such file can be made.
+bool UseIssuePictureBlock(const std::vector<uint8_t>& block, std::string name, std::string& why);
 // The source's name for messages, escaped (base/shown.h): the
 // executable's real path, or the file that is opened instead.
 std::string PictureSourceName();

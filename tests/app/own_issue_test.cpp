@@ -2,12 +2,14 @@
 // reads as the compiled issue does, dump for dump, in both editions; a
 // broken folder gives its faults and status 65; --check sums up a sound one.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -160,6 +162,38 @@ TEST_F(OwnIssue, ItsOwnPictureIsShownAndABadOneNamed)
     EXPECT_EQ(bad.status, kExitBadContent);
     EXPECT_EQ(bad.err, "issue/picture.bmp: it is 1000 bytes long; the picture is a BMP of 320x200 pixels, 8 bits, 256 "
                        "colours (65078 bytes, as td.bmp)\n");
+}
+
+// A true-colour picture.png is reduced to 256 colours: w shows it, z saves
+// it as td.bmp in the picture's layout; with picture.bmp beside it, a fault.
+TEST_F(OwnIssue, ATrueColourPngIsThePicture)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = 320;
+    image.height = 200;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> pixels(320 * 200 * 3);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>((i * 7) ^ (i / 960));
+    const std::string png = (dir / "issue" / "picture.png").string();
+    ASSERT_TRUE(png_image_write_to_file(&image, png.c_str(), 0, pixels.data(), 0, nullptr));
+    const Outcome check = Run("--issue issue --check");
+    EXPECT_EQ(check.status, 0) << check.err;
+    EXPECT_NE(check.out.find("its own picture"), std::string::npos) << check.out;
+    const std::string keys = "--headless --keys 'Enter wait:3000 snap " + Repeat("Down wait:150", 12)
+        + "Enter wait:150 w wait:800 snap Enter wait:150 z wait:500 Esc wait:150 Esc wait:150'";
+    EXPECT_EQ(Run("--issue issue " + keys + " --dump own.jsonl").status, 0);
+    EXPECT_EQ(Run(keys + " --dump compiled.jsonl").status, 0);
+    EXPECT_NE(Slurp(dir / "own.jsonl"), Slurp(dir / "compiled.jsonl"));
+    const std::string saved = Slurp(dir / "td.bmp");
+    ASSERT_EQ(saved.size(), 65078u);
+    EXPECT_EQ(saved.substr(0, 2), "BM");
+    EXPECT_EQ(saved[28], 8);   // bits per pixel
+
+    std::ofstream(dir / "issue" / "picture.bmp", std::ios::binary) << saved;
+    const Outcome both = Run("--issue issue --check");
+    EXPECT_EQ(both.status, kExitBadContent);
+    EXPECT_EQ(both.err, "issue/picture.png: an issue has one picture, and issue/picture.bmp is there too; remove one of the two\n");
 }
 
 TEST_F(OwnIssue, ALangTheIssueLacksIsRefused)

@@ -3,10 +3,14 @@
 // fault of a folder is told, not only the first.
 #include <gtest/gtest.h>
 
+#include <png.h>
+
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "content/format/format.h"
+#include "content/loaded_issue.h"
 
 namespace {
 
@@ -36,6 +40,21 @@ struct BadFolder {
 
 std::string Repeat(char c, size_t n) { return std::string(n, c); }
 
+// A grey PNG file of width x height pixels.
+std::string Png(int width, int height)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_GRAY;
+    const std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 128);
+    std::vector<uint8_t> out(pixels.size() + 4096);
+    png_alloc_size_t size = out.size();
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr)) return {};
+    return std::string(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(size));
+}
+
 const BadFolder kBadFolders[] = {
     {"LineTooLong", "articles/02.txt", "06 |Tekst artykułu 2.", "06 |" + Repeat('x', 77), "DIR/articles/02.txt:15: ",
      "the line ends in column 79; a line ends in column 78 at the latest (1 character too long"},
@@ -57,6 +76,8 @@ const BadFolder kBadFolders[] = {
      "credits row 2 is 97 characters with its names; it must fit in 80"},
     {"NoLang", "labels.txt", "lang: pl\n", "", "DIR/labels.txt:1: ", "no 'lang:' line"},
     {"WrongLang", "en/labels.txt", "page-label:", "lang: de\npage-label:", "DIR/en/labels.txt:", "a translation's folder"},
+    {"PngOfTheWrongSize", "picture.png", "", Png(640, 480), "DIR/picture.png: ", "it is 640x480 pixels, not 320x200"},
+    {"PngThatIsNone", "picture.png", "", "GIF89a", "DIR/picture.png: ", "it is not a PNG that can be read"},
 };
 
 void PrintTo(const BadFolder& f, std::ostream* os) { *os << f.name; }
@@ -84,7 +105,8 @@ TEST_P(BadFolders, NameTheFileAndLineAndSayWhatToDo)
         files.Put(f.file, text);
     }
     Problems problems;
-    LoadIssue(files, problems);
+    // The whole of a folder's check: its texts and its picture.
+    EXPECT_FALSE(UseIssueFrom(files, problems));
     ASSERT_FALSE(problems.empty());
     const std::string first = ProblemLine(problems.front());
     EXPECT_EQ(first.rfind(f.where, 0), 0u) << first;
