@@ -320,8 +320,7 @@ const PageSource* PicturePage(const EditionSource& edition)
             picture = &p;
         }
     }
-    if (!picture) Fail(edition.articlesDir, 0, "no page has 'picture: yes'; one page of the issue offers the picture");
-    return picture;
+    return picture;   // none: w and z do nothing anywhere
 }
 
 bool AllArticlesClean(const EditionSource& edition)
@@ -351,18 +350,18 @@ void CheckEdition(const EditionSource& edition, Problems& problems)
 // and page, so the keys the magazine tells of work in both.
 void CheckSamePicturePage(const EditionSource& first, const EditionSource& other)
 {
-    auto where = [](const EditionSource& e) {
-        for (size_t a = 0; a < e.articles.size(); ++a)
-            for (size_t p = 0; p < e.articles[a].pages.size(); ++p)
-                if (e.articles[a].pages[p].offersPicture) return std::pair{a, p};
-        return std::pair{size_t{0}, size_t{0}};
+    const PicturePlace a = PictureOf(first);
+    const PicturePlace b = PictureOf(other);
+    if (a.article == b.article && a.page == b.page) return;
+    auto place = [](const PicturePlace& p) {
+        return p.article ? "on page " + std::to_string(p.page) + " of article " + std::to_string(p.article)
+                         : std::string("on no page");
     };
-    const auto [a, p] = where(first);
-    const auto [b, q] = where(other);
-    if (a != b || p != q)
-        Fail(other.articles[b].file, other.articles[b].pages[q].pictureLine,
-             "the picture is on page " + std::to_string(q + 1) + " of article " + std::to_string(b + 1) + "; in the " + first.code
-                 + " edition it is on page " + std::to_string(p + 1) + " of article " + std::to_string(a + 1));
+    if (!b.article)
+        Fail(other.articlesDir, 0, "no page has 'picture: yes'; in the " + first.code + " edition the picture is " + place(a));
+    const ArticleSource& article = other.articles[static_cast<size_t>(b.article - 1)];
+    Fail(article.file, article.pages[static_cast<size_t>(b.page - 1)].pictureLine,
+         "the picture is " + place(b) + "; in the " + first.code + " edition it is " + place(a));
 }
 
 std::string Hex2(int code)
@@ -409,8 +408,7 @@ void CheckIssue(const IssueSource& issue, Problems& problems)
                                 "the " + edition.code + " edition has " + std::to_string(edition.articles.size())
                                     + " articles and the " + first.code + " edition " + std::to_string(first.articles.size())
                                     + "; every edition has the same"});
-        if (AllArticlesClean(first) && AllArticlesClean(edition) && first.articles.size() == edition.articles.size()
-            && PictureOf(first).article && PictureOf(edition).article)
+        if (AllArticlesClean(first) && AllArticlesClean(edition) && first.articles.size() == edition.articles.size())
             Collect(problems, [&] { CheckSamePicturePage(first, edition); });
     }
     if (!issue.hasFonts) return;

@@ -196,6 +196,26 @@ TEST_F(OwnIssue, ATrueColourPngIsThePicture)
     EXPECT_EQ(both.err, "issue/picture.png: an issue has one picture, and issue/picture.bmp is there too; remove one of the two\n");
 }
 
+// An issue may have no picture page: w and z then do nothing anywhere.
+TEST_F(OwnIssue, NoPicturePageIsAllowed)
+{
+    for (const char* file : {"articles/13.txt", "en/articles/13.txt"}) {
+        std::string text = Slurp(dir / "issue" / file);
+        text.replace(text.find("picture: yes"), 12, "picture: no");
+        std::ofstream(dir / "issue" / file, std::ios::binary) << text;
+    }
+    const Outcome check = Run("--issue issue --check");
+    EXPECT_EQ(check.status, 0) << check.err;
+    auto keys = [](const std::string& pictureKeys) {
+        return "--issue issue --headless --keys 'Enter wait:3000 " + Repeat("Down wait:150", 12) + "Enter wait:150 " + pictureKeys
+            + "wait:800 snap Esc wait:150 Esc wait:150'";
+    };
+    EXPECT_EQ(Run(keys("w wait:500 z ") + " --dump keys.jsonl").status, 0);
+    EXPECT_EQ(Run(keys("wait:500 ") + " --dump none.jsonl").status, 0);
+    EXPECT_EQ(Slurp(dir / "keys.jsonl"), Slurp(dir / "none.jsonl"));
+    EXPECT_FALSE(fs::exists(dir / "td.bmp"));
+}
+
 TEST_F(OwnIssue, ALangTheIssueLacksIsRefused)
 {
     fs::remove_all(dir / "issue" / "en");

@@ -139,8 +139,9 @@ const Fault kFaults[] = {
      "'heading:' belongs before the first 'page:'"},
     // The picture page.
     {"SecondPicturePage", "articles/14.txt", Edit::Append, "", "picture: yes\n", -1, "a second page with 'picture: yes'"},
-    {"NoPicturePage", "articles/13.txt", Edit::Replace, "picture: yes", "picture: no", 0, "no page has 'picture: yes'",
-     "articles"},
+    // No picture page is allowed; the English edition's then stands alone.
+    {"NoPicturePage", "articles/13.txt", Edit::Replace, "picture: yes", "picture: no", 15,
+     "the picture is on page 1 of article 13; in the pl edition it is on no page", "en/articles/13.txt"},
     // The article files.
     {"MissingArticle", "articles/07.txt", Edit::Remove, "", "", 0, "missing: an issue has 1 to 15 articles"},
     {"SixteenthArticle", "articles/16.txt", Edit::Append, "", "title: | Nadmiar|\n", 0, "not an article file"},
