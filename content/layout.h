@@ -47,6 +47,9 @@ inline constexpr bool IsHeadingColumn(int column)
 }
 
 // An article has one to nine pages, so "n/m" is always three characters.
+// Ten pages would need "nn/mm", five characters: with a page label of the
+// longest length (kPageLabelLongest, 9, as " STRONA: " is) that runs past
+// column 12, into the key hint's place, so the status line holds no more.
 inline constexpr int kMostPages = 9;
 
 // The status line on the last row: the page label and "n/m" in columns
