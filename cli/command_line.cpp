@@ -131,6 +131,10 @@ Examples:
       of the format (each fault as file:line:column: what is wrong)
   vox1 --issue my-issue --terminal
       read it in this terminal
+  vox1 --issue my-issue --watch
+      read it in this terminal while editing it elsewhere: each change
+      that keeps the rules shows within a second, at the same page; the
+      faults of one that does not are listed, and the old issue stays
 )";
 
 }   // namespace
@@ -157,6 +161,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
                          "read the issue from the folder DIR (the format of content/) instead of the compiled one")
               ->type_name("DIR")
               ->group("Edition");
+    bool watch = false;
+    app.add_flag("--watch", watch,
+                 "with --issue: read DIR again whenever a file in it changes and stay on the same page (the terminal)")
+        ->group("Edition");
     std::string newIssueDir;
     const CLI::Option* newIssueOption
         = app.add_option("--new-issue", newIssueDir,
@@ -252,6 +260,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
         line.action = CommandLine::NewIssue;
         return line;
     }
+    if (watch) {
+        if (issueOption->count() == 0) return Fail("--watch needs --issue DIR (see vox1 --help)");
+        for (const char* other : {"--headless", "--export", "--check", "--window"})
+            if (app.count(other) > 0) return Fail(std::string("--watch is for the terminal: it cannot go with ") + other);
+    }
     if (issueOption->count() > 0) {
         // The issue's own editions are known once it is read (main).
         if (issueDir.empty()) return Fail("--issue needs a folder name");
@@ -310,6 +323,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     }
     windowOptions.mute = mute;
     line.terminal.mute = mute;
+    if (watch) {
+        line.watch = true;
+        line.frontEnd = FrontEndNamed("--terminal");   // the window does not watch
+    }
     line.action = CommandLine::Run;
     return line;
 }

@@ -78,7 +78,15 @@ int Main(int argc, char** argv)
     case CommandLine::Export: return Report(ExportIssue(line.exportDir));
     case CommandLine::Check: return Report(CheckPicture());
     case CommandLine::NewIssue: return WriteNewIssue(line.newIssueDir, std::cout, std::cerr);
-    case CommandLine::Run: return RunMagazineOn(line);
+    case CommandLine::Run:
+        if (line.watch) {
+            CommandLine watched = line;
+            watched.terminal.watch = &WatchOwnIssue(line.issueDir, line.lang);
+            const int status = RunMagazineOn(watched);
+            ReportWatchFaults(std::cerr);
+            return status;
+        }
+        return RunMagazineOn(line);
     }
     return kExitUsage;
 }

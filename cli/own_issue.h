@@ -14,3 +14,14 @@ std::optional<int> UseOwnIssue(const std::string& dir, const std::string& lang, 
 
 // --issue DIR --check: the same, then one line on `out` that sums it up.
 int CheckOwnIssue(const std::string& dir, std::ostream& out, std::ostream& err);
+
+struct IssueWatch;
+
+// --issue DIR --watch: how the terminal reads the folder again as it changes
+// (frontend/core/issue_watch.h). Faults of a change that is not taken go to
+// standard error at once where it is not the terminal the reader is shown
+// on; else they wait for ReportWatchFaults, after the terminal is restored.
+const IssueWatch& WatchOwnIssue(const std::string& dir, const std::string& lang);
+
+// The faults of the last change that was not taken, if any were held back.
+void ReportWatchFaults(std::ostream& err);
