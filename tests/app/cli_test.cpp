@@ -148,6 +148,13 @@ TEST_F(Cli, BadUsageIsOneLineAndStatusTwo)
         "--lang",
         "--lang en --lang xx --terminal",
         "--export e --lang pl-PL",
+        // --watch: an issue's folder, read in the terminal
+        "--watch",
+        "--watch --terminal",
+        "--issue i --watch --headless --keys Esc",
+        "--issue i --watch --export e",
+        "--issue i --watch --check",
+        "--issue i --watch --window",
     };
     std::ofstream(dir / "k") << "Esc\n";
     for (const char* args : cases) {
