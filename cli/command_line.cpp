@@ -131,7 +131,7 @@ Examples:
       of the format (each fault as file:line:column: what is wrong)
   vox1 --issue my-issue --terminal
       read it in this terminal
-  vox1 --issue my-issue --watch
+  vox1 --issue my-issue --terminal --watch
       read it in this terminal while editing it elsewhere: each change
       that keeps the rules shows within a second, at the same page; the
       faults of one that does not are listed, and the old issue stays
@@ -162,8 +162,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
               ->type_name("DIR")
               ->group("Edition");
     bool watch = false;
-    app.add_flag("--watch", watch,
-                 "with --issue: read DIR again whenever a file in it changes and stay on the same page (the terminal)")
+    app.add_flag("--watch", watch, "with --issue: read DIR again whenever a file in it changes and stay on the same page")
         ->group("Edition");
     std::string newIssueDir;
     const CLI::Option* newIssueOption
@@ -262,8 +261,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     }
     if (watch) {
         if (issueOption->count() == 0) return Fail("--watch needs --issue DIR (see vox1 --help)");
-        for (const char* other : {"--headless", "--export", "--check", "--window"})
-            if (app.count(other) > 0) return Fail(std::string("--watch is for the terminal: it cannot go with ") + other);
+        for (const char* other : {"--headless", "--export", "--check"})
+            if (app.count(other) > 0)
+                return Fail(std::string("--watch is for the window and the terminal: it cannot go with ") + other);
     }
     if (issueOption->count() > 0) {
         // The issue's own editions are known once it is read (main).
@@ -323,10 +323,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     }
     windowOptions.mute = mute;
     line.terminal.mute = mute;
-    if (watch) {
-        line.watch = true;
-        line.frontEnd = FrontEndNamed("--terminal");   // the window does not watch
-    }
+    line.watch = watch;
     line.action = CommandLine::Run;
     return line;
 }

@@ -11,7 +11,7 @@
 //   any of these --lang pl|en   the Polish edition (the default) or the English one
 //   any of these --issue DIR    the issue written in DIR instead of the compiled one
 //   vox1 --issue DIR --check    whether the issue in DIR keeps every rule; nothing runs
-//   vox1 --issue DIR --watch [--terminal]   DIR read again whenever it changes
+//   vox1 --issue DIR --watch [--window | --terminal]   DIR read again whenever it changes
 //   vox1 --new-issue DIR        a starter issue written into DIR; nothing runs
 //
 // Options only choose how the PC is shown; the magazine runs the same.
@@ -47,7 +47,7 @@ struct CommandLine {
     std::string lang;
     std::string newIssueDir;
     // --watch: DIR read again on every change, the reader kept at its page
-    // (the terminal; main() fills in terminal.watch).
+    // (the window or the terminal; main() fills in their watch).
     bool watch = false;
 
     // Whether the front end named is the one of `flag` ("--headless").

@@ -81,7 +81,7 @@ int Main(int argc, char** argv)
     case CommandLine::Run:
         if (line.watch) {
             CommandLine watched = line;
-            watched.terminal.watch = &WatchOwnIssue(line.issueDir, line.lang);
+            watched.terminal.watch = watched.window.watch = &WatchOwnIssue(line.issueDir, line.lang);
             const int status = RunMagazineOn(watched);
             ReportWatchFaults(std::cerr);
             return status;

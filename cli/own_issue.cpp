@@ -87,12 +87,12 @@ const IssueWatch& WatchOwnIssue(const std::string& dir, const std::string& lang)
         }
         return true;
     };
-    watch.report = [dir](const std::string& faults) {
+    watch.report = [dir](const std::string& faults, bool inTerminal) {
         const std::string lines
             = "vox1: " + ShownValue(dir) + " changed, and the issue in it is not sound; the last sound one stays:\n" + faults;
         // Written into the terminal's screen, the lines would break it:
         // the last of them wait for the end.
-        if (isatty(STDERR_FILENO) != 0) {
+        if (inTerminal && isatty(STDERR_FILENO) != 0) {
             heldFaults = lines;
         } else {
             std::cerr << lines << std::flush;

@@ -117,7 +117,9 @@ struct IssueChanged { };
 // looks at the input.
 class WatchingPresenter final : public Presenter {
 public:
-    WatchingPresenter(Presenter& inner, const IssueWatch& watch) : inner_(inner), watch_(watch), folder_(watch.dir) { }
+    WatchingPresenter(Presenter& inner, const IssueWatch& watch, bool inTerminal)
+        : inner_(inner), watch_(watch), folder_(watch.dir), inTerminal_(inTerminal)
+    { }
 
     bool Present(int64_t frame) override { return inner_.Present(frame); }
     bool Poll(int64_t nowNs, std::vector<HostKey>& keys) override
@@ -131,7 +133,7 @@ public:
                 keys.clear();
                 throw IssueChanged{};
             }
-            watch_.report(faults);
+            watch_.report(faults, inTerminal_);
         }
         return lost;
     }
@@ -151,6 +153,7 @@ private:
     Presenter& inner_;
     const IssueWatch& watch_;
     FolderWatch folder_;
+    bool inTerminal_;
 };
 
 // The keys that bring a fresh run back to `place`: a page as the browser's
@@ -172,9 +175,9 @@ std::vector<KeyCode> KeysBackTo(const ReadingPlace& place)
 
 }   // namespace
 
-ProgramExit RunWatchedRealTime(Presenter& inner, ProgramFn program, const IssueWatch& watch)
+ProgramExit RunWatchedRealTime(Presenter& inner, ProgramFn program, const IssueWatch& watch, bool inTerminal)
 {
-    WatchingPresenter presenter(inner, watch);
+    WatchingPresenter presenter(inner, watch, inTerminal);
     std::optional<ReadingPlace> back;
     for (;;) {
         // A fresh host for each run: its pacer and clock start with the run.
@@ -192,7 +195,7 @@ ProgramExit RunWatchedRealTime(Presenter& inner, ProgramFn program, const IssueW
             // Read off while the screen and the catalogue are still the old issue's.
             back = ReadPlace();
             std::string faults;
-            if (!watch.use(faults)) watch.report(faults);
+            if (!watch.use(faults)) watch.report(faults, inTerminal);
             continue;
         }
         try {

@@ -27,8 +27,9 @@ struct IssueWatch {
     // runs. False (faults given) when the folder changed again meanwhile
     // and is no longer sound: the issue in place stays.
     std::function<bool(std::string& faults)> use;
-    // Faults of a change that was not taken.
-    std::function<void(const std::string& faults)> report;
+    // Faults of a change that was not taken; `inTerminal`: the screen is
+    // the terminal's, which lines written into it would break.
+    std::function<void(const std::string& faults, bool inTerminal)> report;
 };
 
 // Changes in a folder and the folders in it: inotify where the system has
@@ -58,4 +59,5 @@ private:
 };
 
 // RunRealTime's run with the folder watched (see above).
-ProgramExit RunWatchedRealTime(Presenter& presenter, ProgramFn program, const IssueWatch& watch);
+// `inTerminal`: the presenter is the terminal's.
+ProgramExit RunWatchedRealTime(Presenter& presenter, ProgramFn program, const IssueWatch& watch, bool inTerminal);

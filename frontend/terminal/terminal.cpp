@@ -511,7 +511,8 @@ int RunInTerminal(ProgramFn program, const TerminalOptions& options)
     TerminalFrame lastText;
     try {
         TerminalPresenter terminal(abilities, options.mute, charset);
-        end = options.watch != nullptr ? RunWatchedRealTime(terminal, program, *options.watch) : RunRealTime(terminal, program);
+        end = options.watch != nullptr ? RunWatchedRealTime(terminal, program, *options.watch, true)
+                                       : RunRealTime(terminal, program);
         lastText = terminal.LastTextScreen();
     } catch (...) {
         restore();

@@ -150,11 +150,10 @@ TEST_F(Cli, BadUsageIsOneLineAndStatusTwo)
         "--export e --lang pl-PL",
         // --watch: an issue's folder, read in the terminal
         "--watch",
-        "--watch --terminal",
+        "--watch --window",
         "--issue i --watch --headless --keys Esc",
         "--issue i --watch --export e",
         "--issue i --watch --check",
-        "--issue i --watch --window",
     };
     std::ofstream(dir / "k") << "Esc\n";
     for (const char* args : cases) {
