@@ -43,7 +43,11 @@ std::optional<int> UseOwnIssue(const std::string& dir, const std::string& lang, 
     if (const std::optional<int> status = Load(dir, err, summary)) return status;
     if (lang.empty() || ChooseEdition(lang)) return std::nullopt;
     std::string codes;
-    for (const Edition& edition : Editions()) codes += (codes.empty() ? "" : "|") + std::string(edition.code);
+    for (const Edition& edition : Editions()) {
+        // Appended in two steps: GCC 12 at -O3 warns falsely on "literal" + string.
+        if (!codes.empty()) codes += '|';
+        codes += edition.code;
+    }
     err << "vox1: --lang is " << codes << " for the issue in " << Quoted(dir) << ", not " << Quoted(lang) << '\n';
     return kExitUsage;
 }
