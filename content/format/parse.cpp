@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <string_view>
 
+#include "content/format/format.h"
 #include "base/shown.h"
 #include "base/utf8.h"
-#include "content/format/format.h"
 
 namespace issue_format {
 namespace {
@@ -21,7 +21,8 @@ namespace {
 }
 
 // Runs one item of the reading; a fault in it is noted and the reading goes on.
-template <class F> bool Collect(Problems& problems, F&& item)
+template <class F>
+bool Collect(Problems& problems, F&& item)
 {
     try {
         item();
@@ -123,27 +124,11 @@ std::string GlyphName(int code)
 const char* PlainFor(char32_t cp)
 {
     switch (cp) {
-    case 0x2018:
-    case 0x2019:
-    case 0x201A:
-    case 0x2032: return "'";
-    case 0x201C:
-    case 0x201D:
-    case 0x201E:
-    case 0x2033: return "\"";
-    case 0x2010:
-    case 0x2011:
-    case 0x2012:
-    case 0x2013:
-    case 0x2014:
-    case 0x2015:
-    case 0x2212: return "-";
+    case 0x2018: case 0x2019: case 0x201A: case 0x2032: return "'";
+    case 0x201C: case 0x201D: case 0x201E: case 0x2033: return "\"";
+    case 0x2010: case 0x2011: case 0x2012: case 0x2013: case 0x2014: case 0x2015: case 0x2212: return "-";
     case 0x2026: return "...";
-    case 0x00A0:
-    case 0x2002:
-    case 0x2003:
-    case 0x2009:
-    case 0x202F: return "a blank";
+    case 0x00A0: case 0x2002: case 0x2003: case 0x2009: case 0x202F: return "a blank";
     default: return nullptr;
     }
 }
@@ -165,7 +150,8 @@ void CheckShowable(int code, const std::string& file, int line, int column)
 // Translates one text of a source line. With runs given, {N} starts a new
 // colour run; otherwise it is an error.
 // firstColumn is where the text starts on its source line.
-std::string Encode(const std::string& utf8, const std::string& file, int line, int firstColumn, std::vector<Run>* runs = nullptr)
+std::string Encode(const std::string& utf8, const std::string& file, int line, int firstColumn,
+                   std::vector<Run>* runs = nullptr)
 {
     std::vector<Char> chars = DecodeUtf8(utf8, file, line, firstColumn);
     std::string bytes;
@@ -193,7 +179,8 @@ std::string Encode(const std::string& utf8, const std::string& file, int line, i
             std::string digits = raw ? inside.substr(1) : inside;
             bool number = close < chars.size() && chars[close].cp == '}' && !digits.empty() && digits.size() <= 3
                 && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
-            if (!number) Fail(file, line, "'{' begins no marker: write {N} for colour N, {#N} for code N, {{ for '{'", column());
+            if (!number)
+                Fail(file, line, "'{' begins no marker: write {N} for colour N, {#N} for code N, {{ for '{'", column());
             int n = std::stoi(digits);
             if (raw) {
                 if (n > 255) Fail(file, line, "{#" + digits + "}: a code is 0 to 255", column());
@@ -207,7 +194,8 @@ std::string Encode(const std::string& utf8, const std::string& file, int line, i
             i = close;
             continue;
         }
-        if (cp == '\t') Fail(file, line, "control character U+0009 (a tab): texts are laid out in columns; use blanks", column());
+        if (cp == '\t')
+            Fail(file, line, "control character U+0009 (a tab): texts are laid out in columns; use blanks", column());
         if (cp < 0x20 || cp == 0x7F)
             Fail(file, line, "control character " + Hex(cp) + " in a text; write {#N} for the glyph of code N", column());
         std::optional<uint8_t> b = ByteForCodePoint(cp);
@@ -350,8 +338,7 @@ void SetOnce(std::optional<Text>& field, const Item& item, const std::string& fi
 ArticleSource ReadArticle(const IssueFiles& files, const std::string& path, Problems& problems)
 {
     const std::string file = files.Shown(path);
-    const std::vector<std::string> lines
-        = ReadLines(files, path, "missing: an issue has 1 to 15 articles, numbered from 01.txt without a gap");
+    const std::vector<std::string> lines = ReadLines(files, path, "missing: an issue has 1 to 15 articles, numbered from 01.txt without a gap");
     const size_t before = problems.size();
     ArticleSource a;
     a.file = file;
@@ -542,7 +529,8 @@ LabelsSource ReadLabels(const IssueFiles& files, const std::string& path, Proble
                 labels.langLine = item.line;
                 return;
             }
-            auto label = std::find_if(kLabelKeys.begin(), kLabelKeys.end(), [&](const LabelKey& l) { return item.key == l.key; });
+            auto label =
+                std::find_if(kLabelKeys.begin(), kLabelKeys.end(), [&](const LabelKey& l) { return item.key == l.key; });
             if (label == kLabelKeys.end()) UnknownKey(item, file);
             SetOnce(labels.texts[static_cast<size_t>(label - kLabelKeys.begin())], item, file);
         });
@@ -622,9 +610,8 @@ EditionSource ReadEdition(const IssueFiles& files, const std::string& folder, Pr
     const std::optional<std::vector<IssueFiles::Entry>> names = files.List(articles);
     if (!names) {
         problems.push_back({edition.articlesDir, 0, 0,
-                            files.Read(articles).kind == FileRead::Missing
-                                ? "no such folder"
-                                : "not a folder: the articles are files in a folder articles/"});
+                            files.Read(articles).kind == FileRead::Missing ? "no such folder"
+                                                                           : "not a folder: the articles are files in a folder articles/"});
     } else {
         // 01.txt up to the last one there, without a gap, 15 at most.
         int last = 0;
@@ -645,18 +632,21 @@ EditionSource ReadEdition(const IssueFiles& files, const std::string& folder, Pr
             const std::string path = Joined(articles, ArticleName(k));
             ArticleSource article;
             article.file = files.Shown(path);
-            article.clean = Collect(problems, [&] { article = ReadArticle(files, path, problems); }) && article.clean;
+            article.clean = Collect(problems, [&] {
+                article = ReadArticle(files, path, problems);
+            }) && article.clean;
             edition.articles.push_back(std::move(article));
         }
     }
     edition.menu.file = files.Shown(Joined(folder, "menu.txt"));
-    edition.menu.clean
-        = Collect(problems, [&] { edition.menu = ReadMenu(files, Joined(folder, "menu.txt"), problems); }) && edition.menu.clean;
+    edition.menu.clean = Collect(problems, [&] { edition.menu = ReadMenu(files, Joined(folder, "menu.txt"), problems); })
+        && edition.menu.clean;
     edition.intro.file = files.Shown(Joined(folder, "intro.txt"));
     edition.intro.clean = Collect(problems, [&] { edition.intro = ReadIntro(files, Joined(folder, "intro.txt"), problems); })
         && edition.intro.clean;
     edition.labels.file = files.Shown(Joined(folder, "labels.txt"));
-    edition.labels.clean = Collect(problems, [&] { edition.labels = ReadLabels(files, Joined(folder, "labels.txt"), problems); })
+    edition.labels.clean =
+        Collect(problems, [&] { edition.labels = ReadLabels(files, Joined(folder, "labels.txt"), problems); })
         && edition.labels.clean;
 
     // The issue's own edition says its language; a translation's folder
@@ -668,9 +658,8 @@ EditionSource ReadEdition(const IssueFiles& files, const std::string& folder, Pr
             problems.push_back({labels.file, 1, 0, "no 'lang:' line: write the edition's language code, such as lang: pl"});
     } else if (!labels.lang.empty() && labels.lang != folder) {
         problems.push_back({labels.file, labels.langLine, 0,
-                            "'lang: " + labels.lang + "' in the folder " + folder
-                                + "/: a translation's folder is named by its "
-                                  "language; rename the folder or change the line"});
+                            "'lang: " + labels.lang + "' in the folder " + folder + "/: a translation's folder is named by its "
+                                "language; rename the folder or change the line"});
     }
     edition.langLine = labels.langLine;
     return edition;
@@ -690,8 +679,8 @@ IssueSource ReadIssue(const IssueFiles& files, Problems& problems)
     const std::optional<std::vector<IssueFiles::Entry>> top = files.List("");
     if (!top) {
         const FileRead read = files.Read("");
-        problems.push_back(
-            {files.Shown(""), 0, 0, read.kind == FileRead::Missing ? "no such folder" : "not a folder: give the issue's folder"});
+        problems.push_back({files.Shown(""), 0, 0,
+                            read.kind == FileRead::Missing ? "no such folder" : "not a folder: give the issue's folder"});
         return issue;
     }
     issue.editions.push_back(ReadEdition(files, "", problems));
