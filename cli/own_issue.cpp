@@ -3,11 +3,11 @@
 
 #include <ostream>
 
+#include "base/exit_status.h"
+#include "base/shown.h"
 #include "content/issue.h"
 #include "content/loaded_issue.h"
 #include "content/picture_block.h"
-#include "base/exit_status.h"
-#include "base/shown.h"
 
 namespace {
 
@@ -33,7 +33,11 @@ std::optional<int> UseOwnIssue(const std::string& dir, const std::string& lang, 
     if (const std::optional<int> status = Load(dir, err, summary)) return status;
     if (lang.empty() || ChooseEdition(lang)) return std::nullopt;
     std::string codes;
-    for (const Edition& edition : Editions()) codes += (codes.empty() ? "" : "|") + std::string(edition.code);
+    for (const Edition& edition : Editions()) {
+        // Appended in two steps: GCC 12 at -O3 warns falsely on "literal" + string.
+        if (!codes.empty()) codes += '|';
+        codes += edition.code;
+    }
     err << "vox1: --lang is " << codes << " for the issue in " << Quoted(dir) << ", not " << Quoted(lang) << '\n';
     return kExitUsage;
 }
@@ -43,8 +47,10 @@ int CheckOwnIssue(const std::string& dir, std::ostream& out, std::ostream& err)
     IssueSummary summary;
     if (const std::optional<int> status = Load(dir, err, summary)) return *status;
     out << "vox1: " << ShownValue(dir) << ": a sound issue: " << summary.articles
-        << (summary.articles == 1 ? " article, " : " articles, ") << summary.pages << (summary.pages == 1 ? " page, " : " pages, ")
-        << summary.editions << (summary.editions == 1 ? " edition (" : " editions (") << summary.codes << "), "
-        << (summary.ownPicture ? "its own picture" : "the program's own picture") << (summary.ownFonts ? ", its own fonts" : ", the program's fonts") << '\n';
+        << (summary.articles == 1 ? " article, " : " articles, ") << summary.pages
+        << (summary.pages == 1 ? " page, " : " pages, ") << summary.editions
+        << (summary.editions == 1 ? " edition (" : " editions (") << summary.codes << "), "
+        << (summary.ownPicture ? "its own picture" : "the program's own picture")
+        << (summary.ownFonts ? ", its own fonts" : ", the program's fonts") << '\n';
     return 0;
 }

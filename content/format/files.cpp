@@ -19,7 +19,7 @@ std::string DiskFiles::Shown(const std::string& path) const
     // The folder as the user gave it, without a doubled slash.
     std::string root = root_;
     while (root.size() > 1 && root.back() == '/') root.pop_back();
-    return ShownValue(path.empty() ? root : root + "/" + path);
+    return ShownValue(path.empty() ? root : root + "/" + path, kShownPathBytes);
 }
 
 FileRead DiskFiles::Read(const std::string& path) const
@@ -114,7 +114,7 @@ std::optional<std::vector<IssueFiles::Entry>> MemoryFiles::List(const std::strin
 
 std::string MemoryFiles::Shown(const std::string& path) const
 {
-    return ShownValue(path.empty() ? name_ : name_ + "/" + path);
+    return ShownValue(path.empty() ? name_ : name_ + "/" + path, kShownPathBytes);
 }
 
 }   // namespace issue_format
