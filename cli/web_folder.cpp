@@ -152,18 +152,18 @@ IssueScript MakeIssueScript(const std::string& dir)
         const std::string path = walk->path().lexically_relative(dir).generic_string();
         std::string bytes;
         if (!ReadWhole(walk->path(), kMostFileBytes, bytes)) {
-            script.error = ShownValue(dir + "/" + path) + ": cannot be read, or is over 1 MiB";
+            script.error = Quoted(dir + "/" + path) + ": cannot be read, or is over 1 MiB";
             return script;
         }
         total += bytes.size();
         if (++count > kMostIssueFiles || total > kMostIssueBytes) {
-            script.error = ShownValue(dir) + ": too much for one page (at most 256 files and 16 MiB)";
+            script.error = Quoted(dir) + ": too much for one page (at most 256 files and 16 MiB)";
             return script;
         }
         files += std::string(files.empty() ? "\n  " : ",\n  ") + "[\"" + path + "\", \"" + Base64(bytes) + "\"]";
     }
     if (failure) {
-        script.error = ShownValue(dir) + ": cannot be read: " + failure.message();
+        script.error = Quoted(dir) + ": cannot be read: " + failure.message();
         return script;
     }
     script.text = "// issue.js - the issue this folder carries: its files, each a path and its bytes\n"
@@ -213,7 +213,7 @@ int WriteWebFolder(const std::string& dir, const std::string& out, std::ostream&
     if (!failure) {
         const auto [issueEnd, insideAt] = std::mismatch(issue.begin(), issue.end(), inside.begin(), inside.end());
         if (issueEnd == issue.end()) {
-            err << "vox1: --web writes nothing into the issue's folder " << ShownValue(dir) << "; give a folder outside it\n";
+            err << "vox1: --web writes nothing into the issue's folder " << Quoted(dir) << "; give a folder outside it\n";
             return kExitUsage;
         }
     }
@@ -230,7 +230,7 @@ int WriteWebFolder(const std::string& dir, const std::string& out, std::ostream&
         if (!entry.is_regular_file() || Differs(name)) continue;
         std::string bytes;
         if (!ReadWhole(entry.path(), 64 * kMostFileBytes, bytes)) {
-            err << "vox1: cannot read " << ShownValue(entry.path().string()) << '\n';
+            err << "vox1: cannot read " << Quoted(entry.path().string()) << '\n';
             return kExitUsage;
         }
         files.emplace_back(name, std::move(bytes));
@@ -238,7 +238,7 @@ int WriteWebFolder(const std::string& dir, const std::string& out, std::ostream&
     for (const char* name : kModuleFiles) {
         std::string bytes;
         if (!ReadWhole(ModuleFolder(*edition) / name, 64 * kMostFileBytes, bytes)) {
-            err << "vox1: cannot read " << ShownValue((ModuleFolder(*edition) / name).string()) << '\n';
+            err << "vox1: cannot read " << Quoted((ModuleFolder(*edition) / name).string()) << '\n';
             return kExitUsage;
         }
         files.emplace_back(name, std::move(bytes));
@@ -247,7 +247,7 @@ int WriteWebFolder(const std::string& dir, const std::string& out, std::ostream&
     uint64_t digest = Digest(script.text);
     for (const auto& [name, bytes] : files) digest = Digest(bytes, Digest(name, digest));
     if (failure) {
-        err << "vox1: cannot read " << ShownValue(edition->string()) << ": " << failure.message() << '\n';
+        err << "vox1: cannot read " << Quoted(edition->string()) << ": " << failure.message() << '\n';
         return kExitUsage;
     }
     for (auto& [name, bytes] : files) {
@@ -267,7 +267,7 @@ int WriteWebFolder(const std::string& dir, const std::string& out, std::ostream&
             }
         }
         if (!sound) {
-            err << "vox1: " << ShownValue((*edition / name).string())
+            err << "vox1: " << Quoted((*edition / name).string())
                 << " is not the browser edition's; ./build.sh web "
                    "writes it again\n";
             return kExitUsage;
@@ -277,12 +277,12 @@ int WriteWebFolder(const std::string& dir, const std::string& out, std::ostream&
 
     fs::create_directories(out, failure);
     if (failure || !fs::is_directory(out)) {
-        err << "vox1: cannot make the folder " << ShownValue(out) << (failure ? ": " + failure.message() : "") << '\n';
+        err << "vox1: cannot make the folder " << Quoted(out) << (failure ? ": " + failure.message() : "") << '\n';
         return kExitOutputFailed;
     }
     for (const auto& [name, bytes] : files) {
         if (const int e = WriteOne(out, name, bytes)) {
-            err << "vox1: cannot write " << ShownValue((fs::path(out) / name).string()) << ": " << std::strerror(e) << '\n';
+            err << "vox1: cannot write " << Quoted((fs::path(out) / name).string()) << ": " << std::strerror(e) << '\n';
             return kExitOutputFailed;
         }
     }
@@ -290,7 +290,7 @@ int WriteWebFolder(const std::string& dir, const std::string& out, std::ostream&
         fs::remove(fs::path(out) / (std::string(stale) + ".gz"), failure);
         fs::remove(fs::path(out) / (std::string(stale) + ".br"), failure);
     }
-    say << "vox1: the browser edition with the issue in " << ShownValue(dir) << " is in " << ShownValue(out)
+    say << "vox1: the browser edition with the issue in " << Quoted(dir) << " is in " << Quoted(out)
         << " (open index.html there, or serve the folder)\n";
     return 0;
 }
