@@ -699,6 +699,25 @@ class OwnIssue(BrowserCase):
         self.assertIn(title, self.mirror())
         self.assertEqual(self.browser.console_errors(), [])
 
+    def test_served_once_it_runs_offline(self):
+        issue, site = os.path.join(self.work, 'issue'), os.path.join(self.work, 'site')
+        for options in (['--new-issue', issue], ['--issue', issue, '--web', site]):
+            self.assertEqual(subprocess.run([VOX1, *options], capture_output=True, timeout=60).returncode, 0)
+        self.served.close()
+        self.served = browser.Site(site)
+        self.open()
+        self.browser.wait_for('the prompt', lambda: 'password' in self.mirror())
+        self.browser.driver.set_script_timeout(30)
+        self.browser.driver.execute_async_script("navigator.serviceWorker.ready.then(() => arguments[0]());")
+        self.browser.wait_for('the page under the service worker',
+                              lambda: self.browser.js('return !!navigator.serviceWorker.controller;') or
+                              self.browser.driver.refresh(), 20)
+        self.served.close()
+        self.browser.driver.refresh()
+        self.browser.wait_for('the prompt offline', lambda: 'password' in self.mirror())
+        self.press('Enter')
+        self.browser.wait_for('the menu offline', lambda: 'Welcome' in self.mirror())
+
 
 if __name__ == '__main__':
     parser = argparse.ArgumentParser()
