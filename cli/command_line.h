@@ -27,7 +27,7 @@
 #include "frontend/window/window.h"
 
 struct CommandLine {
-    enum Action { Stop, Run, Export, Check, NewIssue } action = Stop;
+    enum Action { Stop, Run, Export, Check, NewIssue, Web } action = Stop;
     // Run: the front end named (front_ends.h); null when none was, and
     // main() takes the first that can start here.
     const FrontEnd* frontEnd = nullptr;
@@ -49,6 +49,8 @@ struct CommandLine {
     // --watch: DIR read again on every change, the reader kept at its page
     // (the window or the terminal; main() fills in their watch).
     bool watch = false;
+    // --issue DIR --web OUT: the browser folder to write.
+    std::string webDir;
 
     // Whether the front end named is the one of `flag` ("--headless").
     bool Runs(const char* flag) const { return frontEnd != nullptr && frontEnd == FrontEndNamed(flag); }
