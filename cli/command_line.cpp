@@ -129,8 +129,15 @@ Examples:
   vox1 --issue my-issue --check
       whether the issue written in the folder my-issue keeps every rule
       of the format (each fault as file:line:column: what is wrong)
+  vox1 --issue my-issue --web my-site
+      the browser edition carrying the issue in my-issue, written into the
+      folder my-site: open my-site/index.html, or put it on a web server
   vox1 --issue my-issue --terminal
       read it in this terminal
+  vox1 --issue my-issue --terminal --watch
+      read it in this terminal while editing it elsewhere: each change
+      that keeps the rules shows within a second, at the same page; the
+      faults of one that does not are listed, and the old issue stays
 )";
 
 }   // namespace
@@ -157,6 +164,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
                          "read the issue from the folder DIR (the format of content/) instead of the compiled one")
               ->type_name("DIR")
               ->group("Edition");
+    bool watch = false;
+    app.add_flag("--watch", watch, "with --issue: read DIR again whenever a file in it changes and stay on the same page")
+        ->group("Edition");
     std::string newIssueDir;
     const CLI::Option* newIssueOption
         = app.add_option("--new-issue", newIssueDir,
@@ -226,6 +236,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
         = app.add_option("--export", exportDir, "write the issue as files into DIR (made if missing), then exit")
               ->type_name("DIR")
               ->group("Export");
+    const CLI::Option* webOption
+        = app.add_option("--web", line.webDir,
+                         "with --issue: write the browser edition carrying that issue into DIR (made if missing), then exit")
+              ->type_name("DIR")
+              ->group("Export");
     bool check = false;
     const CLI::Option* checkOption
         = app.add_flag("--check", check, "check that the picture at the end of vox1 is whole, then exit")->group("Export");
@@ -252,6 +267,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
         line.action = CommandLine::NewIssue;
         return line;
     }
+    if (watch) {
+        if (issueOption->count() == 0) return Fail("--watch needs --issue DIR (see vox1 --help)");
+        for (const char* other : {"--headless", "--export", "--check"})
+            if (app.count(other) > 0)
+                return Fail(std::string("--watch is for the window and the terminal: it cannot go with ") + other);
+    }
     if (issueOption->count() > 0) {
         // The issue's own editions are known once it is read (main).
         if (issueDir.empty()) return Fail("--issue needs a folder name");
@@ -266,6 +287,16 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
             if (other != checkOption && other != issueOption && other->count() > 0)
                 return Fail("--check goes alone or with --issue, not with " + other->get_name());
         line.action = CommandLine::Check;
+        return line;
+    }
+    if (webOption->count() > 0) {
+        if (issueOption->count() == 0) return Fail("--web needs --issue DIR: the issue it carries");
+        for (const CLI::Option* other : app.get_options()) {
+            if (other != webOption && other != langOption && other != issueOption && other->count() > 0)
+                return Fail("--web runs nothing: it cannot go with " + other->get_name());
+        }
+        if (line.webDir.empty()) return Fail("--web needs a folder name");
+        line.action = CommandLine::Web;
         return line;
     }
     if (exportOption->count() > 0) {
@@ -310,6 +341,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& ou
     }
     windowOptions.mute = mute;
     line.terminal.mute = mute;
+    line.watch = watch;
     line.action = CommandLine::Run;
     return line;
 }

@@ -11,6 +11,7 @@
 //   any of these --lang pl|en   the Polish edition (the default) or the English one
 //   any of these --issue DIR    the issue written in DIR instead of the compiled one
 //   vox1 --issue DIR --check    whether the issue in DIR keeps every rule; nothing runs
+//   vox1 --issue DIR --watch [--window | --terminal]   DIR read again whenever it changes
 //   vox1 --new-issue DIR        a starter issue written into DIR; nothing runs
 //
 // Options only choose how the PC is shown; the magazine runs the same.
@@ -26,7 +27,7 @@
 #include "frontend/window/window.h"
 
 struct CommandLine {
-    enum Action { Stop, Run, Export, Check, NewIssue } action = Stop;
+    enum Action { Stop, Run, Export, Check, NewIssue, Web } action = Stop;
     // Run: the front end named (front_ends.h); null when none was, and
     // main() takes the first that can start here.
     const FrontEnd* frontEnd = nullptr;
@@ -45,6 +46,11 @@ struct CommandLine {
     std::string issueDir;
     std::string lang;
     std::string newIssueDir;
+    // --watch: DIR read again on every change, the reader kept at its page
+    // (the window or the terminal; main() fills in their watch).
+    bool watch = false;
+    // --issue DIR --web OUT: the browser folder to write.
+    std::string webDir;
 
     // Whether the front end named is the one of `flag` ("--headless").
     bool Runs(const char* flag) const { return frontEnd != nullptr && frontEnd == FrontEndNamed(flag); }

@@ -15,6 +15,7 @@
 #include "cli/front_ends.h"
 #include "cli/new_issue.h"
 #include "cli/own_issue.h"
+#include "cli/web_folder.h"
 #include "export/export.h"
 
 namespace {
@@ -77,8 +78,20 @@ int Main(int argc, char** argv)
         return line.exitStatus;
     case CommandLine::Export: return Report(ExportIssue(line.exportDir));
     case CommandLine::Check: return Report(CheckPicture());
+    case CommandLine::Web: {
+        const int status = WriteWebFolder(line.issueDir, line.webDir, std::cout, std::cerr);
+        return status == 0 && !StdoutWritten() ? kExitOutputFailed : status;
+    }
     case CommandLine::NewIssue: return WriteNewIssue(line.newIssueDir, std::cout, std::cerr);
-    case CommandLine::Run: return RunMagazineOn(line);
+    case CommandLine::Run:
+        if (line.watch) {
+            CommandLine watched = line;
+            watched.terminal.watch = watched.window.watch = &WatchOwnIssue(line.issueDir, line.lang);
+            const int status = RunMagazineOn(watched);
+            ReportWatchFaults(std::cerr);
+            return status;
+        }
+        return RunMagazineOn(line);
     }
     return kExitUsage;
 }

@@ -195,6 +195,13 @@ bool CheckPicture(const IssueFiles& files, Problems& problems, IssueSummary* sum
 
 }   // namespace
 
+bool IssueFromIsSound(const IssueFiles& files, Problems& problems)
+{
+    const IssueSource issue = LoadIssue(files, problems);
+    if (!issue.editions.empty()) CheckPicture(files, problems);
+    return problems.empty() && !issue.editions.empty();
+}
+
 bool UseIssueFrom(const IssueFiles& files, Problems& problems, IssueSummary* summary)
 {
     const IssueSource issue = LoadIssue(files, problems);

@@ -27,3 +27,8 @@ struct IssueSummary {
 // them in place of the compiled ones (UseIssue) and keeps them for the rest
 // of the run. Otherwise `problems` says why and nothing changes.
 bool UseIssueFrom(const issue_format::IssueFiles& files, issue_format::Problems& problems, IssueSummary* summary = nullptr);
+
+// The same reading and checking, with nothing put in place: whether
+// UseIssueFrom would take the issue as it is now (a live preview asks
+// while the program still runs on the issue in place).
+bool IssueFromIsSound(const issue_format::IssueFiles& files, issue_format::Problems& problems);

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <sstream>
 #include <string_view>
 
 #include "content/format/format.h"
@@ -63,12 +62,15 @@ std::vector<std::string> ReadLines(const IssueFiles& files, const std::string& p
     if (LooksLikeUtf16(data)) Fail(shown, 0, "not UTF-8 (this looks like UTF-16): save it as UTF-8");
     if (data.starts_with("\xEF\xBB\xBF")) data.erase(0, 3);   // a BOM some editors write
 
+    // Split at each line end, as getline does (no stream: the browser
+    // edition carries this reader, and a stream brings the locales along).
     std::vector<std::string> lines;
-    std::string line;
-    std::istringstream split(data);
-    while (std::getline(split, line)) {
+    for (size_t at = 0; at < data.size();) {
+        const size_t end = std::min(data.find('\n', at), data.size());
+        std::string line = data.substr(at, end - at);
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
+        lines.push_back(std::move(line));
+        at = end + 1;
     }
     return lines;
 }

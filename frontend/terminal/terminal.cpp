@@ -42,6 +42,7 @@
 
 #include "base/exit_status.h"
 #include "frontend/core/end_signals.h"
+#include "frontend/core/issue_watch.h"
 #include "frontend/core/realtime_host.h"
 #include "frontend/core/speaker_sound.h"
 #include "frontend/terminal/caps.h"
@@ -510,7 +511,8 @@ int RunInTerminal(ProgramFn program, const TerminalOptions& options)
     TerminalFrame lastText;
     try {
         TerminalPresenter terminal(abilities, options.mute, charset);
-        end = RunRealTime(terminal, program);
+        end = options.watch != nullptr ? RunWatchedRealTime(terminal, program, *options.watch, true)
+                                       : RunRealTime(terminal, program);
         lastText = terminal.LastTextScreen();
     } catch (...) {
         restore();

@@ -3,8 +3,11 @@
 
 #include "frontend/core/run.h"
 
+struct IssueWatch;
+
 struct TerminalOptions {
     bool mute = false;   // no terminal bell for the PC's speaker
+    const IssueWatch* watch = nullptr;   // --watch: the issue's folder (issue_watch.h)
 };
 
 // Runs the program in the controlling terminal (raw mode, alternate screen)

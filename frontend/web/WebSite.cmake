@@ -6,32 +6,40 @@
 # that runs opened from disk.
 set(VOX1_WEB_SITE ${CMAKE_BINARY_DIR}/site CACHE PATH "Where the browser edition's folder is written")
 
-add_executable(vox1 ${PROJECT_SOURCE_DIR}/cli/web_main.cpp)
-target_link_libraries(vox1 PRIVATE vox1_app vox1_frontend vox1_warnings)
-set_target_properties(vox1 PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VOX1_WEB_SITE})
-# Every wait unwinds to the browser (ASYNCIFY); ProgramExit is a C++
-# exception, so exceptions stay on. The page gives the module its bytes
-# (fetched, or from vox1.inline.js) and writes them into the file system.
-target_link_options(vox1 PRIVATE
-  -sENVIRONMENT=web
-  -sASYNCIFY
-  -sASYNCIFY_STACK_SIZE=65536
-  -sALLOW_MEMORY_GROWTH
-  -sEXPORTED_RUNTIME_METHODS=FS
-  -sFORCE_FILESYSTEM)
-
-include(${PROJECT_SOURCE_DIR}/tools/picturegen/AppendPicture.cmake)
-vox1_append_picture(vox1)
-# After the picture is on: the module's bytes, compressed, into vox1.inline.js.
+# The module, and beside the folder (in VOX1_WEB_SITE-issue) the same
+# module with the format's reader in it, which reads an issue the page
+# carries (vox1 --issue DIR --web OUT copies it in place of the first; the
+# reader would take the plain edition over its size).
+set(VOX1_WEB_ISSUE_MODULE ${VOX1_WEB_SITE}-issue)
 find_program(VOX1_PYTHON NAMES python3 REQUIRED)
 find_program(VOX1_BROTLI NAMES brotli REQUIRED)
 set(site_tool ${CMAKE_CURRENT_LIST_DIR}/site.py)
-add_custom_command(TARGET vox1 POST_BUILD
-  COMMAND ${VOX1_PYTHON} ${site_tool} bundle ${VOX1_WEB_SITE}/vox1.js ${VOX1_WEB_SITE}/vox1.wasm
-          ${VOX1_WEB_SITE}/vox1.inline.js
-  BYPRODUCTS ${VOX1_WEB_SITE}/vox1.wasm ${VOX1_WEB_SITE}/vox1.inline.js
-  COMMENT "Writing vox1.inline.js"
-  VERBATIM)
+include(${PROJECT_SOURCE_DIR}/tools/picturegen/AppendPicture.cmake)
+function(vox1_web_module target folder)
+  add_executable(${target} ${PROJECT_SOURCE_DIR}/cli/web_main.cpp)
+  target_link_libraries(${target} PRIVATE vox1_app vox1_frontend vox1_warnings)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${folder} OUTPUT_NAME vox1)
+  # Every wait unwinds to the browser (ASYNCIFY); ProgramExit is a C++
+  # exception, so exceptions stay on. The page gives the module its bytes
+  # (fetched, or from vox1.inline.js) and writes them into the file system.
+  target_link_options(${target} PRIVATE
+    -sENVIRONMENT=web
+    -sASYNCIFY
+    -sASYNCIFY_STACK_SIZE=65536
+    -sALLOW_MEMORY_GROWTH
+    -sEXPORTED_RUNTIME_METHODS=FS
+    -sFORCE_FILESYSTEM)
+  vox1_append_picture(${target})
+  # After the picture is on: the module's bytes, compressed, into vox1.inline.js.
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${VOX1_PYTHON} ${site_tool} bundle ${folder}/vox1.js ${folder}/vox1.wasm ${folder}/vox1.inline.js
+    BYPRODUCTS ${folder}/vox1.wasm ${folder}/vox1.inline.js
+    COMMENT "Writing ${folder}/vox1.inline.js"
+    VERBATIM)
+endfunction()
+vox1_web_module(vox1 ${VOX1_WEB_SITE})
+vox1_web_module(vox1_issue_module ${VOX1_WEB_ISSUE_MODULE})
+target_compile_definitions(vox1_issue_module PRIVATE VOX1_OWN_ISSUE)
 
 set(page_files index.html edition.js page.js page.css manifest.webmanifest)
 set(page_outputs)
@@ -73,4 +81,4 @@ add_custom_command(
   DEPENDS vox1 ${served_files} ${site_tool}
   COMMENT "Writing the precompressed copies"
   VERBATIM)
-add_custom_target(vox1_web_page ALL DEPENDS ${page_outputs} ${VOX1_WEB_SITE}/sw.js ${compressed_outputs})
+add_custom_target(vox1_web_page ALL DEPENDS vox1_issue_module ${page_outputs} ${VOX1_WEB_SITE}/sw.js ${compressed_outputs})

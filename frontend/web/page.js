@@ -685,6 +685,15 @@ const VoxPage = (() => {
     return { bytes, compiled };
   }
 
+  function writeIssue(fs, issue) {
+    for (const [path, base64] of issue.files) {
+      const name = '/issue/' + path;
+      fs.mkdirTree(name.slice(0, name.lastIndexOf('/')));
+      fs.writeFile(name, Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
+    }
+    fs.writeFile('/issue/files.txt', issue.files.map(([path]) => path).join('\n'));
+  }
+
   function inlineBytes() {
     return new Promise((resolve, reject) => {
       const script = document.createElement('script');
@@ -722,8 +731,12 @@ const VoxPage = (() => {
       fail(...brokenModule);
     });
     const { bytes, compiled } = moduleBytes();
+    // A folder written by vox1 --issue DIR --web OUT carries that issue in
+    // issue.js: its files, each a path and its bytes in base64, which the
+    // program reads from /issue as it reads DIR.
+    const ownIssue = window.vox1Issue && Array.isArray(window.vox1Issue.files) ? window.vox1Issue : null;
     window.Module = {
-      arguments: window.vox1Edition ? window.vox1Edition.arguments : [],
+      arguments: (window.vox1Edition ? window.vox1Edition.arguments : []).concat(ownIssue ? ['--issue', '/issue'] : []),
       // The module is compiled from the bytes it is given, which are also
       // the executable the picture is read from.
       instantiateWasm(imports, ready) {
@@ -740,6 +753,7 @@ const VoxPage = (() => {
         window.Module.addRunDependency('vox1.exe');
         bytes.then((module) => {
           window.Module.FS.writeFile('/vox1.exe', module);
+          if (ownIssue) writeIssue(window.Module.FS, ownIssue);
           window.Module.removeRunDependency('vox1.exe');
         }, () => {});
       }],

@@ -333,7 +333,7 @@ ProgramExit RunFromAddress(RealTimeHost& host, ProgramFn program)
 
 }   // namespace
 
-int RunInBrowser(ProgramFn program)
+int RunInBrowser(ProgramFn program, bool ownPicture)
 {
     // The runtime starts with every permission masked out, so a file made
     // with mkstemp and then given "the mode an ordinary create would" could
@@ -344,8 +344,9 @@ int RunInBrowser(ProgramFn program)
     PageLayout(layout::kFirstEntryRow, ArticleCount(), kTextColumns, kTextRows, pages.data());
     PageConstants(kModShift, kModCtrl, kModAlt, kModAltGr, kModCapsLock, kModNumLock, kRepeat, kBellHz);
     // The page writes the module's own bytes as /vox1.exe before it starts
-    // (page.js): the executable the picture is read from.
-    OverridePictureSource("/vox1.exe");
+    // (page.js): the executable the picture is read from, unless the issue
+    // the page carries has a picture of its own.
+    if (!ownPicture) OverridePictureSource("/vox1.exe");
     CheckExecutable();
     WebPresenter page;
     const ProgramExit end = RunRealTime(page, program, true, RunFromAddress);

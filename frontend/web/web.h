@@ -15,4 +15,6 @@
 
 // Runs the program on the page and returns its exit code, once the page
 // shows the end (the exit code, any runtime-error line, "Start again").
-int RunInBrowser(ProgramFn program);
+// `ownPicture`: the picture was put in place already (an issue's own,
+// UseIssuePicture), so the module's bytes are not where it is read.
+int RunInBrowser(ProgramFn program, bool ownPicture = false);

@@ -41,6 +41,7 @@
 #include "base/staged_file.h"
 #include "content/picture_block.h"
 #include "frontend/core/end_signals.h"
+#include "frontend/core/issue_watch.h"
 #include "frontend/core/pixel_presenter.h"
 #include "frontend/core/realtime_host.h"
 #include "frontend/core/render.h"
@@ -345,7 +346,8 @@ int RunInWindow(ProgramFn program, const WindowOptions& options)
     ProgramExit end;
     {
         WindowPresenter presenter(*window, wake[0]);
-        end = RunRealTime(presenter, program);
+        end = options.watch != nullptr ? RunWatchedRealTime(presenter, program, *options.watch, false)
+                                       : RunRealTime(presenter, program);
     }
     if (end.code != kExitHangUp && notKept.empty()) KeepWindow(*window, chosen, configPath);
     window->close();   // still under the end signals' last resort, should the display hang

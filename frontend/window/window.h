@@ -15,6 +15,7 @@
 
 extern "C" struct Vox1WindowTable;
 class Presenter;
+struct IssueWatch;
 
 struct WindowOptions {
     bool aspect43 = false;   // 4:3 as the monitor showed it, kept sharp, instead of whole multiples
@@ -35,6 +36,7 @@ struct WindowOptions {
     // No front end was asked for: where no window opens, RunInWindow says
     // why in one line and gives kNoWindowHere, and the terminal takes over.
     bool orTerminal = false;
+    const IssueWatch* watch = nullptr;   // --watch: the issue's folder (issue_watch.h)
 };
 
 // RunInWindow's answer, with `orTerminal`, where no window could be opened

@@ -148,6 +148,12 @@ TEST_F(Cli, BadUsageIsOneLineAndStatusTwo)
         "--lang",
         "--lang en --lang xx --terminal",
         "--export e --lang pl-PL",
+        // --watch: an issue's folder, read in the terminal
+        "--watch",
+        "--watch --window",
+        "--issue i --watch --headless --keys Esc",
+        "--issue i --watch --export e",
+        "--issue i --watch --check",
     };
     std::ofstream(dir / "k") << "Esc\n";
     for (const char* args : cases) {

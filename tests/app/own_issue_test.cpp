@@ -224,4 +224,21 @@ TEST_F(OwnIssue, ALangTheIssueLacksIsRefused)
     EXPECT_EQ(run.err, "vox1: --lang is pl for the issue in 'issue', not 'en'\n");
 }
 
+// --web: only with an issue, never into it, never from a broken one; each
+// a line and nothing written. (The folder it writes, in a browser: tests/web.)
+TEST_F(OwnIssue, WebRefusesWhatItCannotWrite)
+{
+    const Outcome alone = Run("--web site");
+    EXPECT_EQ(alone.status, kExitUsage);
+    EXPECT_EQ(alone.err, "vox1: --web needs --issue DIR: the issue it carries\n");
+    const Outcome inside = Run("--issue issue --web issue/site");
+    EXPECT_EQ(inside.status, kExitUsage);
+    EXPECT_EQ(inside.err, "vox1: --web writes nothing into the issue's folder 'issue'; give a folder outside it\n");
+    EXPECT_FALSE(fs::exists(dir / "issue" / "site"));
+    std::ofstream(dir / "issue" / "menu.txt") << "not the format\n";
+    const Outcome broken = Run("--issue issue --web site");
+    EXPECT_EQ(broken.status, kExitBadContent);
+    EXPECT_FALSE(fs::exists(dir / "site"));
+}
+
 }   // namespace

@@ -680,6 +680,45 @@ class Faults(BrowserCase):
         self.assertEqual(self.uncaught(), [])
 
 
+class OwnIssue(BrowserCase):
+    """vox1 --issue DIR --web OUT: the folder carries the issue in DIR."""
+
+    def test_a_starter_issue_opened_from_disk_shows_its_menu(self):
+        issue, site = os.path.join(self.work, 'issue'), os.path.join(self.work, 'site')
+        for options in (['--new-issue', issue], ['--issue', issue, '--web', site]):
+            run = subprocess.run([VOX1, *options], capture_output=True, text=True, timeout=60)
+            self.assertEqual(run.returncode, 0, run.stderr)
+        with open(os.path.join(issue, 'articles', '01.txt'), encoding='utf-8') as f:
+            title = re.search(r'^title: \|(.*)\|$', f.read(), re.M).group(1).strip()
+        menu = headless_screens(self.work, 'Enter wait:3000 snap', ('--issue', issue))[0]
+
+        self.browser.open('file://' + os.path.join(site, 'index.html'))
+        self.browser.wait_for('the prompt', lambda: 'password' in self.mirror())
+        self.press('Enter')
+        self.shows("the issue's menu", menu, ignore_rows=TICKER_ROW)
+        self.assertIn(title, self.mirror())
+        self.assertEqual(self.browser.console_errors(), [])
+
+    def test_served_once_it_runs_offline(self):
+        issue, site = os.path.join(self.work, 'issue'), os.path.join(self.work, 'site')
+        for options in (['--new-issue', issue], ['--issue', issue, '--web', site]):
+            self.assertEqual(subprocess.run([VOX1, *options], capture_output=True, timeout=60).returncode, 0)
+        self.served.close()
+        self.served = browser.Site(site)
+        self.open()
+        self.browser.wait_for('the prompt', lambda: 'password' in self.mirror())
+        self.browser.driver.set_script_timeout(30)
+        self.browser.driver.execute_async_script("navigator.serviceWorker.ready.then(() => arguments[0]());")
+        self.browser.wait_for('the page under the service worker',
+                              lambda: self.browser.js('return !!navigator.serviceWorker.controller;') or
+                              self.browser.driver.refresh(), 20)
+        self.served.close()
+        self.browser.driver.refresh()
+        self.browser.wait_for('the prompt offline', lambda: 'password' in self.mirror())
+        self.press('Enter')
+        self.browser.wait_for('the menu offline', lambda: 'Welcome' in self.mirror())
+
+
 if __name__ == '__main__':
     parser = argparse.ArgumentParser()
     parser.add_argument('--site', required=True)
