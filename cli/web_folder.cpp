@@ -31,6 +31,7 @@
 #include "base/exit_status.h"
 #include "base/shown.h"
 #include "base/staged_file.h"
+#include "content/picture_png.h"
 
 namespace fs = std::filesystem;
 
@@ -149,11 +150,21 @@ IssueScript MakeIssueScript(const std::string& dir)
             continue;
         }
         if (!walk->is_regular_file(failure)) continue;
-        const std::string path = walk->path().lexically_relative(dir).generic_string();
+        std::string path = walk->path().lexically_relative(dir).generic_string();
         std::string bytes;
         if (!ReadWhole(walk->path(), kMostFileBytes, bytes)) {
             script.error = Quoted(dir + "/" + path) + ": cannot be read, or is over 1 MiB";
             return script;
+        }
+        if (path == "picture.png") {
+            // The browser edition reads no PNG: it gets the BMP block made of it.
+            std::vector<uint8_t> block;
+            if (const std::string fault = PictureBlockFromPng(bytes, block); !fault.empty()) {
+                script.error = Quoted(dir + "/" + path) + ": " + fault;
+                return script;
+            }
+            path = "picture.bmp";
+            bytes.assign(block.begin(), block.end());
         }
         total += bytes.size();
         if (++count > kMostIssueFiles || total > kMostIssueBytes) {

@@ -198,7 +198,7 @@ bool CheckPicture(const IssueFiles& files, Problems& problems, IssueSummary* sum
 bool IssueFromIsSound(const IssueFiles& files, Problems& problems)
 {
     const IssueSource issue = LoadIssue(files, problems);
-    if (!issue.editions.empty()) CheckPicture(files, problems);
+    if (!issue.editions.empty()) CheckPicture(files, problems, nullptr);
     return problems.empty() && !issue.editions.empty();
 }
 
