@@ -211,12 +211,6 @@ int WriteOne(const fs::path& out, const std::string& name, const std::string& by
 
 int WriteWebFolder(const std::string& dir, const std::string& out, std::ostream& say, std::ostream& err)
 {
-    const std::optional<fs::path> edition = FindEdition();
-    if (!edition) {
-        err << "vox1: --web needs the browser edition, which is not installed here; in the source tree, ./build.sh web "
-               "builds it\n";
-        return kExitUsage;
-    }
     // Nothing is ever written into the issue's folder.
     std::error_code failure;
     const fs::path inside = fs::weakly_canonical(out, failure);
@@ -232,6 +226,14 @@ int WriteWebFolder(const std::string& dir, const std::string& out, std::ostream&
     if (!script.error.empty()) {
         err << "vox1: " << script.error << '\n';
         return kExitBadContent;
+    }
+    // What the command line and the issue can get wrong is said first; the
+    // browser edition is this machine's part.
+    const std::optional<fs::path> edition = FindEdition();
+    if (!edition) {
+        err << "vox1: --web needs the browser edition, which is not installed here; in the source tree, ./build.sh web "
+               "builds it\n";
+        return kExitUsage;
     }
 
     // The edition's files, the two that change changed.
