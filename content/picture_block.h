@@ -72,6 +72,49 @@ inline std::array<uint8_t, kPictureSealBytes> PictureSeal(const uint8_t* block)
 
 // ---- Finding and reading it (picture_block.cpp) ------------------------------
 
+// The picture block made of 256 colours (`palette`: red, green, blue, a
+// byte each, 0-255) and 320x200 colour numbers, top row first: the header
+// the program's own picture has, the colour table, the rows bottom first.
+// Header-only, so the picture maker uses it too.
+inline std::vector<uint8_t> EncodePictureBlock(const std::array<uint8_t, 256 * 3>& palette, const std::vector<uint8_t>& rows)
+{
+    std::vector<uint8_t> out;
+    out.reserve(static_cast<size_t>(kPictureBlockBytes));
+    const auto put16 = [&out](uint32_t v) {
+        out.push_back(static_cast<uint8_t>(v));
+        out.push_back(static_cast<uint8_t>(v >> 8));
+    };
+    const auto put32 = [&put16](uint32_t v) {
+        put16(v & 0xFFFF);
+        put16(v >> 16);
+    };
+    out.push_back('B');
+    out.push_back('M');
+    put32(static_cast<uint32_t>(kPictureBlockBytes));
+    put32(0);
+    put32(static_cast<uint32_t>(kPixelOffset));
+    put32(40);
+    put32(kPictureWidth);
+    put32(kPictureHeight);
+    put16(1);
+    put16(8);
+    put32(0);
+    put32(static_cast<uint32_t>(kPixelBytes));
+    put32(2835);
+    put32(2835);
+    put32(0);
+    put32(0);
+    for (size_t c = 0; c < 256; ++c) {
+        out.push_back(palette[c * 3 + 2]);
+        out.push_back(palette[c * 3 + 1]);
+        out.push_back(palette[c * 3]);
+        out.push_back(0);
+    }
+    for (int y = kPictureHeight - 1; y >= 0; --y)
+        out.insert(out.end(), rows.begin() + y * kPictureWidth, rows.begin() + (y + 1) * kPictureWidth);
+    return out;
+}
+
 // The running program's own file as an absolute path: what /proc says runs,
 // else the name the system was asked to run (AT_EXECFN) resolved with
 // realpath at start; empty when neither can be told. The window's loader

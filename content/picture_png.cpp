@@ -22,51 +22,6 @@ std::string PictureBlockFromPng(const std::string&, std::vector<uint8_t>& block)
 
 namespace {
 
-void Put16(std::vector<uint8_t>& out, uint32_t v)
-{
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t v)
-{
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-
-// The header the program's own picture has, its colour table and its rows,
-// bottom row first. `palette` holds 3 bytes (red, green, blue) a colour.
-std::vector<uint8_t> Block(const std::array<uint8_t, 256 * 3>& palette, const std::vector<uint8_t>& rows)
-{
-    std::vector<uint8_t> out;
-    out.reserve(static_cast<size_t>(kPictureBlockBytes));
-    out.push_back('B');
-    out.push_back('M');
-    Put32(out, static_cast<uint32_t>(kPictureBlockBytes));
-    Put32(out, 0);
-    Put32(out, static_cast<uint32_t>(kPixelOffset));
-    Put32(out, 40);
-    Put32(out, kPictureWidth);
-    Put32(out, kPictureHeight);
-    Put16(out, 1);
-    Put16(out, 8);
-    Put32(out, 0);
-    Put32(out, static_cast<uint32_t>(kPixelBytes));
-    Put32(out, 2835);
-    Put32(out, 2835);
-    Put32(out, 0);
-    Put32(out, 0);
-    for (size_t c = 0; c < 256; ++c) {
-        out.push_back(palette[c * 3 + 2]);
-        out.push_back(palette[c * 3 + 1]);
-        out.push_back(palette[c * 3]);
-        out.push_back(0);
-    }
-    for (int y = kPictureHeight - 1; y >= 0; --y)
-        out.insert(out.end(), rows.begin() + y * kPictureWidth, rows.begin() + (y + 1) * kPictureWidth);
-    return out;
-}
-
 struct ImageEnd {
     png_image* image;
     ~ImageEnd() { png_image_free(image); }
@@ -133,7 +88,7 @@ std::string PictureBlockFromPng(const std::string& png, std::vector<uint8_t>& bl
         }
         if (const std::string why = Reduce(rgba, palette, rows); !why.empty()) return why;
     }
-    block = Block(palette, rows);
+    block = EncodePictureBlock(palette, rows);
     return {};
 }
 

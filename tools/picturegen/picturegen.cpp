@@ -811,48 +811,15 @@ void Sign(std::vector<uint8_t>& px, const std::array<Rgb, 256>& palette)
 
 // ---- The file ----------------------------------------------------------------
 
-void Put16(std::vector<uint8_t>& out, uint32_t v)
-{
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t v)
-{
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-
 std::vector<uint8_t> EncodeBmp(const std::array<Rgb, 256>& palette, const std::vector<uint8_t>& px)
 {
-    constexpr auto kImageBytes = static_cast<uint32_t>(kPixelBytes);
-    constexpr auto kImageOffset = static_cast<uint32_t>(kPixelOffset);
-    std::vector<uint8_t> out;
-    out.reserve(static_cast<size_t>(kPictureBlockBytes));
-    out.push_back('B');
-    out.push_back('M');
-    Put32(out, static_cast<uint32_t>(kPictureBlockBytes));
-    Put32(out, 0);
-    Put32(out, kImageOffset);
-    Put32(out, 40);
-    Put32(out, kWidth);
-    Put32(out, kHeight);
-    Put16(out, 1);
-    Put16(out, 8);
-    Put32(out, 0);
-    Put32(out, kImageBytes);
-    Put32(out, 2835);
-    Put32(out, 2835);
-    Put32(out, 0);
-    Put32(out, 0);
-    for (const Rgb& c : palette) {
-        out.push_back(static_cast<uint8_t>(c.b));
-        out.push_back(static_cast<uint8_t>(c.g));
-        out.push_back(static_cast<uint8_t>(c.r));
-        out.push_back(0);
+    std::array<uint8_t, 256 * 3> bytes{};
+    for (size_t c = 0; c < palette.size(); ++c) {
+        bytes[c * 3] = static_cast<uint8_t>(palette[c].r);
+        bytes[c * 3 + 1] = static_cast<uint8_t>(palette[c].g);
+        bytes[c * 3 + 2] = static_cast<uint8_t>(palette[c].b);
     }
-    for (int y = kHeight - 1; y >= 0; --y) out.insert(out.end(), px.begin() + y * kWidth, px.begin() + (y + 1) * kWidth);
-    return out;
+    return EncodePictureBlock(bytes, px);
 }
 
 }   // namespace
