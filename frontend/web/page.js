@@ -68,6 +68,12 @@ const VoxPage = (() => {
       typed: (n) => 'Wpisane znaki: ' + n + '.',
       description: (articles, pages) => 'Magazyn VOX #1 z 1996 roku w przeglądarce: intro, menu ' + articles +
                                          ' artykułów, ' + pages + ' stron i obrazek numeru.',
+      pictureFault: {
+        damaged: 'Obrazek numeru w pliku vox1.wasm jest uszkodzony: w i z na stronie z obrazkiem pokażą go i zapiszą ' +
+                 'takim, jaki jest.',
+        missing: 'W pliku vox1.wasm brakuje obrazka numeru: w i z na stronie z obrazkiem zakończą program błędem 100 ' +
+                 '(runtime error 100).',
+      },
     },
     en: {
       exit: (code) => 'The program ended with exit code ' + code + '.',
@@ -79,9 +85,16 @@ const VoxPage = (() => {
       typed: (n) => 'Characters typed: ' + n + '.',
       description: (articles, pages) => 'The VOX #1 disk magazine of 1996 in the browser: intro, a menu of ' + articles +
                                          ' articles, ' + pages + ' pages and the issue\'s picture.',
+      pictureFault: {
+        damaged: 'The issue\'s picture in vox1.wasm is damaged: w and z on the picture page show and save it as it is.',
+        missing: 'vox1.wasm holds no picture of the issue: w and z on the picture page stop the program with ' +
+                 'runtime error 100.',
+      },
     },
   };
-  const say = WORDS[edition] || WORDS.pl;
+  // An issue of one's own in a language the page has no words for gets
+  // the English ones (as its labels do, from data-en).
+  const say = WORDS[edition] || WORDS.en;
 
   // The labels written in the page in Polish carry their English in data-en.
   function speakEdition() {
@@ -103,7 +116,7 @@ const VoxPage = (() => {
       span.textContent = text;
       return span;
     });
-    if (edition === 'en') spans.reverse();
+    if (edition !== 'pl') spans.reverse();
     messageBox.replaceChildren(...spans);
     messageBox.hidden = false;
     document.body.dataset.failed = 'true';
@@ -338,7 +351,7 @@ const VoxPage = (() => {
 
   // ---- Where the reader is -------------------------------------------------
 
-  const PLACES = ['other', 'prompt', 'menu', 'page', 'picture'];
+  const PLACES = ['other', 'prompt', 'menu', 'page', 'picture', 'credits'];
   let where = { kind: 0, article: 0, page: 0, pages: 0, picture: false };
   let menuLayout = { firstEntryRow: 8, entries: 15, columns: 80, rows: 25, pages: null };
   let pageWords = null;         // the page's words for the reading view
@@ -358,6 +371,7 @@ const VoxPage = (() => {
       page: ['Escape'].concat(where.page > 1 ? ['ArrowUp'] : [], where.page < where.pages ? ['ArrowDown'] : [],
                               where.picture ? ['KeyW', 'KeyZ'] : []),
       picture: ['Escape'],
+      credits: ['Enter', 'Escape'],
     }[place]);
     for (const button of keybar.querySelectorAll('button')) {
       const idle = !useful.has(button.dataset.code || button.id);
@@ -875,6 +889,12 @@ const VoxPage = (() => {
     },
     fragment() {
       return location.hash.replace(/^#/, '');
+    },
+    // The picture at the module's end is not whole: said to the reader in
+    // the page's words, and the program's own sentence to the console.
+    pictureFault(kind, detail) {
+      console.warn('vox1: ' + detail);
+      if (say.pictureFault[kind]) api.notice(say.pictureFault[kind]);
     },
     notice(sentence, ...more) {
       const notice = document.getElementById('notice');

@@ -131,7 +131,7 @@ void EmitEdition(std::ostringstream& o, const EditionSource& edition, size_t e)
     o << "     },\n";
     o << "     " << Literal(in.outroBanner->bytes) << ",\n";
 
-    for (const std::optional<Text>& label : edition.labels.texts) o << "     " << Literal(label->bytes) << ",\n";
+    for (const std::optional<Text>& label : edition.labels.texts) o << "     " << Literal(label ? label->bytes : "") << ",\n";
     const PicturePlace picture = PictureOf(edition);
     o << "     " << Literal(in.prompt->bytes) << ", " << picture.article << ", " << picture.page << ",\n     {\n";
     for (const std::optional<Text>& label : in.creditLabels) o << "         " << Literal(label->bytes) << ",\n";
@@ -198,7 +198,6 @@ std::string EmitIssue(const IssueSource& issue, const std::string& nameSpace)
          "const Page& ArticlePage(const Article& article, int n) {\n"
          "    return article.pages[static_cast<size_t>(n - 1)];\n"
          "}\n\n";
-
 
     if (!nameSpace.empty()) o << "\n}  // namespace " << nameSpace << "\n";
     return o.str();
