@@ -527,6 +527,7 @@ const VoxPage = (() => {
   // colours; anywhere else what the screen reader is told.
   function showReading() {
     reading.hidden = !words.checked;
+    reading.classList.add('chosen');
     if (reading.hidden) return;
     const parts = [];
     if (pageWords) {
@@ -798,16 +799,16 @@ const VoxPage = (() => {
         damage = null;
         whole = true;
       }
-      const out = image.data;
+      // A pixel at a time, as a word: 0x00RRGGBB in, R, G, B, 255 out (in
+      // memory, which is little-endian in every browser: 0xFFBBGGRR).
+      const out = new Uint32Array(image.data.buffer);
       for (let r = 0; r < rects.length; r += 4) {
         const x = rects[r], y = rects[r + 1], w = rects[r + 2], h = rects[r + 3];
         for (let row = y; row < y + h; ++row) {
-          let i = (row * width + x) * 4;
-          for (const end = i + w * 4; i < end; i += 4) {   // 0x00RRGGBB, little-endian
-            out[i] = pixels[i + 2];
-            out[i + 1] = pixels[i + 1];
-            out[i + 2] = pixels[i];
-            out[i + 3] = 255;
+          let i = row * width + x;
+          for (const end = i + w; i < end; ++i) {
+            const p = pixels[i];
+            out[i] = 0xFF000000 | (p & 0xFF) << 16 | p & 0xFF00 | p >>> 16 & 0xFF;
           }
         }
         if (!damage) damage = { x0: x, y0: y, x1: x + w, y1: y + h };

@@ -37,7 +37,7 @@
 // The page's side of the seam. Pointers are byte offsets into the module's memory.
 // clang-format off
 EM_JS(void, PagePresent, (const uint32_t* pixels, int width, int height, const int* rects, int count), {
-    VoxPage.present(HEAPU8.subarray(pixels, pixels + width * height * 4), width, height,
+    VoxPage.present(HEAPU32.subarray(pixels >> 2, (pixels >> 2) + width * height), width, height,
                     HEAP32.slice(rects >> 2, (rects >> 2) + count * 4));
 });
 // The next queued key: its KeyboardEvent.code into `code`; gives
