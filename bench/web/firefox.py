@@ -105,8 +105,24 @@ class Firefox:
     def js(self, script, *args):
         return self.command('WebDriver:ExecuteScript', {'script': script, 'args': list(args)}).get('value')
 
-    def js_async(self, script, *args):
-        return self.command('WebDriver:ExecuteAsyncScript', {'script': script, 'args': list(args)}).get('value')
+    def page(self, body):
+        """Runs `body` (a function body; it may await) in the page's own
+        world and gives what it returns. Marionette's scripts run in a
+        sandbox that sees the document but not the page's script globals
+        (VoxPage), so the body goes in as a script element and its answer
+        comes back through the document."""
+        self.js("delete document.documentElement.dataset.voxAnswer;"
+                "const s = document.createElement('script');"
+                "s.textContent = arguments[0]; document.head.append(s); s.remove();",
+                '(async () => { let answer;'
+                ' try { answer = {value: await (async () => {' + body + '})()}; }'
+                ' catch (error) { answer = {error: String(error)}; }'
+                ' document.documentElement.dataset.voxAnswer = JSON.stringify(answer); })();')
+        answer = json.loads(self.wait_for('the page\'s answer',
+                                          lambda: self.js('return document.documentElement.dataset.voxAnswer;')))
+        if 'error' in answer:
+            raise RuntimeError('in the page: ' + answer['error'])
+        return answer.get('value')
 
     def press(self, code):
         key = KEYS[code]
@@ -139,26 +155,25 @@ class Firefox:
         """The test's pixel comparison, in this engine: the PC's pixels as the page keeps them against the PNG."""
         with open(png_path, 'rb') as f:
             data = __import__('base64').b64encode(f.read()).decode()
-        return self.js_async("""
-            const [data, first, end, done] = arguments;
+        return self.page("""
+            const [data, first, end] = %s;
             const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
-            createImageBitmap(new Blob([bytes], {type: 'image/png'})).then((bitmap) => {
-              const screen = VoxPage.pixels();
-              if (bitmap.width !== screen.width || bitmap.height !== screen.height) { done(-1); return; }
-              const scratch = document.createElement('canvas');
-              scratch.width = bitmap.width;
-              scratch.height = bitmap.height;
-              const c = scratch.getContext('2d');
-              c.drawImage(bitmap, 0, 0);
-              const want = c.getImageData(0, 0, bitmap.width, bitmap.height).data, got = screen.data;
-              let differing = 0;
-              for (let i = 0; i < want.length; i += 4) {
-                const row = Math.floor(i / 4 / bitmap.width);
-                if (row >= first && row < end) continue;
-                if (want[i] !== got[i] || want[i + 1] !== got[i + 1] || want[i + 2] !== got[i + 2]) ++differing;
-              }
-              done(differing);
-            }, () => done(-2));""", data, *ignore_rows)
+            const bitmap = await createImageBitmap(new Blob([bytes], {type: 'image/png'}));
+            const screen = VoxPage.pixels();
+            if (bitmap.width !== screen.width || bitmap.height !== screen.height) return -1;
+            const scratch = document.createElement('canvas');
+            scratch.width = bitmap.width;
+            scratch.height = bitmap.height;
+            const c = scratch.getContext('2d');
+            c.drawImage(bitmap, 0, 0);
+            const want = c.getImageData(0, 0, bitmap.width, bitmap.height).data, got = screen.data;
+            let differing = 0;
+            for (let i = 0; i < want.length; i += 4) {
+              const row = Math.floor(i / 4 / bitmap.width);
+              if (row >= first && row < end) continue;
+              if (want[i] !== got[i] || want[i + 1] !== got[i + 1] || want[i + 2] !== got[i + 2]) ++differing;
+            }
+            return differing;""" % json.dumps([data, *ignore_rows]))
 
     def shows(self, what, png, ignore_rows=(0, 0)):
         try:
