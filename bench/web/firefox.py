@@ -138,15 +138,7 @@ class Firefox:
                 {'type': 'pointerDown', 'button': 0}, {'type': 'pointerUp', 'button': 0}]}]})
         self.command('WebDriver:ReleaseActions')
 
-    def wait_for(self, what, condition, timeout=30.0):
-        end = time.monotonic() + timeout
-        while True:
-            value = condition()
-            if value:
-                return value
-            if time.monotonic() > end:
-                raise AssertionError('timed out waiting for ' + what)
-            time.sleep(0.05)
+    wait_for = browser.Browser.wait_for   # the tests' polling, which needs nothing of Chromium
 
     def mirror(self):
         return self.js("return document.getElementById('mirror').textContent;")

@@ -356,6 +356,7 @@ const VoxPage = (() => {
   let menuLayout = { firstEntryRow: 8, entries: 15, columns: 80, rows: 25, pages: null };
   let pageWords = null;         // the page's words for the reading view
   let screenText = '';          // the mirror's text as the module gives it
+  let heard = false;            // whether the module has given it yet
   let typedCount = 0;
   let promptText = null;        // what the module said for the password prompt
   let walk = null;              // {article, page, fromHistory, since}: keys on their way to an address
@@ -551,6 +552,9 @@ const VoxPage = (() => {
       status.textContent = pageWords.status;
       parts.push(status);
     } else {
+      // Until the program has said something, the page's own word on the
+      // password stays (it is in the page, so the view is never empty).
+      if (!heard) return;
       reading.style.background = '';
       for (const line of mirrorBox.textContent.split('\n')) {
         if (!line.trim()) continue;
@@ -849,6 +853,7 @@ const VoxPage = (() => {
     },
     mirror(text) {
       screenText = text;
+      heard = true;
       showMirror();
     },
     typed(count) {
