@@ -18,18 +18,11 @@
 
 #include "base/exit_status.h"
 #include "cli/web_folder.h"
+#include "tests/support/process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
 
 void Put(const fs::path& path, const std::string& bytes)
 {
@@ -129,15 +122,15 @@ protected:
                 EXPECT_TRUE(fs::is_regular_file(file)) << name << " is the copy of no file";
                 continue;
             }
-            const std::string bytes = Slurp(entry.path());
+            const std::string bytes = ReadFile(entry.path());
             const fs::path gz = entry.path().string() + ".gz", br = entry.path().string() + ".br";
             EXPECT_EQ(fs::exists(gz), fs::exists(br)) << name;
             if (!fs::exists(gz)) {
                 uncompressed.push_back(name);
                 continue;
             }
-            EXPECT_EQ(Gunzip(Slurp(gz)), bytes) << name << ".gz";
-            EXPECT_EQ(Unbrotli(Slurp(br), bytes.size()), bytes) << name << ".br";
+            EXPECT_EQ(Gunzip(ReadFile(gz)), bytes) << name << ".gz";
+            EXPECT_EQ(Unbrotli(ReadFile(br), bytes.size()), bytes) << name << ".br";
             EXPECT_LT(fs::file_size(gz), bytes.size()) << name;
             EXPECT_LT(fs::file_size(br), bytes.size()) << name;
         }
@@ -168,9 +161,9 @@ TEST_F(WebFolder, ASecondRunLeavesNoStaleCopy)
     Put(dir / "share/web/page.js", Text("function draw() {}", 150));
     Put(dir / "site/favicon.png.gz", "a copy an older folder had");
     Put(dir / "site/vox1.wasm.br", "a copy an older folder had");
-    const std::string oldIssue = Slurp(dir / "site/issue.js.gz");
+    const std::string oldIssue = ReadFile(dir / "site/issue.js.gz");
     ASSERT_EQ(Write(), 0);
-    EXPECT_NE(Slurp(dir / "site/issue.js.gz"), oldIssue);
+    EXPECT_NE(ReadFile(dir / "site/issue.js.gz"), oldIssue);
     EXPECT_EQ(CheckCopies(), (std::vector<std::string>{"favicon.png", "vox1.wasm"}));
 }
 
