@@ -13,8 +13,9 @@
 // precompressed copies, FILE.gz and FILE.br, for servers that send them,
 // each made here from the file's bytes as written (the edition's own
 // copies are never taken: three of its files change) and only where it is
-// smaller (never of the icons, PNG files); a copy an earlier run left beside a file is removed before the
-// file is replaced, so a server never sends an old copy for a new file.
+// smaller (never of the icons, PNG files); a copy an earlier run left
+// beside a file is removed before the file is replaced, so a server never
+// sends an old copy for a new file.
 #include "cli/web_folder.h"
 
 #include <unistd.h>
