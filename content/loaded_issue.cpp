@@ -232,8 +232,6 @@ void UseCheckedIssue(CheckedIssue issue)
     kept = std::move(issue);
 }
 
-bool IssueFromIsSound(const IssueFiles& files, Problems& problems) { return CheckIssueFrom(files, problems) != nullptr; }
-
 bool UseIssueFrom(const IssueFiles& files, Problems& problems, IssueSummary* summary)
 {
     CheckedIssue issue = CheckIssueFrom(files, problems, summary);

@@ -46,6 +46,3 @@ void UseCheckedIssue(CheckedIssue issue);
 // The two at once: when the issue is sound, it is in place; otherwise
 // `problems` says why and nothing changes.
 bool UseIssueFrom(const issue_format::IssueFiles& files, issue_format::Problems& problems, IssueSummary* summary = nullptr);
-
-// Whether UseIssueFrom would take the issue as it is now.
-bool IssueFromIsSound(const issue_format::IssueFiles& files, issue_format::Problems& problems);
