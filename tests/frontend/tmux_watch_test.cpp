@@ -89,6 +89,34 @@ TEST(TmuxWatch, AnEditShowsAtTheSamePlaceABrokenOneKeepsTheScreenAndIsReported)
     EXPECT_TRUE(tmux.SettingsRestored());
 }
 
+// Read with --lang en, an edit that leaves the issue without that edition
+// is not taken (it would show another one): the screen stays, one line
+// names the edition; back as it was, the next edit is taken.
+TEST(TmuxWatch, AnEditThatDropsTheEditionLangNamesIsNotTaken)
+{
+    if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+    const std::string vox1 = VOX1_PROGRAM;
+    TmuxPane tmux(vox1 + " --new-issue $D/issue > /dev/null && "
+                  + RecordingSettings(vox1 + " --issue $D/issue --lang en --watch 2> $D/err"));
+    ASSERT_TRUE(tmux.WaitForText("Enter your password")) << tmux.Capture();
+    tmux.Keys("Enter");
+    ASSERT_TRUE(tmux.WaitForText("contents")) << tmux.Capture();
+    const std::string labels = tmux.Path("issue/labels.txt"), article = tmux.Path("issue/articles/01.txt");
+
+    Edit(labels, "lang: en", "lang: de");
+    ASSERT_TRUE(WaitFor([&] { return tmux.File("err").find("--lang 'en' names no edition") != std::string::npos; }))
+        << tmux.File("err");
+    EXPECT_NE(tmux.File("err").find("it has de;"), std::string::npos) << tmux.File("err");
+    EXPECT_NE(tmux.Capture().find("Welcome"), std::string::npos) << tmux.Capture();
+
+    Edit(labels, "lang: de", "lang: en");
+    Edit(article, "title: | Welcome|", "title: | Hello, readers|");
+    ASSERT_TRUE(tmux.WaitForText("Hello, readers")) << tmux.Capture();
+    tmux.Keys("Escape");
+    ASSERT_TRUE(tmux.WaitForExit()) << tmux.Capture();
+    EXPECT_EQ(tmux.ExitCode(), 0);
+}
+
 }   // namespace
 
 namespace {
