@@ -82,8 +82,9 @@ private:
         const MenuSource& m = e.menu;
         ed.menuHeaderText = Keep(m.header);
         ed.menuWelcomeLine = Keep(m.tickers[0].text.bytes.substr(0, 34));
-        for (size_t i = 0; i < ed.menuTickerTexts.size() && i < m.tickers.size(); ++i)
-            ed.menuTickerTexts[i] = {Keep(m.tickers[i].text.bytes), static_cast<uint8_t>(m.tickers[i].shown)};
+        std::vector<TickerText> tickers;
+        for (const TickerSource& t : m.tickers) tickers.push_back({Keep(t.text.bytes), static_cast<uint8_t>(t.shown)});
+        ed.menuTickerTexts = Keep(tickers_, std::move(tickers));
 
         const IntroSource& in = e.intro;
         ed.introTickerText = Keep(IntroTickerText(in.prompt->bytes));
@@ -124,6 +125,7 @@ private:
     std::deque<std::vector<TextLine>> lines_;
     std::deque<std::vector<Page>> pages_;
     std::deque<std::vector<Article>> articles_;
+    std::deque<std::vector<TickerText>> tickers_;
     std::vector<Edition> editions_;
     std::array<Glyph, 256> screenFont_{};
     std::array<Glyph, 18> nationalGlyphs_{};

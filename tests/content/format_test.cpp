@@ -39,6 +39,12 @@ struct BadFolder {
 };
 
 std::string Repeat(char c, size_t n) { return std::string(n, c); }
+std::string Repeat(const std::string& s, size_t n)
+{
+    std::string out;
+    for (size_t i = 0; i < n; ++i) out += s;
+    return out;
+}
 
 // A grey PNG file of width x height pixels.
 std::string Png(int width, int height)
@@ -79,6 +85,12 @@ const BadFolder kBadFolders[] = {
      "DIR/intro.txt:", "credits row 2 is 97 characters with its names; it must fit in 80"},
     {"NoLang", "labels.txt", "lang: pl\n", "", "DIR/labels.txt:1: ", "no 'lang:' line"},
     {"WrongLang", "en/labels.txt", "page-label:", "lang: de\npage-label:", "DIR/en/labels.txt:", "a translation's folder"},
+    {"NoTickerText", "menu.txt", "", "header: |    Zin testowy, numer 1     |\n",
+     "DIR/menu.txt:1: ", "the menu has no ticker text; it needs 1 to 32767"},
+    // 32763 more before the fixture's fifth, which is then the 32768th, on
+    // line 11 + 2 x 32763.
+    {"TooManyTickerTexts", "menu.txt", "ticker: 120", Repeat("ticker:\n  |x|\n", 32763) + "ticker: 120",
+     "DIR/menu.txt:65537: ", "ticker text 32768 is one too many: the menu's ticker plays 1 to 32767 texts"},
     {"PngOfTheWrongSize", "picture.png", "", Png(640, 480), "DIR/picture.png: ", "it is 640x480 pixels, not 320x200"},
     {"PngThatIsNone", "picture.png", "", "GIF89a", "DIR/picture.png: ", "it is not a PNG that can be read"},
 };
