@@ -168,7 +168,9 @@ TEST(TmuxWatch, APictureAddedChangedBrokenOrRemovedIsTakenWithTheIssue)
     ASSERT_TRUE(tmux.WaitForText("Enter your password")) << tmux.Capture();
     tmux.Keys("Enter");
     ASSERT_TRUE(tmux.WaitForText("contents")) << tmux.Capture();
+    // One key at a time: the menu acts on the last of the keys waiting.
     tmux.Keys("Down");
+    ASSERT_TRUE(tmux.WaitForText("picture: w shows")) << tmux.Capture();   // the second entry's summary
     tmux.Keys("Enter");
     ASSERT_TRUE(tmux.WaitForText("Press w to see the picture")) << tmux.Capture();
 
