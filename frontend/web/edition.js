@@ -36,11 +36,32 @@
     return [own, ...[...translations].sort()];
   }
 
+  // An issue of one's own is named by its menu's header (the edition's
+  // own, else the issue's), so the page does not carry another's name.
+  function nameOf(issue, code, own) {
+    if (!issue || !Array.isArray(issue.files)) return null;
+    const wanted = code === own ? ['menu.txt'] : [code + '/menu.txt', 'menu.txt'];
+    for (const path of wanted) {
+      const file = issue.files.find(([name]) => name === path);
+      if (!file) continue;
+      try {
+        const text = new TextDecoder().decode(Uint8Array.from(atob(file[1]), (c) => c.charCodeAt(0)));
+        const header = /^header:[ \t]*\|(.*)\|[ \t]*\r?$/m.exec(text);
+        const name = header && header[1].trim();
+        if (name) return name;
+      } catch (error) {
+        // the module says what is wrong with the file
+      }
+    }
+    return null;
+  }
+
   const codes = editionsOf(self.vox1Issue);
   const asked = new URLSearchParams(location.search).get('lang');
   const code = codes.includes(asked) ? asked : codes[0];
+  const name = nameOf(self.vox1Issue, code, codes[0]);
 
-  window.vox1Edition = { code, codes, arguments: ['--lang', code] };
+  window.vox1Edition = { code, codes, name, arguments: ['--lang', code] };
   document.documentElement.lang = code;
 
   // The address of another edition: this one's, with lang= changed and the

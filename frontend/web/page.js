@@ -41,6 +41,9 @@ const VoxPage = (() => {
   const sound = document.getElementById('sound');
   const words = document.getElementById('words');
   const edition = window.vox1Edition ? window.vox1Edition.code : 'pl';
+  // An issue of one's own carries its own name; the compiled one is VOX #1.
+  const ownName = window.vox1Edition ? window.vox1Edition.name : null;
+  const magazine = ownName || "VOX #1 '96";
   const keys = [];
   let screenWidth = 720, screenHeight = 400;
   let image = new ImageData(screenWidth, screenHeight);   // the PC's pixels, RGBA
@@ -66,8 +69,11 @@ const VoxPage = (() => {
       reload: 'Wczytaj ją',
       anyPassword: 'Każde hasło otwiera magazyn: wpisz cokolwiek albo nic i naciśnij Enter.',
       typed: (n) => 'Wpisane znaki: ' + n + '.',
-      description: (articles, pages) => 'Magazyn VOX #1 z 1996 roku w przeglądarce: intro, menu ' + articles +
-                                         ' artykułów, ' + pages + ' stron i obrazek numeru.',
+      description: (articles, pages) => (ownName ? 'Magazyn dyskowy ' + ownName + ' w przeglądarce: intro, menu ' +
+                                                     articles + ' artykułów i ' + pages + ' stron.' :
+                                          'Magazyn VOX #1 z 1996 roku w przeglądarce: intro, menu ' + articles +
+                                         ' artykułów, ' + pages + ' stron i obrazek numeru.'),
+      screen: (name) => 'Ekran magazynu ' + name,
       pictureFault: {
         damaged: 'Obrazek numeru w pliku vox1.wasm jest uszkodzony: w i z na stronie z obrazkiem pokażą go i zapiszą ' +
                  'takim, jaki jest.',
@@ -83,8 +89,11 @@ const VoxPage = (() => {
       reload: 'Load it',
       anyPassword: 'Any password opens the magazine: type anything, or nothing, and press Enter.',
       typed: (n) => 'Characters typed: ' + n + '.',
-      description: (articles, pages) => 'The VOX #1 disk magazine of 1996 in the browser: intro, a menu of ' + articles +
-                                         ' articles, ' + pages + ' pages and the issue\'s picture.',
+      description: (articles, pages) => (ownName ? 'The disk magazine ' + ownName + ' in the browser: intro, a menu of ' +
+                                                     articles + ' articles and ' + pages + ' pages.' :
+                                          'The VOX #1 disk magazine of 1996 in the browser: intro, a menu of ' + articles +
+                                         ' articles, ' + pages + ' pages and the issue\'s picture.'),
+      screen: (name) => 'The screen of ' + name,
       pictureFault: {
         damaged: 'The issue\'s picture in vox1.wasm is damaged: w and z on the picture page show and save it as it is.',
         missing: 'vox1.wasm holds no picture of the issue: w and z on the picture page stop the program with ' +
@@ -607,6 +616,12 @@ const VoxPage = (() => {
 
   function start() {
     speakEdition();
+    if (ownName) {
+      document.title = ownName;
+      const heading = document.querySelector('h1');
+      if (heading) heading.textContent = ownName;
+      view.setAttribute('aria-label', say.screen(ownName));
+    }
     if (embedded) {
       document.body.classList.add('embed');
       document.documentElement.classList.add('embed');
@@ -887,7 +902,7 @@ const VoxPage = (() => {
     place(fragment, title) {
       const shown = location.hash.replace(/^#/, '');
       if (!(walk && walk.fromHistory)) setHistory(fragment, fragment !== shown);
-      document.title = title ? title + " - VOX #1 '96" : "VOX #1 '96";
+      document.title = title ? title + ' - ' + magazine : magazine;
       if (!remembered('passed', false)) {
         remember('passed', true);
         guide.open = false;

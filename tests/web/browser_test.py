@@ -737,9 +737,18 @@ class OwnIssue(BrowserCase):
                              [True, 0], query)
             self.assertEqual(self.browser.js("return document.getElementById('fullscreen').textContent;"),
                              'Full screen', query)
+            # Named by its menu's header, nowhere by the compiled issue's name.
+            named = self.browser.js("return [document.title, document.querySelector('h1').textContent,"
+                                    " document.getElementById('view').getAttribute('aria-label')];")
+            self.assertEqual(named, ['MY ZINE #1 - contents', 'MY ZINE #1 - contents',
+                                     'The screen of MY ZINE #1 - contents'], query)
         self.press('Enter')
         self.shows("the issue's menu", menu, ignore_rows=TICKER_ROW)
         self.assertIn(title, self.mirror())
+        self.browser.wait_for('the description', lambda: 'MY ZINE' in self.browser.js(
+            "return document.querySelector('meta[name=\"description\"]').content;"))
+        self.assertNotIn('VOX', self.browser.js("return document.title + document.querySelector("
+                                                "'meta[name=\"description\"]').content;"))
         self.assertEqual(self.browser.console_errors(), [])
 
     def test_served_once_it_runs_offline(self):
