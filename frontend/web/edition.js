@@ -36,18 +36,19 @@
     return [own, ...[...translations].sort()];
   }
 
-  // An issue of one's own is named by its menu's header (the edition's
-  // own, else the issue's), so the page does not carry another's name.
+  // An issue of one's own is named by its intro's short title (the
+  // edition's, else the issue's), as its exported site is, so the page does
+  // not carry another's name.
   function nameOf(issue, code, own) {
     if (!issue || !Array.isArray(issue.files)) return null;
-    const wanted = code === own ? ['menu.txt'] : [code + '/menu.txt', 'menu.txt'];
+    const wanted = code === own ? ['intro.txt'] : [code + '/intro.txt', 'intro.txt'];
     for (const path of wanted) {
       const file = issue.files.find(([name]) => name === path);
       if (!file) continue;
       try {
         const text = new TextDecoder().decode(Uint8Array.from(atob(file[1]), (c) => c.charCodeAt(0)));
-        const header = /^header:[ \t]*\|(.*)\|[ \t]*\r?$/m.exec(text);
-        const name = header && header[1].trim();
+        const title = /^short-title:[ \t]*\|(.*)\|/m.exec(text);
+        const name = title && title[1].trim();
         if (name) return name;
       } catch (error) {
         // the module says what is wrong with the file

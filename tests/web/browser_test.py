@@ -737,11 +737,10 @@ class OwnIssue(BrowserCase):
                              [True, 0], query)
             self.assertEqual(self.browser.js("return document.getElementById('fullscreen').textContent;"),
                              'Full screen', query)
-            # Named by its menu's header, nowhere by the compiled issue's name.
+            # Named by its intro's short title, nowhere by the compiled issue's name.
             named = self.browser.js("return [document.title, document.querySelector('h1').textContent,"
                                     " document.getElementById('view').getAttribute('aria-label')];")
-            self.assertEqual(named, ['MY ZINE #1 - contents', 'MY ZINE #1 - contents',
-                                     'The screen of MY ZINE #1 - contents'], query)
+            self.assertEqual(named, ['MY ZINE #1', 'MY ZINE #1', 'The screen of MY ZINE #1'], query)
         self.press('Enter')
         self.shows("the issue's menu", menu, ignore_rows=TICKER_ROW)
         self.assertIn(title, self.mirror())
