@@ -5,7 +5,9 @@
 
 #include "base/utf8.h"
 
-std::string ShownValue(std::string_view token, size_t maxBytes)
+namespace {
+
+std::string Shown(std::string_view token, size_t maxBytes, bool escapeBackslashes)
 {
     std::string out;
     size_t i = 0;
@@ -17,7 +19,8 @@ std::string ShownValue(std::string_view token, size_t maxBytes)
         const char32_t c = step.c;
         std::string piece;
         size_t used = 1;
-        if (step.kind == Utf8Step::Char && c >= 0x20 && c != 0x7F && c != '\\' && !(c >= 0x80 && c < 0xA0)) {
+        if (step.kind == Utf8Step::Char && c >= 0x20 && c != 0x7F && (c != '\\' || !escapeBackslashes)
+            && !(c >= 0x80 && c < 0xA0)) {
             piece = token.substr(i, step.length);
             used = step.length;
         } else {
@@ -32,6 +35,12 @@ std::string ShownValue(std::string_view token, size_t maxBytes)
     if (i < token.size()) out += "...";
     return out;
 }
+
+}   // namespace
+
+std::string ShownValue(std::string_view token, size_t maxBytes) { return Shown(token, maxBytes, true); }
+
+std::string ShownLine(std::string_view message, size_t maxBytes) { return Shown(message, maxBytes, false); }
 
 // (Appended, not "'" + ...: there GCC 12 at -O3 warns of a copy onto itself
 // that cannot happen.)

@@ -17,5 +17,10 @@ inline constexpr size_t kShownBytes = 120;
 // room for a deep folder.
 inline constexpr size_t kShownPathBytes = 200;
 std::string ShownValue(std::string_view value, size_t maxBytes = kShownBytes);
+// A message already made of shown values (its backslashes are escapes
+// already, left as they are) cut to a readable length the same way: at
+// most `maxBytes`, at a character's start, then "..."; a control byte in it
+// is escaped all the same.
+std::string ShownLine(std::string_view message, size_t maxBytes);
 // The same in single quotes.
 std::string Quoted(std::string_view value);

@@ -81,11 +81,12 @@ prompt-colours: |FFFFF 7777 EEEEEEEEE|
 # The header: 29 characters, beginning with four blanks.
 header: |    MY ZINE #1 - contents    |
 
-# Five ticker texts, one message shown back to back along row 24. The lines
-# of a text are joined with nothing between them; a text is 1 to 255
-# characters. The first 34 characters of text 1 are also the menu's welcome
-# line. "ticker: N" would show only the first N characters of a text;
-# "ticker:" alone shows it all.
+# Five ticker texts (any number from 1 to 32767 works), one message shown
+# back to back along row 24, the first again after the last. The lines of a
+# text are joined with nothing between them; a text is 1 to 255 characters.
+# The first 34 characters of text 1 are also the menu's welcome line.
+# "ticker: N" would show only the first N characters of a text; "ticker:"
+# alone shows it all.
 
 ticker:
   |Welcome to MY ZINE, issue 1!      Choose an article with Up |

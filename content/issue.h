@@ -84,7 +84,7 @@ struct Edition {
     // The menu and its ticker.
     std::string_view menuHeaderText;   // 29 characters, four leading blanks
     std::string_view menuWelcomeLine;   // 34 characters = start of ticker text 1
-    std::array<TickerText, 5> menuTickerTexts;
+    std::span<const TickerText> menuTickerTexts;   // 1 to layout::kMostTickerTexts, played in turn
 
     // The intro.
     std::string_view introTickerText;   // 57: 34 blanks, 254, " ", the prompt (20), " "

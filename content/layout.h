@@ -113,6 +113,11 @@ inline constexpr int kSummaryRow = 10;   // summary line i on row 9 + i
 inline constexpr int kSummaryLines = 7;
 inline constexpr int kSummaryWidth = 18;
 
+// The ticker on row 24 plays the issue's texts one after another, then the
+// first again. It counts them in a 16-bit signed number, so an issue has 1
+// to 32767 of them.
+inline constexpr int kMostTickerTexts = 32767;
+
 // ---- The intro ----------------------------------------------------------------------
 
 // The intro's ticker text: blanks, the small square, a blank, the

@@ -13,8 +13,6 @@
 #include "content/picture_block.h"
 #include "content/picture_png.h"
 
-namespace {
-
 using namespace issue_format;
 
 class LoadedIssue {
@@ -84,8 +82,9 @@ private:
         const MenuSource& m = e.menu;
         ed.menuHeaderText = Keep(m.header);
         ed.menuWelcomeLine = Keep(m.tickers[0].text.bytes.substr(0, 34));
-        for (size_t i = 0; i < ed.menuTickerTexts.size() && i < m.tickers.size(); ++i)
-            ed.menuTickerTexts[i] = {Keep(m.tickers[i].text.bytes), static_cast<uint8_t>(m.tickers[i].shown)};
+        std::vector<TickerText> tickers;
+        for (const TickerSource& t : m.tickers) tickers.push_back({Keep(t.text.bytes), static_cast<uint8_t>(t.shown)});
+        ed.menuTickerTexts = Keep(tickers_, std::move(tickers));
 
         const IntroSource& in = e.intro;
         ed.introTickerText = Keep(IntroTickerText(in.prompt->bytes));
@@ -126,13 +125,14 @@ private:
     std::deque<std::vector<TextLine>> lines_;
     std::deque<std::vector<Page>> pages_;
     std::deque<std::vector<Article>> articles_;
+    std::deque<std::vector<TickerText>> tickers_;
     std::vector<Edition> editions_;
     std::array<Glyph, 256> screenFont_{};
     std::array<Glyph, 18> nationalGlyphs_{};
     bool hasFonts_ = false;
 };
 
-}   // namespace
+void LoadedIssueEnd::operator()(LoadedIssue* issue) const { delete issue; }
 
 namespace {
 
@@ -175,7 +175,10 @@ bool CheckPicture(const IssueFiles& files, Problems& problems, IssueSummary* sum
             problems.push_back({files.Shown("picture.png"), 0, 0, fault + wantPng});
             return false;
         }
-        if (summary) summary->pictureBlock = std::move(block);
+        if (summary) {
+            summary->pictureBlock = std::move(block);
+            summary->pictureFile = "picture.png";
+        }
         return true;
     }
     if (!hasBmp) return false;
@@ -190,36 +193,51 @@ bool CheckPicture(const IssueFiles& files, Problems& problems, IssueSummary* sum
         problems.push_back({name, 0, 0, "its header does not fit: its bytes " + fault + want});
         return false;
     }
+    if (summary) {
+        summary->pictureBlock.assign(bmp.begin(), bmp.end());
+        summary->pictureFile = "picture.bmp";
+    }
     return true;
 }
 
 }   // namespace
 
-bool IssueFromIsSound(const IssueFiles& files, Problems& problems)
-{
-    const IssueSource issue = LoadIssue(files, problems);
-    if (!issue.editions.empty()) CheckPicture(files, problems, nullptr);
-    return problems.empty() && !issue.editions.empty();
-}
-
-bool UseIssueFrom(const IssueFiles& files, Problems& problems, IssueSummary* summary)
+CheckedIssue CheckIssueFrom(const IssueFiles& files, Problems& problems, IssueSummary* summary)
 {
     const IssueSource issue = LoadIssue(files, problems);
     const bool ownPicture = !issue.editions.empty() && CheckPicture(files, problems, summary);
-    if (!problems.empty() || issue.editions.empty()) return false;
-    // The run's issue: kept until the program ends, as the compiled one is.
-    static std::unique_ptr<LoadedIssue> kept;
-    kept = std::make_unique<LoadedIssue>(issue);
-    kept->Use();
+    if (!problems.empty() || issue.editions.empty()) return nullptr;
     if (summary) {
         const EditionSource& first = issue.editions.front();
         summary->articles = static_cast<int>(first.articles.size());
         summary->pages = 0;
         for (const ArticleSource& a : first.articles) summary->pages += static_cast<int>(a.pages.size());
         summary->editions = static_cast<int>(issue.editions.size());
-        for (const EditionSource& e : issue.editions) summary->codes += (summary->codes.empty() ? "" : ", ") + e.code;
+        summary->codes.clear();
+        summary->editionCodes.clear();
+        for (const EditionSource& e : issue.editions) {
+            summary->codes += (summary->codes.empty() ? "" : ", ") + e.code;
+            summary->editionCodes.push_back(e.code);
+        }
         summary->ownFonts = issue.hasFonts;
         summary->ownPicture = ownPicture;
     }
+    return CheckedIssue(new LoadedIssue(issue));
+}
+
+void UseCheckedIssue(CheckedIssue issue)
+{
+    // The run's issue: kept until the program ends, as the compiled one is;
+    // the one it replaces goes only once nothing reads it.
+    static CheckedIssue kept;
+    issue->Use();
+    kept = std::move(issue);
+}
+
+bool UseIssueFrom(const IssueFiles& files, Problems& problems, IssueSummary* summary)
+{
+    CheckedIssue issue = CheckIssueFrom(files, problems, summary);
+    if (!issue) return false;
+    UseCheckedIssue(std::move(issue));
     return true;
 }

@@ -21,14 +21,17 @@
 #include <utility>
 
 #include "base/shown.h"
+#include "base/staged_file.h"
 
 namespace {
 
 std::string overridePath;
-// The name in messages of a picture held in memory; empty for a file.
-std::string overrideName;
 // An issue read at start brings its picture as a plain BMP file, with no seal.
 bool sealless = false;
+// An issue's picture held as its bytes, and its name in messages; empty
+// when the picture is a file's.
+std::vector<uint8_t> heldBlock;
+std::string heldName;
 
 constexpr const char* kSelfExe = "/proc/self/exe";
 constexpr const char* kUnknownExecutable = "the program's own file (the system names it nowhere)";
@@ -128,6 +131,7 @@ std::string ExecutablePath()
 
 std::string PictureSourcePath()
 {
+    if (!heldBlock.empty()) return {};
     if (!overridePath.empty()) {
         return overridePath;
     }
@@ -144,7 +148,8 @@ std::string PictureSourcePath()
 void OverridePictureSource(std::string path)
 {
     overridePath = std::move(path);
-    overrideName.clear();
+    sealless = false;
+    DropIssuePictureBlock();
 }
 
 void UseIssuePicture(std::string path)
@@ -153,47 +158,58 @@ void UseIssuePicture(std::string path)
     sealless = true;
 }
 
-bool UseIssuePictureBlock(const std::vector<uint8_t>& block, std::string name, std::string& why)
+void UseIssuePictureBlock(std::vector<uint8_t> block, std::string name)
+{
+    heldBlock = std::move(block);
+    heldName = std::move(name);
+}
+
+void DropIssuePictureBlock()
+{
+    heldBlock.clear();
+    heldName.clear();
+}
+
+namespace {
+
+// A new file of memory with the held block in it, at its start: opened by
+// its descriptor, it needs no /proc to be found by, and nothing is left on
+// any disk.
+int HeldBlockFile()
 {
 #if defined(__EMSCRIPTEN__)
-    (void)block;
-    (void)name;
-    why = "the browser edition holds no such file";
-    return false;
+    errno = ENOSYS;   // the browser page carries an issue's picture as a file
+    return -1;
 #else
-    // Open for the rest of the run; the emulated files open it by its path.
     const int fd = ::memfd_create("vox1-picture", MFD_CLOEXEC);
-    if (fd < 0) {
-        why = std::strerror(errno);
-        return false;
-    }
-    size_t done = 0;
-    while (done < block.size()) {
-        const ssize_t put = ::write(fd, block.data() + done, block.size() - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) {
-            why = put < 0 ? std::strerror(errno) : "nothing was written";
-            ::close(fd);
-            return false;
-        }
-        done += static_cast<size_t>(put);
-    }
-    const std::string path = "/proc/self/fd/" + std::to_string(fd);
-    struct stat info { };
-    if (::stat(path.c_str(), &info) != 0) {
-        why = "the system has no /proc to open it by";
+    if (fd < 0) return -1;
+    const int e = WriteFully(fd, heldBlock.data(), heldBlock.size());
+    if (e != 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
+        const int why = e != 0 ? e : errno;
         ::close(fd);
-        return false;
+        errno = why;
+        return -1;
     }
-    UseIssuePicture(path);
-    overrideName = std::move(name);
-    return true;
+    return fd;
 #endif
+}
+
+}   // namespace
+
+int OpenPictureSource()
+{
+    if (!heldBlock.empty()) return HeldBlockFile();
+    const std::string path = PictureSourcePath();
+    if (path.empty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
 }
 
 std::string PictureSourceName()
 {
-    if (!overrideName.empty()) return ShownValue(overrideName, kShownPathBytes);
+    if (!heldBlock.empty()) return ShownValue(heldName, kShownPathBytes);
     if (!overridePath.empty()) return ShownValue(overridePath, kShownPathBytes);
     const std::string path = ExecutablePath();
     return path.empty() ? std::string(kUnknownExecutable) : ShownValue(path, kShownPathBytes);
@@ -228,9 +244,12 @@ std::string PictureBlockFault(const std::string& name, int64_t fileSize, const u
     return name + " holds no intact picture at its end: the last 65078 bytes " + fault;
 }
 
-PictureState ReadPictureBlock(const std::string& path, const std::string& name, std::vector<uint8_t>& block, std::string& fault)
+namespace {
+
+// ReadPictureBlock of the open file `fd`, which it closes.
+PictureState ReadPictureBlockOf(int fd, const std::string& name, std::vector<uint8_t>& block, std::string& fault)
 {
-    OpenFile file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    OpenFile file{fd};
     const off_t size = file.fd < 0 ? -1 : ::lseek(file.fd, 0, SEEK_END);
     if (size < 0) {
         fault = "cannot read the picture from " + name + ": " + std::strerror(errno);
@@ -246,7 +265,7 @@ PictureState ReadPictureBlock(const std::string& path, const std::string& name, 
     fault = PictureBlockFault(name, size, block.data());
     if (!fault.empty()) return PictureState::Missing;
     // An issue's own picture is a plain BMP file: no build sealed it.
-    if (sealless) return PictureState::Intact;
+    if (sealless || !heldBlock.empty()) return PictureState::Intact;
 
     std::array<uint8_t, kPictureSealBytes> seal{};
     if (size < kPictureBlockBytes + kPictureSealBytes
@@ -262,4 +281,17 @@ PictureState ReadPictureBlock(const std::string& path, const std::string& name, 
         return PictureState::Damaged;
     }
     return PictureState::Intact;
+}
+
+}   // namespace
+
+PictureState ReadPictureBlock(const std::string& path, const std::string& name, std::vector<uint8_t>& block, std::string& fault)
+{
+    return ReadPictureBlockOf(::open(path.c_str(), O_RDONLY | O_CLOEXEC), name, block, fault);
+}
+
+PictureState ReadPictureSource(std::vector<uint8_t>& block, std::string& fault)
+{
+    const int fd = OpenPictureSource();
+    return ReadPictureBlockOf(fd, PictureSourceName(), block, fault);
 }

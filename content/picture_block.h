@@ -124,8 +124,10 @@ std::string ExecutablePath();
 // The file the picture is read from: the executable as the system reports it
 // (/proc/self/exe), else as ExecutablePath finds it without /proc; empty
 // (which no file has) where it cannot be told, never a file of the current
-// folder. Tests point it at a fixture file with OverridePictureSource, and
-// the browser page at the module's bytes it writes.
+// folder, and empty too while an issue's picture is held in memory
+// (UseIssuePictureBlock): OpenPictureSource opens either. Tests point it at
+// a fixture file with OverridePictureSource, and the browser page at the
+// module's bytes it writes.
 std::string PictureSourcePath();
 // An empty path goes back to the executable.
 void OverridePictureSource(std::string path);
@@ -133,10 +135,20 @@ void OverridePictureSource(std::string path);
 // `path`, exactly the block, checked when the issue was read; it carries no
 // seal, so ReadPictureBlock takes a sound header as an intact picture.
 void UseIssuePicture(std::string path);
-// The same for a picture made at start (picture.png): the block is held in
-// a file of memory only, and `name` (escaped) names it in messages. False,
-// with `why`, where no such file can be made.
-bool UseIssuePictureBlock(const std::vector<uint8_t>& block, std::string name, std::string& why);
+// The same for a picture checked when the issue was read and held from
+// then on as its bytes (an issue's picture.bmp, or the block made of its
+// picture.png), so that a later edit of the file changes nothing until the
+// issue is read again; `name` (escaped) names it in messages. It stands in
+// front of the file PictureSourcePath names until DropIssuePictureBlock.
+void UseIssuePictureBlock(std::vector<uint8_t> block, std::string name);
+// The picture is the file PictureSourcePath names again (an issue read
+// again has no picture of its own).
+void DropIssuePictureBlock();
+// A descriptor of the picture's source, open for reading at its start, of
+// the caller's own to close: the file PictureSourcePath names, or a file of
+// memory holding an issue's picture, new at each call (so no two readers
+// share a position). -1, with errno, where it cannot be opened.
+int OpenPictureSource();
 // The source's name for messages, escaped (base/shown.h): the
 // executable's real path, or the file that is opened instead.
 std::string PictureSourceName();
@@ -163,3 +175,6 @@ enum class PictureState {
 // `fault` is one sentence without its full stop; `block` holds the bytes
 // read when the state is Damaged.
 PictureState ReadPictureBlock(const std::string& path, const std::string& name, std::vector<uint8_t>& block, std::string& fault);
+// The same for the picture's source (OpenPictureSource), called
+// PictureSourceName() in messages.
+PictureState ReadPictureSource(std::vector<uint8_t>& block, std::string& fault);

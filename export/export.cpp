@@ -111,8 +111,7 @@ ExportResult ExportIssue(const std::string& dir)
     std::string error;
     std::vector<uint8_t> block;
     std::string png;
-    if (ReadPictureBlock(PictureSourcePath(), PictureSourceName(), block, error) != PictureState::Intact)
-        return {kExitNoPicture, error};
+    if (ReadPictureSource(block, error) != PictureState::Intact) return {kExitNoPicture, error};
     if (!PicturePng(block, png, error)) return {kExitNoPicture, error};
 
     PowerOn();
@@ -135,7 +134,7 @@ ExportResult CheckPicture()
     std::vector<uint8_t> block;
     std::string fault;
     const std::string name = PictureSourceName();
-    if (ReadPictureBlock(PictureSourcePath(), name, block, fault) != PictureState::Intact) return {kExitNoPicture, fault};
+    if (ReadPictureSource(block, fault) != PictureState::Intact) return {kExitNoPicture, fault};
     char crc[12];
     std::snprintf(crc, sizeof crc, "%08X", PictureChecksum(block.data(), block.size()));
     return {0, "ok: the picture at the end of " + name + " is intact (CRC-32 " + crc + ")"};

@@ -6,7 +6,7 @@
 //
 //   issue.txt    a line naming the issue and what the file is (in the edition's words), the menu's
 //                header, the intro's credits as the intro shows them, the
-//                menu ticker's message (its five texts run together, as they
+//                menu ticker's message (its texts run together, as they
 //                scroll by) wrapped at 78 columns, then per article its number and
 //                title, author, summary and screen heading, then each page
 //                under "strona n/m" (in the edition's words): the text area between the side
@@ -62,7 +62,7 @@ struct IssueText {
     std::string header;
     std::vector<std::vector<ScreenChar>> credits;   // the intro's credit rows
     std::string ticker;   // the menu ticker's message: the shown parts of its
-        // five texts back to back, as they scroll by
+        // texts back to back, as they scroll by
     std::string banner;   // the outro's one line
     std::vector<ArticleText> articles;   // menu order
     std::array<std::string, 16> colours;   // "#rrggbb" per text colour

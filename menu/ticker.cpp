@@ -7,9 +7,12 @@
 // stays where it is.
 #include "menu/ticker.h"
 
+#include <limits>
+#include <span>
 #include <string_view>
 
 #include "content/issue.h"
+#include "content/layout.h"
 #include "platform/adapter.h"
 #include "platform/console.h"
 #include "platform/memory.h"
@@ -22,6 +25,7 @@ const Ticker IntroTicker{12, 1, 80, 0x0F};
 // the intro still begins at the first character of the first text.
 uint8_t tickerPosition = 1;
 int16_t currentTickerText = 1;
+static_assert(layout::kMostTickerTexts <= std::numeric_limits<decltype(currentTickerText)>::max());
 
 namespace {
 
@@ -58,11 +62,14 @@ void MenuTickerStep()
     Pause(kMenuTickerPauseMs);
 
     // The tests run in order, so the change from text n to n + 1 brings in
-    // the first character of n + 1 within this same step; the change from 5
-    // back to 1 ends the step.
-    for (int16_t n = 1; n <= 5; ++n) {
+    // the first character of n + 1 within this same step; the change from
+    // the last text back to 1 ends the step. (n is wider than the counter:
+    // it runs one past the most texts there can be.)
+    const std::span<const TickerText> texts = CurrentEdition().menuTickerTexts;
+    const int count = static_cast<int>(texts.size());
+    for (int n = 1; n <= count; ++n) {
         if (currentTickerText != n) continue;
-        const TickerText& current = CurrentEdition().menuTickerTexts[static_cast<size_t>(n - 1)];
+        const TickerText& current = texts[static_cast<size_t>(n - 1)];
         // The intro leaves the position at 35, the character after the
         // welcome line; a first text of only those 34 characters has none
         // there, so it starts again.
@@ -70,7 +77,7 @@ void MenuTickerStep()
         ScrollTickerColumn(MenuTicker, static_cast<uint8_t>(current.text[tickerPosition - 1U]), kMenuTickerPauseMs);
         if (tickerPosition == current.shownLength) {
             tickerPosition = 1;
-            currentTickerText = static_cast<int16_t>(n % 5 + 1);
+            currentTickerText = static_cast<int16_t>(n % count + 1);
         } else {
             tickerPosition = static_cast<uint8_t>(tickerPosition % current.text.size() + 1);
         }

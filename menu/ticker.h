@@ -14,7 +14,7 @@ extern const Ticker MenuTicker;
 extern const Ticker IntroTicker;
 
 // Shared by both tickers for the whole run: the 1-based number of the next
-// character to bring in, and the menu ticker's current text (1-5).
+// character to bring in, and the menu ticker's current text (from 1).
 extern uint8_t tickerPosition;
 extern int16_t currentTickerText;
 

@@ -81,7 +81,7 @@ struct CopyFiles {
 void ExtractPicture()
 {
     CopyFiles files;
-    DosOpenRead(files.source, PictureSourcePath());
+    OpenPictureSourceFile(files.source);
     const int64_t size = DosFileSize(files.source);
     CheckPictureBlock(files.source, size);
     DosSeek(files.source, size - kPictureBlockBytes);

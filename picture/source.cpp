@@ -26,3 +26,10 @@ void CheckPictureBlock(DosFile& source, int64_t fileSize)
         RuntimeErrorWithReason(100, kBadBlockPlace, fault + ".");
     }
 }
+
+void OpenPictureSourceFile(DosFile& file)
+{
+    const std::string name = PictureSourcePath();
+    const int fd = OpenPictureSource();   // errno, where it fails, is the stop's
+    DosOpenDescriptor(file, fd, name);
+}

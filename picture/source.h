@@ -1,7 +1,9 @@
 // source.h - the picture's check before the viewer or the extraction use it.
 //
-// Both open the executable through PictureSourcePath (content/picture_block.h,
-// where the block's layout is too) and check the block with CheckPictureBlock
+// Both open the executable with OpenPictureSourceFile (through
+// OpenPictureSource, content/picture_block.h, where the block's layout is
+// too: an issue's own picture is opened the same way) and check the block
+// with CheckPictureBlock
 // while the screen is still in text mode, so a program without an intact
 // picture stops with a plain sentence instead of showing or writing garbage.
 #pragma once
@@ -19,3 +21,7 @@
 // Only the header is checked, as the program always did: a damaged body is
 // shown and copied as it is (vox1 --check tells).
 void CheckPictureBlock(DosFile& source, int64_t fileSize);
+
+// Opens the picture's source as `file` for reading, with the stops of
+// DosOpenRead.
+void OpenPictureSourceFile(DosFile& file);

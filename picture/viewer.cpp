@@ -42,18 +42,18 @@ void ShowPicture()
 {
     SavedTextMode = StartMode;
     SourceGuard guard;
-    DisplayPictureFile(PictureSourcePath());
+    DisplayPictureFile();
     GetKey();   // any key; an extended key leaves its scan code for the page
     DosClose(PictureSource);
     SetTextMode(static_cast<uint8_t>(SavedTextMode));
 }
 
-void DisplayPictureFile(const std::string& name)
+void DisplayPictureFile()
 {
     // Look at the block while the text screen can still show the stop.
     {
         DosFile probe;
-        DosOpenRead(probe, name);
+        OpenPictureSourceFile(probe);
         try {
             CheckPictureBlock(probe, DosFileSize(probe));
         } catch (...) {
@@ -66,13 +66,13 @@ void DisplayPictureFile(const std::string& name)
     regs.ah = 0x00;
     regs.al = 0x13;
     Int10(regs);
-    LoadPicture(name);
+    LoadPicture();
     FlipPicture();
 }
 
-void LoadPicture(const std::string& name)
+void LoadPicture()
 {
-    DosOpenRead(PictureSource, name);
+    OpenPictureSourceFile(PictureSource);
     const int64_t size = DosFileSize(PictureSource);
     DosSeek(PictureSource, size - kColourTableBytes - kPixelBytes);
 

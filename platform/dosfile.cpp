@@ -110,7 +110,11 @@ int DosErrorFor(int errnoValue)
 
 void DosOpenRead(DosFile& file, const std::string& name)
 {
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    DosOpenDescriptor(file, ::open(name.c_str(), O_RDONLY | O_CLOEXEC), name);
+}
+
+void DosOpenDescriptor(DosFile& file, int fd, const std::string& name)
+{
     if (fd < 0) FailOpen(errno, name, kPlaceOpen);
     struct stat st { };
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {

@@ -36,6 +36,11 @@ struct DosFile {
 int DosErrorFor(int errnoValue);
 
 void DosOpenRead(DosFile& file, const std::string& name);   // an existing file, read only
+// The same for a file the caller opened for reading itself (a file of
+// memory has no name to open it by): `fd` is the file's, now the DosFile's
+// to close; a negative `fd` is an open that failed, with errno saying why,
+// and stops as DosOpenRead would for `name`.
+void DosOpenDescriptor(DosFile& file, int fd, const std::string& name);
 void DosCreate(DosFile& file, const std::string& name);   // create or truncate, write only
 // Creates a new file in the folder of `prefix` for writing a file in full
 // before it gets its name (see staged_file.h): a file with no name where the

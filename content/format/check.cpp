@@ -186,10 +186,13 @@ void CheckMenu(const MenuSource& m, Problems& problems)
         Length(header, m.file, "the header", 29, 29);
         if (!header.bytes.starts_with("    ")) Fail(m.file, header.line, "the header must begin with four blanks");
     });
+    const std::string tickerRange = "1 to " + std::to_string(layout::kMostTickerTexts);
     for (size_t i = 0; i < m.tickers.size(); ++i) {
         const TickerSource& t = m.tickers[i];
-        if (i == 5) {
-            problems.push_back({m.file, t.text.line, 0, "a sixth ticker: the menu has 5 ticker texts"});
+        if (i == static_cast<size_t>(layout::kMostTickerTexts)) {
+            problems.push_back({m.file, t.text.line, 0,
+                                "ticker text " + std::to_string(i + 1) + " is one too many: the menu's ticker plays "
+                                    + tickerRange + " texts; leave it and those after it out"});
             break;
         }
         Collect(problems, [&] {
@@ -202,8 +205,9 @@ void CheckMenu(const MenuSource& m, Problems& problems)
         });
     }
     Collect(problems, [&] {
-        if (m.tickers.size() < 5)
-            Fail(m.file, m.lastLine, "the menu has " + std::to_string(m.tickers.size()) + " ticker texts; it must have 5");
+        if (m.tickers.empty())
+            Fail(m.file, m.lastLine,
+                 "the menu has no ticker text; it needs " + tickerRange + " ('ticker:' and the text's |lines| below it)");
         if (m.tickers[0].text.bytes.size() < 34)
             Fail(m.file, m.tickers[0].text.line, "ticker text 1 is shorter than the 34-character welcome line it begins");
     });

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <string_view>
 
-#include "content/format/format.h"
 #include "base/shown.h"
 #include "base/utf8.h"
+#include "content/format/format.h"
 
 namespace issue_format {
 namespace {
@@ -21,8 +21,7 @@ namespace {
 }
 
 // Runs one item of the reading; a fault in it is noted and the reading goes on.
-template <class F>
-bool Collect(Problems& problems, F&& item)
+template <class F> bool Collect(Problems& problems, F&& item)
 {
     try {
         item();
@@ -87,23 +86,20 @@ std::string TrimLeft(const std::string& s)
     return i == std::string::npos ? std::string() : s.substr(i);
 }
 
-// One character of a source line: its code point and its UTF-8 spelling.
-struct Char {
-    char32_t cp;
-    std::string utf8;
-};
-
-std::vector<Char> DecodeUtf8(const std::string& s, const std::string& file, int line, int firstColumn)
+// Fails at the first byte of s that is not UTF-8, counting columns in
+// characters from firstColumn.
+void CheckUtf8(std::string_view s, const std::string& file, int line, int firstColumn)
 {
-    std::vector<Char> out;
-    for (size_t i = 0; i < s.size();) {
-        const Utf8Step step = DecodeUtf8Step(std::string_view(s).substr(i));
-        if (step.kind != Utf8Step::Char)
-            Fail(file, line, "the line is not valid UTF-8: save the file as UTF-8", firstColumn + static_cast<int>(out.size()));
-        out.push_back({step.c, s.substr(i, step.length)});
+    int column = firstColumn;
+    for (size_t i = 0; i < s.size(); ++column) {
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const Utf8Step step = DecodeUtf8Step(s.substr(i));
+        if (step.kind != Utf8Step::Char) Fail(file, line, "the line is not valid UTF-8: save the file as UTF-8", column);
         i += step.length;
     }
-    return out;
 }
 
 std::string Hex(char32_t cp)
@@ -124,11 +120,27 @@ std::string GlyphName(int code)
 const char* PlainFor(char32_t cp)
 {
     switch (cp) {
-    case 0x2018: case 0x2019: case 0x201A: case 0x2032: return "'";
-    case 0x201C: case 0x201D: case 0x201E: case 0x2033: return "\"";
-    case 0x2010: case 0x2011: case 0x2012: case 0x2013: case 0x2014: case 0x2015: case 0x2212: return "-";
+    case 0x2018:
+    case 0x2019:
+    case 0x201A:
+    case 0x2032: return "'";
+    case 0x201C:
+    case 0x201D:
+    case 0x201E:
+    case 0x2033: return "\"";
+    case 0x2010:
+    case 0x2011:
+    case 0x2012:
+    case 0x2013:
+    case 0x2014:
+    case 0x2015:
+    case 0x2212: return "-";
     case 0x2026: return "...";
-    case 0x00A0: case 0x2002: case 0x2003: case 0x2009: case 0x202F: return "a blank";
+    case 0x00A0:
+    case 0x2002:
+    case 0x2003:
+    case 0x2009:
+    case 0x202F: return "a blank";
     default: return nullptr;
     }
 }
@@ -150,67 +162,80 @@ void CheckShowable(int code, const std::string& file, int line, int column)
 // Translates one text of a source line. With runs given, {N} starts a new
 // colour run; otherwise it is an error.
 // firstColumn is where the text starts on its source line.
-std::string Encode(const std::string& utf8, const std::string& file, int line, int firstColumn,
-                   std::vector<Run>* runs = nullptr)
+std::string Encode(const std::string& utf8, const std::string& file, int line, int firstColumn, std::vector<Run>* runs = nullptr)
 {
-    std::vector<Char> chars = DecodeUtf8(utf8, file, line, firstColumn);
+    const std::string_view s(utf8);
+    CheckUtf8(s, file, line, firstColumn);
     std::string bytes;
+    bytes.reserve(s.size());
     if (runs) runs->push_back(Run{15, {}});
-    size_t i = 0;
-    const auto column = [&] { return firstColumn + static_cast<int>(i); };
+    int column = firstColumn;   // of the character at i
     auto put = [&](int code) {
-        CheckShowable(code, file, line, column());
+        CheckShowable(code, file, line, column);
         bytes += static_cast<char>(code);
         if (runs) runs->back().bytes += static_cast<char>(code);
     };
-    for (; i < chars.size(); ++i) {
-        char32_t cp = chars[i].cp;
-        if (cp == '{') {
-            if (i + 1 < chars.size() && chars[i + 1].cp == '{') {
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char first = static_cast<unsigned char>(s[i]);
+        if (first >= 0x20 && first < 0x7F && first != '{') {   // most of any text
+            bytes += static_cast<char>(first);
+            if (runs) runs->back().bytes += static_cast<char>(first);
+            ++i;
+            ++column;
+            continue;
+        }
+        if (first == '{') {
+            if (i + 1 < s.size() && s[i + 1] == '{') {
                 put('{');
-                ++i;
+                i += 2;
+                column += 2;
                 continue;
             }
+            // A marker is ASCII: any other byte inside makes it no number.
             size_t close = i + 1;
-            while (close < chars.size() && chars[close].cp != '}' && close - i <= 5) ++close;
-            std::string inside;
-            for (size_t k = i + 1; k < close && k < chars.size(); ++k) inside += chars[k].utf8;
-            bool raw = !inside.empty() && inside[0] == '#';
-            std::string digits = raw ? inside.substr(1) : inside;
-            bool number = close < chars.size() && chars[close].cp == '}' && !digits.empty() && digits.size() <= 3
+            while (close < s.size() && s[close] != '}' && close - i <= 5) ++close;
+            const std::string_view inside = s.substr(i + 1, std::min(close, s.size()) - i - 1);
+            const bool raw = !inside.empty() && inside[0] == '#';
+            const std::string digits(raw ? inside.substr(1) : inside);
+            const bool number = close < s.size() && s[close] == '}' && !digits.empty() && digits.size() <= 3
                 && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
-            if (!number)
-                Fail(file, line, "'{' begins no marker: write {N} for colour N, {#N} for code N, {{ for '{'", column());
-            int n = std::stoi(digits);
+            if (!number) Fail(file, line, "'{' begins no marker: write {N} for colour N, {#N} for code N, {{ for '{'", column);
+            const int n = std::stoi(digits);
             if (raw) {
-                if (n > 255) Fail(file, line, "{#" + digits + "}: a code is 0 to 255", column());
+                if (n > 255) Fail(file, line, "{#" + digits + "}: a code is 0 to 255", column);
                 put(n);
             } else {
-                if (!runs) Fail(file, line, "colour marker {" + digits + "} outside a page line", column());
-                if (n > 15) Fail(file, line, "colour {" + digits + "}: colours are 0 to 15", column());
+                if (!runs) Fail(file, line, "colour marker {" + digits + "} outside a page line", column);
+                if (n > 15) Fail(file, line, "colour {" + digits + "}: colours are 0 to 15", column);
                 if (runs->back().bytes.empty()) runs->pop_back();
                 runs->push_back(Run{static_cast<uint8_t>(n), {}});
             }
-            i = close;
+            column += static_cast<int>(close - i + 1);
+            i = close + 1;
             continue;
         }
-        if (cp == '\t')
-            Fail(file, line, "control character U+0009 (a tab): texts are laid out in columns; use blanks", column());
+        const Utf8Step step = DecodeUtf8Step(s.substr(i));
+        const char32_t cp = step.c;
+        if (cp == '\t') Fail(file, line, "control character U+0009 (a tab): texts are laid out in columns; use blanks", column);
         if (cp < 0x20 || cp == 0x7F)
-            Fail(file, line, "control character " + Hex(cp) + " in a text; write {#N} for the glyph of code N", column());
-        std::optional<uint8_t> b = ByteForCodePoint(cp);
-        if (!b && PlainFor(cp))
+            Fail(file, line, "control character " + Hex(cp) + " in a text; write {#N} for the glyph of code N", column);
+        const std::optional<uint8_t> b = ByteForCodePoint(cp);
+        if (!b) {
+            const std::string spelt(s.substr(i, step.length));
+            if (PlainFor(cp))
+                Fail(file, line,
+                     "'" + spelt + "' (" + Hex(cp) + ") has no code in the magazine's encoding; write " + PlainFor(cp)
+                         + " instead",
+                     column);
             Fail(file, line,
-                 "'" + chars[i].utf8 + "' (" + Hex(cp) + ") has no code in the magazine's encoding; write " + PlainFor(cp)
-                     + " instead",
-                 column());
-        if (!b)
-            Fail(file, line,
-                 "'" + chars[i].utf8 + "' (" + Hex(cp)
+                 "'" + spelt + "' (" + Hex(cp)
                      + ") has no code in the magazine's encoding (code page 437 with the 18 Polish letters); leave it out "
                        "or write a letter of that set",
-                 column());
+                 column);
+        }
         put(*b);
+        i += step.length;
+        ++column;
     }
     if (runs && !runs->empty() && runs->back().bytes.empty()) runs->pop_back();
     return bytes;
@@ -338,7 +363,8 @@ void SetOnce(std::optional<Text>& field, const Item& item, const std::string& fi
 ArticleSource ReadArticle(const IssueFiles& files, const std::string& path, Problems& problems)
 {
     const std::string file = files.Shown(path);
-    const std::vector<std::string> lines = ReadLines(files, path, "missing: an issue has 1 to 15 articles, numbered from 01.txt without a gap");
+    const std::vector<std::string> lines
+        = ReadLines(files, path, "missing: an issue has 1 to 15 articles, numbered from 01.txt without a gap");
     const size_t before = problems.size();
     ArticleSource a;
     a.file = file;
@@ -529,8 +555,7 @@ LabelsSource ReadLabels(const IssueFiles& files, const std::string& path, Proble
                 labels.langLine = item.line;
                 return;
             }
-            auto label =
-                std::find_if(kLabelKeys.begin(), kLabelKeys.end(), [&](const LabelKey& l) { return item.key == l.key; });
+            auto label = std::find_if(kLabelKeys.begin(), kLabelKeys.end(), [&](const LabelKey& l) { return item.key == l.key; });
             if (label == kLabelKeys.end()) UnknownKey(item, file);
             SetOnce(labels.texts[static_cast<size_t>(label - kLabelKeys.begin())], item, file);
         });
@@ -551,7 +576,8 @@ FontSource ReadFont(const IssueFiles& files, const std::string& path)
     f.lastLine = static_cast<int>(lines.size());
     for (size_t i = 0; i < lines.size(); ++i) {
         const int n = static_cast<int>(i) + 1;
-        std::string s = TrimRight(lines[i]);
+        std::string_view s(lines[i]);   // 17 lines a glyph: no copies
+        while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
         if (s.empty()) continue;
         bool open = !f.glyphs.empty() && f.glyphs.back().rows.size() < 16;
         bool rowChars = s.find_first_not_of("#.") == std::string::npos;
@@ -569,13 +595,14 @@ FontSource ReadFont(const IssueFiles& files, const std::string& path)
                 Fail(file, n,
                      GlyphName(f.glyphs.back().code) + " has " + std::to_string(f.glyphs.back().rows.size())
                          + " rows; a glyph has 16");
-            std::string w = TrimLeft(s.substr(5));
+            std::string w = TrimLeft(std::string(s.substr(5)));
             w = TrimRight(w.substr(0, w.find('#')));
             bool hex = w.size() == 2 && std::isxdigit(static_cast<unsigned char>(w[0]))
                 && std::isxdigit(static_cast<unsigned char>(w[1]));
             if (s.size() > 5 && s[5] != ' ' && s[5] != '\t') hex = false;
             if (!hex) Fail(file, n, "a glyph begins with 'glyph XX', XX its code in two hex digits");
             f.glyphs.push_back(GlyphSource{std::stoi(w, nullptr, 16), n, {}});
+            f.glyphs.back().rows.reserve(16);
             continue;
         }
         if (rowChars)
@@ -610,8 +637,9 @@ EditionSource ReadEdition(const IssueFiles& files, const std::string& folder, Pr
     const std::optional<std::vector<IssueFiles::Entry>> names = files.List(articles);
     if (!names) {
         problems.push_back({edition.articlesDir, 0, 0,
-                            files.Read(articles).kind == FileRead::Missing ? "no such folder"
-                                                                           : "not a folder: the articles are files in a folder articles/"});
+                            files.Read(articles).kind == FileRead::Missing
+                                ? "no such folder"
+                                : "not a folder: the articles are files in a folder articles/"});
     } else {
         // 01.txt up to the last one there, without a gap, 15 at most.
         int last = 0;
@@ -632,21 +660,18 @@ EditionSource ReadEdition(const IssueFiles& files, const std::string& folder, Pr
             const std::string path = Joined(articles, ArticleName(k));
             ArticleSource article;
             article.file = files.Shown(path);
-            article.clean = Collect(problems, [&] {
-                article = ReadArticle(files, path, problems);
-            }) && article.clean;
+            article.clean = Collect(problems, [&] { article = ReadArticle(files, path, problems); }) && article.clean;
             edition.articles.push_back(std::move(article));
         }
     }
     edition.menu.file = files.Shown(Joined(folder, "menu.txt"));
-    edition.menu.clean = Collect(problems, [&] { edition.menu = ReadMenu(files, Joined(folder, "menu.txt"), problems); })
-        && edition.menu.clean;
+    edition.menu.clean
+        = Collect(problems, [&] { edition.menu = ReadMenu(files, Joined(folder, "menu.txt"), problems); }) && edition.menu.clean;
     edition.intro.file = files.Shown(Joined(folder, "intro.txt"));
     edition.intro.clean = Collect(problems, [&] { edition.intro = ReadIntro(files, Joined(folder, "intro.txt"), problems); })
         && edition.intro.clean;
     edition.labels.file = files.Shown(Joined(folder, "labels.txt"));
-    edition.labels.clean =
-        Collect(problems, [&] { edition.labels = ReadLabels(files, Joined(folder, "labels.txt"), problems); })
+    edition.labels.clean = Collect(problems, [&] { edition.labels = ReadLabels(files, Joined(folder, "labels.txt"), problems); })
         && edition.labels.clean;
 
     // The issue's own edition says its language; a translation's folder
@@ -658,8 +683,9 @@ EditionSource ReadEdition(const IssueFiles& files, const std::string& folder, Pr
             problems.push_back({labels.file, 1, 0, "no 'lang:' line: write the edition's language code, such as lang: pl"});
     } else if (!labels.lang.empty() && labels.lang != folder) {
         problems.push_back({labels.file, labels.langLine, 0,
-                            "'lang: " + labels.lang + "' in the folder " + folder + "/: a translation's folder is named by its "
-                                "language; rename the folder or change the line"});
+                            "'lang: " + labels.lang + "' in the folder " + folder
+                                + "/: a translation's folder is named by its "
+                                  "language; rename the folder or change the line"});
     }
     edition.langLine = labels.langLine;
     return edition;
@@ -679,8 +705,8 @@ IssueSource ReadIssue(const IssueFiles& files, Problems& problems)
     const std::optional<std::vector<IssueFiles::Entry>> top = files.List("");
     if (!top) {
         const FileRead read = files.Read("");
-        problems.push_back({files.Shown(""), 0, 0,
-                            read.kind == FileRead::Missing ? "no such folder" : "not a folder: give the issue's folder"});
+        problems.push_back(
+            {files.Shown(""), 0, 0, read.kind == FileRead::Missing ? "no such folder" : "not a folder: give the issue's folder"});
         return issue;
     }
     issue.editions.push_back(ReadEdition(files, "", problems));

@@ -31,9 +31,9 @@ constexpr int kMostEntries = 4096;
 
 }   // namespace
 
-FolderWatch::FolderWatch(const std::string& dir) : dir_(dir)
+FolderWatch::FolderWatch(const std::string& dir, Way way) : dir_(dir)
 {
-    fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (way == Way::Best) fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (fd_ >= 0) {
         AddWatches();
     } else {
@@ -126,14 +126,15 @@ public:
     {
         const bool lost = inner_.Poll(nowNs, keys);
         if (folder_.Settled(nowNs)) {
-            std::string faults;
+            IssueFaults faults;
             if (watch_.check(faults)) {
                 // Keys typed meanwhile would land on the screen of the
                 // issue that is about to go.
                 keys.clear();
                 throw IssueChanged{};
             }
-            watch_.report(faults, inTerminal_);
+            watch_.report(faults.lines, inTerminal_);
+            inner_.IssueNotice(faults.notice);
         }
         return lost;
     }
@@ -148,6 +149,7 @@ public:
     int64_t NextWake(int64_t nowNs) override { return std::min(inner_.NextWake(nowNs), folder_.NextLookNs(nowNs)); }
     void Yield() override { inner_.Yield(); }
     void FilePlaced(const std::string& name) override { inner_.FilePlaced(name); }
+    void IssueNotice(const std::string& line) override { inner_.IssueNotice(line); }
 
 private:
     Presenter& inner_;
@@ -194,8 +196,8 @@ ProgramExit RunWatchedRealTime(Presenter& inner, ProgramFn program, const IssueW
             SetHost(nullptr);
             // Read off while the screen and the catalogue are still the old issue's.
             back = ReadPlace();
-            std::string faults;
-            if (!watch.use(faults)) watch.report(faults, inTerminal);
+            watch.use();
+            presenter.IssueNotice("");
             continue;
         }
         try {

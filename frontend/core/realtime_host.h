@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "frontend/core/frame_pacer.h"
@@ -69,6 +70,12 @@ public:
 
     // A file the program wrote has taken its name (see Host::FilePlaced).
     virtual void FilePlaced(const std::string& name) { (void)name; }
+
+    // A watched run's word on the issue's folder (issue_watch.h), called
+    // between the program's turns: one line, escaped, shown where the front
+    // end has room beside the PC's screen and never in it, until the next
+    // call; empty: nothing to show any more.
+    virtual void IssueNotice(const std::string& line) { (void)line; }
 };
 
 class RealTimeHost final : public Host {

@@ -84,6 +84,7 @@ TerminalAbilities TerminalAbilitiesOf(const char* term, const char* colorTerm, b
     abilities.boldBright = abilities.colours == Colours::Eight && abilities.bold;
     abilities.eraseInColour = Has("bce");
     abilities.tabStops = HasString("hts") && HasString("tbc") && HasString("ht");
+    abilities.saveCursor = HasString("sc") && HasString("rc");
     const std::string name = term;
     const bool linuxConsole = name == "linux" || name.rfind("linux-", 0) == 0;
     abilities.blink = HasString("blink") && !linuxConsole;

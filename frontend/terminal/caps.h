@@ -26,6 +26,9 @@ struct TerminalAbilities {
     // Bold, underline and reverse (SGR 1, 4, 7), which stand in for the
     // colours where there are none.
     bool bold = false, underline = false, reverse = false;
+    // The cursor's place and looks can be saved and brought back (sc, rc):
+    // a line can be written beside the screen without the painter's knowing.
+    bool saveCursor = false;
     bool operator==(const TerminalAbilities&) const = default;
 };
 

@@ -33,14 +33,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/exit_status.h"
+#include "base/utf8.h"
 #include "frontend/core/end_signals.h"
 #include "frontend/core/issue_watch.h"
 #include "frontend/core/realtime_host.h"
@@ -275,7 +279,13 @@ void TerminalSize(int& columns, int& rows)
 class TerminalPresenter final : public Presenter {
 public:
     TerminalPresenter(const TerminalAbilities& abilities, bool mute, const TerminalCharset& charset)
-        : painter_(abilities, charset), decoder_(charset), mute_(mute), tabStops_(abilities.tabStops), blinks_(abilities.blink)
+        : painter_(abilities, charset),
+          decoder_(charset),
+          charset_(charset),
+          mute_(mute),
+          tabStops_(abilities.tabStops),
+          blinks_(abilities.blink),
+          saveCursor_(abilities.saveCursor)
     {
         TerminalSize(columns_, rows_);
         if (tabStops_) PrepareTabReset(columns_);
@@ -319,6 +329,7 @@ private:
         if (hungUp) throw ProgramExit{kExitHangUp};
         if (pipeReady_) DrainWakePipe();
         ReadKeys(nowNs, keys);
+        if (lost) noticeShown_.clear();   // the terminal was cleared, or used by others meanwhile
         return lost;
     }
 
@@ -411,11 +422,66 @@ private:
         const bool usesBlink = builder_.Build(frame_, columns_, rows_, frame, &lastText_, &leftOutRow_, blinks_);
         const std::string bytes = painter_.Update(frame_);
         WriteAll(bytes.data(), bytes.size());
+        PutIssueNotice();
         // A terminal too small for the text screen shows a request instead.
         if (!ShowsGraphics() && TerminalTooSmall(columns_, rows_)) {
             BuildTerminalFrame(lastText_, kTextColumns, kTextRows, 0);
         }
         return usesBlink;
+    }
+
+    void IssueNotice(const std::string& line) override
+    {
+        issueNotice_ = line;
+        PutIssueNotice();
+    }
+
+    // The watched issue's notice in the row under the drawn part, where the
+    // terminal has one (it is taller than the screen), from the screen's
+    // left edge: written past the painter, with the cursor's place and looks
+    // saved before and brought back after, so the painter's account of them
+    // stays true.
+    void PutIssueNotice()
+    {
+        const std::array<int, 6> place{frame_.columns, frame_.rows, frame_.left, frame_.top, frame_.width, frame_.height};
+        if (place != noticePlace_) {
+            // The painter drew the terminal anew: nothing of an old notice is left.
+            noticePlace_ = place;
+            noticeShown_.clear();
+        }
+        const int row = frame_.top + frame_.height;
+        const bool room = saveCursor_ && row < frame_.rows && frame_.width > 0;
+        const std::string want = room ? InTerminalsSet(issueNotice_, frame_.columns - frame_.left) : "";
+        if (want == noticeShown_) return;
+        std::string out = "\x1b"
+                          "7\x1b["
+            + std::to_string(row + 1) + ";" + std::to_string(frame_.left + 1) + "H\x1b[0m";
+        out += want;
+        out += "\x1b[K\x1b"
+               "8";
+        WriteAll(out.data(), out.size());
+        noticeShown_ = want;
+    }
+
+    // An escaped UTF-8 line in the terminal's own set, at most `columns`
+    // characters: where the set is not UTF-8, a character beyond ASCII
+    // becomes its stand-in, or '?'.
+    std::string InTerminalsSet(const std::string& line, int columns) const
+    {
+        std::string out;
+        int used = 0;
+        for (std::string_view rest = line; !rest.empty() && used < columns; ++used) {
+            const Utf8Step step = DecodeUtf8Step(rest);
+            const size_t length = std::max<size_t>(step.length, 1);
+            if (step.kind == Utf8Step::Char && (step.c < 0x80 || charset_.IsUtf8())) {
+                out.append(rest.substr(0, length));
+            } else {
+                const char standIn = step.kind == Utf8Step::Char ? AsciiStandIn(step.c) : 0;
+                out += standIn != 0 ? standIn : '?';
+            }
+            rest.remove_prefix(std::min(length, rest.size()));
+        }
+        return out;
     }
 
     // The end of the lone-Escape wait.
@@ -430,6 +496,7 @@ private:
     TerminalPainter painter_;
     TerminalFrameBuilder builder_;
     TerminalKeyDecoder decoder_;
+    const TerminalCharset& charset_;
     std::vector<TerminalKey> keys_;
     TerminalFrame frame_;
     TerminalFrame lastText_;
@@ -442,6 +509,10 @@ private:
     bool mute_ = false;
     bool tabStops_ = false;
     bool blinks_ = false;   // the terminal blinks text itself
+    bool saveCursor_ = false;
+    std::string issueNotice_;   // --watch: what the last change not taken said (escaped UTF-8)
+    std::string noticeShown_;   // what the terminal shows of it, in its own set
+    std::array<int, 6> noticePlace_{};   // the frame's size and place when it was written
     SpeakerRinger ringer_;
 };
 

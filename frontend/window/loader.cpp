@@ -119,10 +119,29 @@ private:
             if (n < 16) break;
         }
         if (noticeEndsNs_ != kNever && nowNs >= noticeEndsNs_) {
-            window_.notice(nullptr, nullptr, 0, 0);
             noticeEndsNs_ = kNever;
+            ShowIssueNotice();
         }
         return false;
+    }
+
+    // The watched issue's notice stays, in the title and over the window,
+    // until the next change is taken; F12's has the place for its moment.
+    void IssueNotice(const std::string& line) override
+    {
+        issueNotice_ = line;
+        if (noticeEndsNs_ == kNever) ShowIssueNotice();
+    }
+
+    // The issue's notice, or none.
+    void ShowIssueNotice()
+    {
+        if (issueNotice_.empty()) {
+            window_.notice(nullptr, nullptr, 0, 0);
+            return;
+        }
+        const Image notice = NoticeImage(issueNotice_);
+        window_.notice(issueNotice_.c_str(), notice.pixels.data(), notice.width, notice.height);
     }
 
     void Sleep(int64_t ns) override { Wait(static_cast<int>(std::min<int64_t>(SleepMs(ns), 1'000'000))); }
@@ -174,7 +193,8 @@ private:
 
     const Vox1WindowTable& window_;
     const int wakeFd_;
-    int64_t noticeEndsNs_ = kNever;
+    int64_t noticeEndsNs_ = kNever;   // F12's notice goes then
+    std::string issueNotice_;   // --watch: what the last change not taken said
 };
 
 // Writes down the window as it is now, for the next run.

@@ -32,6 +32,7 @@
 #include "app/program.h"
 #include "base/exit_status.h"
 #include "base/staged_file.h"
+#include "content/loaded_issue.h"
 #include "content/picture_block.h"
 #include "export/export.h"
 #include "frontend/core/end_signals.h"
@@ -265,6 +266,46 @@ const std::vector<Probe>& ProbeTable()
                  f.Expect(PictureSourcePath() == self, "the source is " + PictureSourcePath() + ", not " + self);
                  f.Expect(ExecutablePath() == self, "the executable is " + ExecutablePath());
                  f.Expect(PictureSourceName() == self, "the source is called " + PictureSourceName());
+                 return f.text;
+             });
+             EXPECT_EQ(said, "");
+         }},
+        {"NoProcAnIssuesPictureDotPngIsCheckedShownAndSaved", CannotHideProc,
+         [](const fs::path& dir) {
+             // The starter issue with a true-colour picture.png: red above, blue below.
+             ASSERT_EQ(Run(dir, "\"$VOX1\" --new-issue issue").status, 0);
+             fs::remove(dir / "run.sh");
+             Image png;
+             png.width = 320;
+             png.height = 200;
+             for (int i = 0; i < 320 * 200; ++i) png.pixels.push_back(i < 320 * 100 ? 0xFF0000 : 0x0000FF);
+             std::string error;
+             ASSERT_TRUE(WritePng((dir / "issue" / "picture.png").string(), png, error)) << error;
+             // In the program's own code: a sanitizer build cannot run as a
+             // process without /proc.
+             const std::string said = WithoutProc([&] {
+                 Findings f;
+                 fs::current_path(dir / "work");
+                 issue_format::Problems problems;
+                 IssueSummary summary;
+                 f.Expect(UseIssueFrom(issue_format::DiskFiles((dir / "issue").string()), problems, &summary)
+                              && summary.ownPicture,
+                          "the issue is not taken with its picture");
+                 UseIssuePictureBlock(summary.pictureBlock, (dir / "issue" / "picture.png").string());
+                 // The starter's picture page is its second article's: w, a key, z.
+                 HeadlessOptions options;
+                 options.script = "Enter wait:6000 Down wait:200 Enter wait:200 w wait:200 a wait:200 z";
+                 options.keepRecords = false;
+                 const HeadlessResult ran = RunHeadless(options, RunMagazine);
+                 f.Expect(ran.exitStatus == kScriptEndStatus,
+                          "status " + std::to_string(ran.exitStatus) + ": " + ran.error + ran.stdoutText);
+                 const std::string bmp = Slurp("td.bmp");
+                 f.Expect(bmp.size() == 65078 && bmp.compare(0, 2, "BM") == 0, "td.bmp is not the picture");
+                 // The colour of the top left pixel, in the last row of the file.
+                 if (bmp.size() == 65078) {
+                     const auto index = static_cast<uint8_t>(bmp[1078 + 199 * 320]);
+                     f.Expect(bmp.substr(54 + 4 * index, 3) == std::string("\0\0\xff", 3), "the picture's top left is not red");
+                 }
                  return f.text;
              });
              EXPECT_EQ(said, "");

@@ -67,6 +67,14 @@ struct Fault {
 
 std::string Repeat(char c, int n) { return std::string(static_cast<size_t>(n), c); }
 
+// n ticker texts of one character each.
+std::string Tickers(int n)
+{
+    std::string out;
+    for (int i = 0; i < n; ++i) out += "ticker:\n  |x|\n";
+    return out;
+}
+
 const Fault kFaults[] = {
     // Articles: lengths of the menu's texts.
     {"SummaryLineOf17", "articles/01.txt", Edit::Replace, "|Pierwszy numer    |", "|Pierwszy numer   |", -1,
@@ -151,7 +159,9 @@ const Fault kFaults[] = {
     {"TickerShowsMoreThanItHas", "menu.txt", Edit::Replace, "ticker: 120", "ticker: 121", -1,
      "ticker text 5 shows 121 of 120 characters"},
     {"TickerOver255", "menu.txt", Edit::Replace, "Tekst 254. ", "Tekst 254. --", 5, "ticker text 2 is 256 characters"},
-    {"SixTickers", "menu.txt", Edit::Append, "", "ticker: 1\n  |x|\n", -1, "a sixth ticker"},
+    // The fixture's menu has 12 lines and five texts: the 32768th text is
+    // the 32763rd appended, on line 13 + 2 x 32762.
+    {"TickerTextsBeyondTheMost", "menu.txt", Edit::Append, "", Tickers(32763), 65537, "ticker text 32768 is one too many"},
     // The intro.
     {"LogoLineOf69", "intro.txt", Edit::Replace, "|           █▄▀", "|          █▄▀", -1,
      "logo-upper line 1 is 69 characters; it must be 70"},

@@ -89,6 +89,13 @@ TEST(FixtureTables, EditionsInFolderOrderWithTheirOwnTexts)
     EXPECT_EQ(&fixture::CurrentEdition(), &editions[0]);
     EXPECT_EQ(editions[1].menuHeaderText, "    Test zine, issue 1       "sv);
     EXPECT_EQ(editions[1].introTickerText, std::string(34, ' ') + "\xFE Enter zine password: ");
+    // Its ticker has seven texts, the Polish one five.
+    EXPECT_EQ(editions[0].menuTickerTexts.size(), 5u);
+    ASSERT_EQ(editions[1].menuTickerTexts.size(), 7u);
+    EXPECT_EQ(editions[1].menuTickerTexts[5].text, "Six."sv);
+    EXPECT_EQ(editions[1].menuTickerTexts[5].shownLength, 4);
+    EXPECT_EQ(editions[1].menuTickerTexts[6].text, "Seven"sv);
+    EXPECT_EQ(editions[1].menuTickerTexts[6].shownLength, 3);
     // The mask's hex digits as colours, its blanks as columns not typed over.
     EXPECT_EQ(editions[1].promptColours[0], 15);
     EXPECT_EQ(editions[1].promptColours[5], kPromptNotRetyped);

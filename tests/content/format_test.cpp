@@ -39,6 +39,12 @@ struct BadFolder {
 };
 
 std::string Repeat(char c, size_t n) { return std::string(n, c); }
+std::string Repeat(const std::string& s, size_t n)
+{
+    std::string out;
+    for (size_t i = 0; i < n; ++i) out += s;
+    return out;
+}
 
 // A grey PNG file of width x height pixels.
 std::string Png(int width, int height)
@@ -56,26 +62,35 @@ std::string Png(int width, int height)
 }
 
 const BadFolder kBadFolders[] = {
-    {"LineTooLong", "articles/02.txt", "06 |Tekst artykułu 2.", "06 |" + Repeat('x', 77), "DIR/articles/02.txt:15: ",
-     "the line ends in column 79; a line ends in column 78 at the latest (1 character too long"},
-    {"CodeOutsideThePageSet", "articles/02.txt", "Tekst", "T▓kst", "DIR/articles/02.txt:15: ",
-     "code 178 (▓) in a page line: above 127 a page shows only the national letters and"},
-    {"LetterOutsideTheCodePage", "articles/02.txt", "Tekst", "Tåkst", "DIR/articles/02.txt:15:6: ",
-     "'å' (U+00E5) has no code in the magazine's encoding"},
+    {"LineTooLong", "articles/02.txt", "06 |Tekst artykułu 2.", "06 |" + Repeat('x', 77),
+     "DIR/articles/02.txt:15: ", "the line ends in column 79; a line ends in column 78 at the latest (1 character too long"},
+    {"CodeOutsideThePageSet", "articles/02.txt", "Tekst", "T▓kst",
+     "DIR/articles/02.txt:15: ", "code 178 (▓) in a page line: above 127 a page shows only the national letters and"},
+    {"LetterOutsideTheCodePage", "articles/02.txt", "Tekst", "Tåkst",
+     "DIR/articles/02.txt:15:6: ", "'å' (U+00E5) has no code in the magazine's encoding"},
     {"CurlyQuote", "articles/02.txt", "Tekst", "T\u201Ckst", "DIR/articles/02.txt:15:6: ", "write \" instead"},
     {"Dash", "articles/02.txt", "Tekst", "T\u2014kst", "DIR/articles/02.txt:15:6: ", "write - instead"},
     {"Tab", "articles/02.txt", "Tekst", "T\tkst", "DIR/articles/02.txt:15:6: ", "use blanks"},
     {"MissingPage", "articles/03.txt", "page:\n06", "06", "DIR/articles/03.txt:14: ", "a page line before the first 'page:'"},
     {"TooManyArticles", "articles/16.txt", "", "title: | Nadmiar|\n", "DIR/articles/16.txt: ", "not an article file"},
     {"FileOverTheCap", "articles/04.txt", "", Repeat('#', kMostFileBytes + 1), "DIR/articles/04.txt: ", "over 1 MiB"},
+    // Columns count characters, not bytes: 'ą' before the marker is one.
+    {"BraceWithALetterInside", "articles/02.txt", "Tekst", "Tą{é}st", "DIR/articles/02.txt:15:7: ", "'{' begins no marker"},
+    {"CodeOverTheTop", "articles/02.txt", "Tekst", "Tą{#300}", "DIR/articles/02.txt:15:7: ", "{#300}: a code is 0 to 255"},
     {"InvalidUtf8", "articles/02.txt", "Tekst", "T\xE9kst", "DIR/articles/02.txt:15:6: ", "not valid UTF-8"},
     {"Utf16", "menu.txt", "", std::string("\xFF\xFEh\0e\0", 6), "DIR/menu.txt: ", "not UTF-8 (this looks like UTF-16)"},
     {"FolderInAFilesPlace", "intro.txt", "", "", "DIR/intro.txt: ", "a folder where the file should be"},
     {"MissingFile", "labels.txt", "", "", "DIR/labels.txt: ", "cannot open the file"},
-    {"CreditsRowTooWide", "intro.txt", "|PASSWORD CHECKING by |", "|" + Repeat('P', 60) + "|", "DIR/intro.txt:",
-     "credits row 2 is 97 characters with its names; it must fit in 80"},
+    {"CreditsRowTooWide", "intro.txt", "|PASSWORD CHECKING by |", "|" + Repeat('P', 60) + "|",
+     "DIR/intro.txt:", "credits row 2 is 97 characters with its names; it must fit in 80"},
     {"NoLang", "labels.txt", "lang: pl\n", "", "DIR/labels.txt:1: ", "no 'lang:' line"},
     {"WrongLang", "en/labels.txt", "page-label:", "lang: de\npage-label:", "DIR/en/labels.txt:", "a translation's folder"},
+    {"NoTickerText", "menu.txt", "", "header: |    Zin testowy, numer 1     |\n",
+     "DIR/menu.txt:1: ", "the menu has no ticker text; it needs 1 to 32767"},
+    // 32763 more before the fixture's fifth, which is then the 32768th, on
+    // line 11 + 2 x 32763.
+    {"TooManyTickerTexts", "menu.txt", "ticker: 120", Repeat("ticker:\n  |x|\n", 32763) + "ticker: 120",
+     "DIR/menu.txt:65537: ", "ticker text 32768 is one too many: the menu's ticker plays 1 to 32767 texts"},
     {"PngOfTheWrongSize", "picture.png", "", Png(640, 480), "DIR/picture.png: ", "it is 640x480 pixels, not 320x200"},
     {"PngThatIsNone", "picture.png", "", "GIF89a", "DIR/picture.png: ", "it is not a PNG that can be read"},
 };

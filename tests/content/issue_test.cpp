@@ -249,6 +249,7 @@ TEST(Issue, MenuAndTickerTextsOfEveryEdition)
         EXPECT_EQ(e.menuHeaderText.substr(0, 4), "    ");
         const size_t lengths[] = {249, 254, 253, 253, 120};
         const int shown[] = {245, 254, 253, 253, 120};
+        ASSERT_EQ(e.menuTickerTexts.size(), 5u);
         for (size_t i = 0; i < 5; ++i) {
             EXPECT_EQ(e.menuTickerTexts[i].text.size(), lengths[i]) << "ticker text " << i + 1;
             EXPECT_EQ(e.menuTickerTexts[i].shownLength, shown[i]) << "ticker text " << i + 1;

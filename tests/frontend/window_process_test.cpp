@@ -845,3 +845,110 @@ TEST(WindowProcess, NoSoundIsSaidOnceOnlyWhenSoundWasAskedFor)
 }
 
 }   // namespace
+
+namespace {
+
+// `shot` and `expected` alike but for the menu's ticker row (row 24 of the
+// text screen, pixel rows 368 to 383), which moves on with the clock.
+bool SameButTheTicker(const Rgb& shot, const Rgb& expected)
+{
+    if (shot.width != expected.width || shot.height != expected.height) return false;
+    const size_t row = static_cast<size_t>(shot.width) * 3;
+    for (size_t y = 0; y < static_cast<size_t>(shot.height); ++y) {
+        if (y >= 368 && y < 384) continue;
+        if (!std::equal(shot.pixels.begin() + y * row, shot.pixels.begin() + (y + 1) * row, expected.pixels.begin() + y * row))
+            return false;
+    }
+    return true;
+}
+
+// --issue DIR --watch in the window: an edited title shows in the menu as a
+// headless run of the edited issue draws it; an edit that breaks a rule
+// leaves the picture as it was and tells its first fault in the window's
+// notice (its title, and over a corner, never in a screenshot), which stays
+// through F12's own notice and goes when a sound edit is taken.
+TEST(WindowProcess, OnXvfbWatchShowsAnEditAndTellsABrokenOneInTheNotice)
+{
+    if (!HaveXvfb()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TempDir dir("watch");
+    const std::string vox1 = VOX1_PROGRAM;
+    Shell("cd " + dir.path.string() + " && " + vox1 + " --new-issue issue > /dev/null && cp -r issue edited");
+    const fs::path article = dir.path / "issue" / "articles" / "01.txt";
+    ASSERT_TRUE(EditAsEditorsSave(dir.path / "edited" / "articles" / "01.txt", "title: | Welcome|", "title: | Hello, readers|"));
+    // What the window must show: the prompt, the menu, the menu with the new
+    // title (each run ends where its script does, with 124).
+    Shell("cd " + dir.path.string() + " && " + vox1 + " --issue issue --headless --keys '' --screenshots prompt; " + vox1
+          + " --issue issue --headless --keys 'Enter wait:6000 snap' --screenshots menu; " + vox1
+          + " --issue edited --headless --keys 'Enter wait:6000 snap' --screenshots edited-menu");
+    const std::optional<Rgb> prompt = ReadPng(dir.path / "prompt" / "0001.png");
+    const std::optional<Rgb> menu = ReadPng(dir.path / "menu" / "0001.png");
+    const std::optional<Rgb> edited = ReadPng(dir.path / "edited-menu" / "0001.png");
+    ASSERT_TRUE(prompt && menu && edited) << "no headless screenshots";
+
+    XServer x("watch", 1024, 768);
+    ASSERT_FALSE(x.Display().empty());
+    Child program({vox1, "--issue", "issue", "--watch", "--window"}, dir.path,
+                  {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XAUTHORITY"},
+                  {{"DISPLAY", x.Display()}, {"XDG_PICTURES_DIR", (dir.path / "pictures").string()}});
+    const std::string window = x.WindowOf(program.Pid());
+    ASSERT_FALSE(window.empty());
+    const auto title = [&] {
+        const std::string name = x.Run("xdotool getwindowname " + window);
+        return name.substr(0, name.find('\n'));
+    };
+    // F12, and the screenshot its line on standard error names.
+    const auto shot = [&]() -> std::optional<Rgb> {
+        const auto shots = [&] {
+            const std::string err = ReadFile(dir.path / "stderr");
+            size_t count = 0;
+            for (size_t at = 0; (at = err.find("vox1: screenshot ", at)) != std::string::npos; ++at) ++count;
+            return count;
+        };
+        const size_t before = shots();
+        x.Run("xdotool key --window " + window + " F12");
+        if (!WaitFor([&] { return shots() > before; }, 10)) return std::nullopt;
+        const std::string err = ReadFile(dir.path / "stderr");
+        const size_t at = err.rfind("vox1: screenshot ") + std::string("vox1: screenshot ").size();
+        const fs::path path = err.substr(at, err.find('\n', at) - at);
+        std::optional<Rgb> image;
+        WaitFor([&] { return (image = ReadPng(path)).has_value(); }, 5);
+        return image;
+    };
+    const auto shows = [&](const Rgb& expected) {
+        return WaitFor([&] {
+            const std::optional<Rgb> now = shot();
+            return now && SameButTheTicker(*now, expected);
+        });
+    };
+    ASSERT_TRUE(shows(*prompt)) << ReadFile(dir.path / "stderr");
+    x.Run("xdotool key --window " + window + " Return");
+    ASSERT_TRUE(shows(*menu)) << ReadFile(dir.path / "stderr");
+
+    // A sound edit: the new title, at the same entry.
+    ASSERT_TRUE(EditAsEditorsSave(article, "title: | Welcome|", "title: | Hello, readers|"));
+    EXPECT_TRUE(shows(*edited)) << ReadFile(dir.path / "stderr");
+
+    // A broken one: the menu stays, the fault is told, on standard error and
+    // in the notice, which F12's own notice lends its place to for a moment only.
+    ASSERT_TRUE(EditAsEditorsSave(article, "title: | Hello, readers|", "title: | " + std::string(60, 'x') + "|"));
+    const std::string fault = "issue/articles/01.txt:5: the title is 61 characters";
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(dir.path / "stderr").find(fault) != std::string::npos; }))
+        << ReadFile(dir.path / "stderr");
+    EXPECT_TRUE(WaitFor([&] { return title().rfind("VOX - " + fault, 0) == 0; })) << title();
+    const std::optional<Rgb> kept = shot();
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(SameButTheTicker(*kept, *edited));
+    EXPECT_TRUE(WaitFor([&] { return title().rfind("VOX - " + fault, 0) == 0; })) << title();
+
+    // Mended: the notice goes, the title is the program's again.
+    ASSERT_TRUE(EditAsEditorsSave(article, "title: | " + std::string(60, 'x') + "|", "title: | Hello, readers|"));
+    EXPECT_TRUE(WaitFor([&] { return title() == "VOX"; })) << title();
+    EXPECT_TRUE(shows(*edited));
+
+    kill(program.Pid(), SIGTERM);
+    const std::optional<int> status = program.Wait();
+    ASSERT_TRUE(status && WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), kSigtermExit);
+}
+
+}   // namespace

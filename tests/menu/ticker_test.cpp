@@ -1,9 +1,12 @@
 // ticker_test.cpp - the one-row scrollers: the column step, the intro's
-// text, the menu's five texts and the state they share across visits.
+// text, the menu's texts (the issue's five, and an issue's own of any
+// number) and the state they share across visits.
 #include <gtest/gtest.h>
 
 #include <utility>
 
+#include "content/format/format.h"
+#include "content/loaded_issue.h"
 #include "menu/ticker.h"
 #include "platform/adapter.h"
 #include "platform/display.h"
@@ -278,6 +281,80 @@ TEST(Ticker, PositionCarriesOverAnArticleVisit)
     EXPECT_EQ(lastRow.substr(45, 34), CurrentEdition().menuWelcomeLine);
     EXPECT_EQ(static_cast<uint8_t>(lastRow[79]), static_cast<uint8_t>(TextOf(1)[37]));
     EXPECT_EQ(tickerPosition, 39);
+}
+
+// The project's own issue read from its folder, with a menu.txt of the
+// test's in place of its own: its header, then the given tickers.
+class OwnMenu : public issue_format::IssueFiles {
+public:
+    explicit OwnMenu(const std::string& tickers) : menu_(disk_.Read("menu.txt").bytes)
+    {
+        menu_ = menu_.substr(0, menu_.find("\nticker:") + 1) + tickers;
+    }
+    issue_format::FileRead Read(const std::string& path) const override
+    {
+        if (path == "menu.txt") return {issue_format::FileRead::Ok, menu_, {}};
+        return disk_.Read(path);
+    }
+    std::optional<std::vector<Entry>> List(const std::string& path) const override { return disk_.List(path); }
+    std::string Shown(const std::string& path) const override { return disk_.Shown(path); }
+
+private:
+    issue_format::DiskFiles disk_{VOX1_SOURCE_DIR "/content"};
+    std::string menu_;
+};
+
+// An issue's own texts, as many as its menu.txt has: one round from text 1,
+// character 1, brings in each text's shown characters in order, then text 1
+// starts again with the next step. (Where a text shows one character, the
+// step that brings it in goes on to the first of the text after it too.)
+class OwnTickerTexts : public testing::Test {
+protected:
+    void TearDown() override { UseIssue(compiled_, &ScreenFont, &NationalGlyphs); }
+
+private:
+    std::span<const Edition> compiled_ = Editions();
+};
+
+TEST_F(OwnTickerTexts, RunRoundAndStartAgainAfterTheLast)
+{
+    struct Case {
+        const char* what;
+        const char* tickers;   // menu.txt's tickers
+        std::string message;   // what one round brings in
+    };
+    const Case cases[] = {
+        {"one text", "ticker: 37\n  |One text alone: it comes round again.#@|\n", "One text alone: it comes round again."},
+        {"seven texts",
+         "ticker:\n  |Seven texts, one message, back to back |\n"
+         "ticker:\n  |ab|\nticker:\n  |c|\nticker:\n  |de|\nticker: 2\n  |fgh|\nticker:\n  |i|\nticker:\n  |jk|\n",
+         "Seven texts, one message, back to back abcdefgijk"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        issue_format::Problems problems;
+        ASSERT_TRUE(UseIssueFrom(OwnMenu(c.tickers), problems)) << issue_format::ProblemLine(problems.front());
+        const int count = static_cast<int>(CurrentEdition().menuTickerTexts.size());
+        EXPECT_EQ(CurrentEdition().menuWelcomeLine, c.message.substr(0, 34));
+
+        PowerOn();
+        currentTickerText = 1;
+        tickerPosition = 1;
+        size_t steps = 0;
+        do {
+            MenuTickerStep();
+            ASSERT_LT(++steps, 200U);
+        } while (!(currentTickerText == 1 && tickerPosition == 1));
+        EXPECT_EQ(RowText(81 - static_cast<int>(c.message.size()), 24, static_cast<int>(c.message.size())), c.message);
+        // Every change to the next text brings its first character in the
+        // same step; the change from the last back to text 1 does not.
+        EXPECT_EQ(steps, c.message.size() - static_cast<size_t>(count - 1));
+        MenuTickerStep();
+        EXPECT_EQ(RowText(80 - static_cast<int>(c.message.size()), 24, static_cast<int>(c.message.size()) + 1),
+                  c.message + c.message[0]);
+        EXPECT_EQ(currentTickerText, 1);
+        EXPECT_EQ(tickerPosition, 2);
+    }
 }
 
 }   // namespace

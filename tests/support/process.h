@@ -43,3 +43,16 @@ inline bool WaitFor(const std::function<bool()>& done, int seconds = 30)
     }
     return done();
 }
+
+// `file` with `from` replaced by `to`, written whole under a new name and
+// moved into place, as editors save; false when `from` is not in it.
+inline bool EditAsEditorsSave(const std::filesystem::path& file, const std::string& from, const std::string& to)
+{
+    std::string text = ReadFile(file);
+    const size_t at = text.find(from);
+    if (at == std::string::npos) return false;
+    text.replace(at, from.size(), to);
+    std::ofstream(file.string() + ".new", std::ios::binary) << text;
+    std::filesystem::rename(file.string() + ".new", file);
+    return true;
+}

@@ -59,8 +59,8 @@ std::string Name(const char* prefix, size_t a, size_t p = 0, size_t l = 0)
 
 // The tables of one edition, e counting from 1: its articles' runs, lines,
 // pages and the article table kArticlesE<e>, each table naming only tables
-// above it.
-void EmitArticles(std::ostringstream& o, const EditionSource& edition, size_t e)
+// above it, and its menu ticker's texts, kTickersE<e>.
+void EmitEditionTables(std::ostringstream& o, const EditionSource& edition, size_t e)
 {
     // (Appended, not "E" + ...: there GCC 12 at -O3 warns of a copy onto
     // itself that cannot happen.)
@@ -100,6 +100,10 @@ void EmitArticles(std::ostringstream& o, const EditionSource& edition, size_t e)
           << "},\n";
     }
     o << "};\n\n";
+
+    o << "constexpr TickerText kTickers" << prefix << "[] = {\n";
+    for (const TickerSource& t : edition.menu.tickers) o << "    {" << Literal(t.text.bytes) << ", " << t.shown << "},\n";
+    o << "};\n\n";
 }
 
 // One initialiser of Edition, in the order issue.h declares its fields.
@@ -109,9 +113,7 @@ void EmitEdition(std::ostringstream& o, const EditionSource& edition, size_t e)
 
     const MenuSource& m = edition.menu;
     o << "     " << Literal(m.header->bytes) << ",\n";
-    o << "     " << Literal(m.tickers[0].text.bytes.substr(0, 34)) << ",\n     {{\n";
-    for (const TickerSource& t : m.tickers) o << "         {" << Literal(t.text.bytes) << ", " << t.shown << "},\n";
-    o << "     }},\n";
+    o << "     " << Literal(m.tickers[0].text.bytes.substr(0, 34)) << ", kTickersE" << e << ",\n";
 
     const IntroSource& in = edition.intro;
     o << "     " << Literal(IntroTickerText(in.prompt->bytes)) << ",\n     {";
@@ -150,7 +152,7 @@ std::string EmitIssue(const IssueSource& issue, const std::string& nameSpace)
     if (!nameSpace.empty()) o << "namespace " << nameSpace << " {\n\n";
 
     o << "namespace {\n\n";
-    for (size_t e = 0; e < issue.editions.size(); ++e) EmitArticles(o, issue.editions[e], e + 1);
+    for (size_t e = 0; e < issue.editions.size(); ++e) EmitEditionTables(o, issue.editions[e], e + 1);
 
     o << "const Edition kEditions[] = {\n";
     for (size_t e = 0; e < issue.editions.size(); ++e) EmitEdition(o, issue.editions[e], e + 1);
@@ -198,7 +200,6 @@ std::string EmitIssue(const IssueSource& issue, const std::string& nameSpace)
          "const Page& ArticlePage(const Article& article, int n) {\n"
          "    return article.pages[static_cast<size_t>(n - 1)];\n"
          "}\n\n";
-
 
     if (!nameSpace.empty()) o << "\n}  // namespace " << nameSpace << "\n";
     return o.str();

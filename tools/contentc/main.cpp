@@ -7,7 +7,7 @@
 //
 //   Reads, from CONTENT_DIR,
 //       articles/01.txt ... articles/15.txt   the articles, in menu order
-//       menu.txt                              menu header and the five ticker texts
+//       menu.txt                              menu header and the ticker texts (1 or more)
 //       intro.txt                             logo, intro texts, credits, prompt, outro banner
 //       labels.txt                            the program's words around the texts
 //       fonts/screen.txt, fonts/national.txt  the two glyph sets
