@@ -456,6 +456,12 @@ private:
         std::string out = "\x1b"
                           "7\x1b["
             + std::to_string(row + 1) + ";" + std::to_string(frame_.left + 1) + "H\x1b[0m";
+        // On the margin's background, which the painter's erase gave it.
+        if (painter_.MarginBackground() != kDefaultColour) {
+            out += "\x1b[";
+            painter_.AppendColour(out, true, painter_.MarginBackground());
+            out += 'm';
+        }
         out += want;
         out += "\x1b[K\x1b"
                "8";
