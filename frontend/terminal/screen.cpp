@@ -327,6 +327,7 @@ void TerminalPainter::Cleared()
 {
     Invalidate();
     blank_ = true;
+    marginBackground_ = kDefaultColour;
 }
 
 uint32_t TerminalPainter::Nearest(uint32_t colour, bool background) const
@@ -561,6 +562,7 @@ void TerminalPainter::Start(std::string& out, const TerminalFrame& next)
     if (margins && !blank_ && !background) {
         out += "\x1b[2J";
         blank_ = true;
+        ++wholeErases_;
     }
     shown_.Place(next.columns, next.rows, next.left, next.top, next.width, next.height);
     shown_.cells.assign(next.cells.size(), blank_ ? TerminalCell{} : kUnknownCell);
@@ -587,6 +589,7 @@ void TerminalPainter::Start(std::string& out, const TerminalFrame& next)
         coloursKnown_ = true;
         shown_.cells.assign(next.cells.size(), TerminalCell{' ', kDefaultColour, *background});
         marginBackground_ = *background;
+        ++wholeErases_;
     }
     blank_ = false;
 }

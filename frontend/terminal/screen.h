@@ -9,8 +9,8 @@
 // picture, the request to enlarge the terminal); around it is the margin,
 // blank, which the terminal's own erase paints once (in the screen's
 // background where the terminal erases in the colour in effect, else in
-// its own colours) and nothing writes again. Colours are resolved through the attribute palette and the
-// DAC before the comparison, so a DAC change recolours exactly the cells
+// its own colours) and nothing writes again. Colours are resolved through
+// the attribute palette and the DAC before the comparison, so a DAC change recolours exactly the cells
 // that use that entry, and blinking is a plain change of colours unless the
 // terminal blinks the cells itself.
 #pragma once
@@ -181,6 +181,9 @@ public:
     // the terminal shows (Nearest): the one the last erase of the whole
     // terminal painted it in, kDefaultColour for the terminal's own.
     uint32_t MarginBackground() const { return marginBackground_; }
+    // How many times the painter has erased the whole terminal: anything
+    // written past it (a line beside the screen) is gone after each.
+    uint64_t WholeErases() const { return wholeErases_; }
 
 private:
     void MoveTo(std::string& out, int column, int row, const TerminalFrame& next);
@@ -206,6 +209,7 @@ private:
     bool blink_ = false;   // and whether text blinks
     bool coloursKnown_ = false;
     uint32_t marginBackground_ = kDefaultColour;
+    uint64_t wholeErases_ = 0;
     TerminalCursor cursorShown_;
     bool cursorKnown_ = false;
 };
