@@ -10,20 +10,23 @@ set -euo pipefail
 caller=$PWD
 cd "$(dirname "$0")"
 
-# What building and running the reader needs, and what only the tests need
+# What building and running the reader needs (zlib and brotli for the copies
+# --web writes), and what only the tests need
 # (terminal and window process tests, the code page cross-check, a
 # single-byte locale for the terminal's character set test, the HTML checker
 # for the exported web site, a window manager and a Wayland compositor for the
 # window's tests).
-run_packages=(cmake ninja-build g++ pkg-config libpng-dev libimagequant-dev libcli11-dev libsdl2-dev libncurses-dev)
+run_packages=(cmake ninja-build g++ pkg-config libpng-dev libimagequant-dev libcli11-dev libsdl2-dev libncurses-dev
+  zlib1g-dev libbrotli-dev)
 test_packages=(libgtest-dev nlohmann-json3-dev tmux xvfb xauth xdotool konwert locales tidy file openbox weston)
 # The fuzz targets: clang with libFuzzer and its sanitizer runtimes.
 fuzz_packages=(clang libclang-rt-14-dev)
 # The browser edition (emscripten) and its tests in a real browser.
 web_packages=(emscripten brotli)
 browser_packages=(chromium chromium-driver python3-selenium)
-# What the Debian package needs to build and be checked; the tests build it
-# too, and validate the installed files with Debian's tools.
+# What the Debian package needs to build and be checked (the browser edition
+# too, for the package vox1-web); the tests build it too, and validate the
+# installed files with Debian's tools.
 deb_packages=(build-essential debhelper dpkg-dev lintian)
 # ... and the package's build-time tests (Build-Depends <!nocheck>).
 deb_test_packages=(libgtest-dev nlohmann-json3-dev tidy)
@@ -90,7 +93,7 @@ case "${1:-}" in
   deb)
     # dpkg-buildpackage works in the folder it is given and writes the
     # packages next to it, so it gets a copy of the tree inside DIR.
-    install_missing "${run_packages[@]}" "${deb_packages[@]}" "${deb_test_packages[@]}"
+    install_missing "${run_packages[@]}" "${web_packages[@]}" "${deb_packages[@]}" "${deb_test_packages[@]}"
     out=$PWD/build/deb
     [[ -z ${2:-} ]] || out=$(cd "$caller" && realpath -m -- "$2")
     version=$(dpkg-parsechangelog -S Version)
@@ -106,8 +109,8 @@ case "${1:-}" in
       exit 1
     }
     arch=$(dpkg-architecture -qDEB_HOST_ARCH)
-    debs=("$out/vox1_${version}_${arch}.deb" "$out/vox1-window_${version}_${arch}.deb")
-    mv -f "$out"/src/vox1*_"$version"_"$arch".deb "$out"/
+    debs=("$out/vox1_${version}_${arch}.deb" "$out/vox1-window_${version}_${arch}.deb" "$out/vox1-web_${version}_all.deb")
+    mv -f "$out"/src/vox1*_"$version"_{"$arch",all}.deb "$out"/
     rm -rf "$out/src"
     # Every tag lintian knows, pedantic ones too, fails the build; those the
     # package keeps on purpose are overridden in debian/*.lintian-overrides,

@@ -144,7 +144,10 @@ const IssueWatch& WatchOwnIssue(const std::string& dir, const std::string& lang)
         faults.notice = NoticeLine(problems);
         return false;
     };
-    watch.use = [dir, lang] { Use(pending, dir, lang); };
+    watch.use = [dir, lang] {
+        heldFaults.clear();   // what they were about is mended
+        Use(pending, dir, lang);
+    };
     watch.report = [dir](const std::string& faults, bool inTerminal) {
         const std::string lines
             = "vox1: " + ShownValue(dir) + " changed, and the issue in it is not sound; the last sound one stays:\n" + faults;

@@ -9,9 +9,13 @@
 // by a plain <script> tag before the page starts (that works from disk,
 // where a module cannot be fetched); and sw.js, whose cache takes issue.js
 // too and is named by a digest of the issue, so a folder written again
-// replaces what a reader's browser kept. The precompressed copies of the
-// files that differ are not written (a stale one would win on a server) and
-// are removed.
+// replaces what a reader's browser kept. Beside every file written go its
+// precompressed copies, FILE.gz and FILE.br, for servers that send them,
+// each made here from the file's bytes as written (the edition's own
+// copies are never taken: three of its files change) and only where it is
+// smaller (never of the icons, PNG files); a copy an earlier run left
+// beside a file is removed before the file is replaced, so a server never
+// sends an old copy for a new file.
 #include "cli/web_folder.h"
 
 #include <unistd.h>
@@ -31,6 +35,7 @@
 #include "base/exit_status.h"
 #include "base/shown.h"
 #include "base/staged_file.h"
+#include "cli/precompressed.h"
 #include "content/picture_png.h"
 
 namespace fs = std::filesystem;
@@ -59,26 +64,36 @@ bool IsEdition(const fs::path& folder)
     return true;
 }
 
-bool Differs(const std::string& name)
+// The edition's files that the folder does not take from it: the module
+// comes from web-issue, issue.js is the issue's, and every precompressed
+// copy is made anew.
+bool TakenElsewhere(const std::string& name)
 {
-    for (const char* differs : {"index.html.", "sw.js.", "issue.js", "vox1.js", "vox1.wasm", "vox1.inline.js"})
-        if (name.starts_with(differs)) return true;
-    return false;
+    if (name.ends_with(".gz") || name.ends_with(".br") || name == "issue.js") return true;
+    return std::find(std::begin(kModuleFiles), std::end(kModuleFiles), name) != std::end(kModuleFiles);
 }
 
-// Where the browser edition is: beside the installed program
-// (<prefix>/bin/vox1 and <prefix>/share/vox1/web), where it was installed,
-// or where ./build.sh web writes it in this program's build tree; with the
-// module that reads an issue beside it (web-issue).
-std::optional<fs::path> FindEdition()
+}   // namespace
+
+// Beside the installed program (<prefix>/bin/vox1 and <prefix>/share/vox1/web),
+// where it was installed, or where ./build.sh web writes it in this
+// program's build tree.
+std::vector<std::string> WebEditionPlaces()
 {
-    std::vector<fs::path> places;
+    std::vector<std::string> places;
     std::error_code failure;
     const fs::path self = fs::read_symlink("/proc/self/exe", failure);
-    if (!failure) places.push_back(self.parent_path().parent_path() / "share/vox1/web");
+    if (!failure) places.push_back((self.parent_path().parent_path() / "share/vox1/web").string());
     places.emplace_back(VOX1_WEB_INSTALLED);
     places.emplace_back(VOX1_WEB_BUILT);
-    for (const fs::path& place : places)
+    return places;
+}
+
+namespace {
+
+std::optional<fs::path> FindEdition(const std::vector<std::string>& places)
+{
+    for (const std::string& place : places)
         if (IsEdition(place)) return place;
     return std::nullopt;
 }
@@ -207,9 +222,50 @@ int WriteOne(const fs::path& out, const std::string& name, const std::string& by
     return FinishStagedFile(file, target, WriteFully(file.fd, bytes.data(), bytes.size()));
 }
 
+// A file of the folder and those of its precompressed copies that are
+// smaller than it.
+struct ServedFile {
+    std::string name;
+    std::string bytes;
+    std::vector<std::pair<std::string, std::string>> copies;   // ".gz" or ".br", and the copy
+};
+
+// False where a library could not compress (out of memory). The icons are
+// PNG files, compressed already: a copy of one saves next to nothing, and
+// the browser edition has none either.
+bool MakeCopies(ServedFile& file)
+{
+    if (file.name.ends_with(".png")) return true;
+    const std::optional<std::string> gz = GzipBest(file.bytes);
+    const std::optional<std::string> br = gz ? BrotliBest(file.bytes) : std::nullopt;
+    if (!br) return false;
+    for (const auto& [suffix, copy] : {std::pair{".gz", &*gz}, std::pair{".br", &*br}})
+        if (copy->size() < file.bytes.size()) file.copies.emplace_back(suffix, *copy);
+    return true;
+}
+
+// The copies an earlier run left go first, then the file, then its new
+// copies: at no moment does a copy stand beside a file it was not made of.
+// On a failure `failed` is the path that failed.
+int WriteServed(const fs::path& out, const ServedFile& file, std::string& failed)
+{
+    for (const char* suffix : {".gz", ".br"}) {
+        failed = (out / (file.name + suffix)).string();
+        if (::unlink(failed.c_str()) != 0 && errno != ENOENT) return errno;
+    }
+    failed = (out / file.name).string();
+    if (const int e = WriteOne(out, file.name, file.bytes)) return e;
+    for (const auto& [suffix, bytes] : file.copies) {
+        failed = (out / (file.name + suffix)).string();
+        if (const int e = WriteOne(out, file.name + suffix, bytes)) return e;
+    }
+    return 0;
+}
+
 }   // namespace
 
-int WriteWebFolder(const std::string& dir, const std::string& out, std::ostream& say, std::ostream& err)
+int WriteWebFolder(const std::string& dir, const std::string& out, std::ostream& say, std::ostream& err,
+                   const std::vector<std::string>& places)
 {
     // Nothing is ever written into the issue's folder.
     std::error_code failure;
@@ -229,24 +285,24 @@ int WriteWebFolder(const std::string& dir, const std::string& out, std::ostream&
     }
     // What the command line and the issue can get wrong is said first; the
     // browser edition is this machine's part.
-    const std::optional<fs::path> edition = FindEdition();
+    const std::optional<fs::path> edition = FindEdition(places);
     if (!edition) {
-        err << "vox1: --web needs the browser edition, which is not installed here; in the source tree, ./build.sh web "
-               "builds it\n";
+        err << "vox1: --web needs the browser edition, which is not installed here (Debian's package vox1-web has it); "
+               "in a source tree, ./build.sh web builds it\n";
         return kExitUsage;
     }
 
     // The edition's files, the two that change changed.
-    std::vector<std::pair<std::string, std::string>> files;
+    std::vector<ServedFile> files;
     for (const fs::directory_entry& entry : fs::directory_iterator(*edition, failure)) {
         const std::string name = entry.path().filename().string();
-        if (!entry.is_regular_file() || Differs(name)) continue;
+        if (!entry.is_regular_file() || TakenElsewhere(name)) continue;
         std::string bytes;
         if (!ReadWhole(entry.path(), 64 * kMostFileBytes, bytes)) {
             err << "vox1: cannot read " << Quoted(entry.path().string()) << '\n';
             return kExitUsage;
         }
-        files.emplace_back(name, std::move(bytes));
+        files.push_back({name, std::move(bytes), {}});
     }
     for (const char* name : kModuleFiles) {
         std::string bytes;
@@ -254,16 +310,16 @@ int WriteWebFolder(const std::string& dir, const std::string& out, std::ostream&
             err << "vox1: cannot read " << Quoted((ModuleFolder(*edition) / name).string()) << '\n';
             return kExitUsage;
         }
-        files.emplace_back(name, std::move(bytes));
+        files.push_back({name, std::move(bytes), {}});
     }
     // The service worker's new version: a digest of every file it keeps.
     uint64_t digest = Digest(script.text);
-    for (const auto& [name, bytes] : files) digest = Digest(bytes, Digest(name, digest));
+    for (const ServedFile& file : files) digest = Digest(file.bytes, Digest(file.name, digest));
     if (failure) {
         err << "vox1: cannot read " << Quoted(edition->string()) << ": " << failure.message() << '\n';
         return kExitUsage;
     }
-    for (auto& [name, bytes] : files) {
+    for (auto& [name, bytes, copies] : files) {
         bool sound = true;
         if (name == "index.html") {
             sound = ReplaceOnce(bytes, "<script src=\"edition.js\"></script>",
@@ -286,22 +342,27 @@ int WriteWebFolder(const std::string& dir, const std::string& out, std::ostream&
             return kExitUsage;
         }
     }
-    files.emplace_back("issue.js", script.text);
+    files.push_back({"issue.js", script.text, {}});
+    // Compressed before anything is written: the folder changes in one
+    // short run of writes.
+    for (ServedFile& file : files) {
+        if (!MakeCopies(file)) {
+            err << "vox1: not enough memory to compress " << Quoted(file.name) << '\n';
+            return kExitUsage;
+        }
+    }
 
     fs::create_directories(out, failure);
     if (failure || !fs::is_directory(out)) {
         err << "vox1: cannot make the folder " << Quoted(out) << (failure ? ": " + failure.message() : "") << '\n';
         return kExitOutputFailed;
     }
-    for (const auto& [name, bytes] : files) {
-        if (const int e = WriteOne(out, name, bytes)) {
-            err << "vox1: cannot write " << Quoted((fs::path(out) / name).string()) << ": " << std::strerror(e) << '\n';
+    for (const ServedFile& file : files) {
+        std::string failed;
+        if (const int e = WriteServed(out, file, failed)) {
+            err << "vox1: cannot write " << Quoted(failed) << ": " << std::strerror(e) << '\n';
             return kExitOutputFailed;
         }
-    }
-    for (const char* stale : {"index.html", "sw.js", "issue.js", "vox1.js", "vox1.wasm"}) {
-        fs::remove(fs::path(out) / (std::string(stale) + ".gz"), failure);
-        fs::remove(fs::path(out) / (std::string(stale) + ".br"), failure);
     }
     say << "vox1: the browser edition with the issue in " << Quoted(dir) << " is in " << Quoted(out)
         << " (open index.html there, or serve the folder)\n";

@@ -67,7 +67,10 @@ def compress(files):
         with open(path, 'rb') as f:
             data = f.read()
         write(path + '.gz', gzip.compress(data, 9, mtime=0))
-        subprocess.run(['brotli', '--force', '--best', '--no-copy-stat', '--output=' + path + '.br', path], check=True)
+        # Through a pipe, so the copy gets the mode every other file does
+        # (brotli's own output file is readable by its owner only, which a
+        # web server running as another user cannot send).
+        write(path + '.br', subprocess.run(['brotli', '--best', '--stdout', path], check=True, stdout=subprocess.PIPE).stdout)
 
 
 if __name__ == '__main__':

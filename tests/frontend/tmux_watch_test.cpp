@@ -224,3 +224,34 @@ TEST(TmuxWatch, APictureAddedChangedBrokenOrRemovedIsTakenWithTheIssue)
 }
 
 }   // namespace
+
+// With stderr on the terminal the magazine fills, a broken edit's faults
+// wait for the end; an edit taken after it leaves nothing to tell.
+TEST(TmuxWatch, FaultsHeldForTheEndAreOnlyThoseOfAnEditNotTaken)
+{
+    if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+    const std::string vox1 = VOX1_PROGRAM;
+    for (const bool mended : {false, true}) {
+        SCOPED_TRACE(mended ? "mended" : "left broken");
+        TmuxPane tmux(vox1 + " --new-issue $D/issue > /dev/null && " + RecordingSettings(vox1 + " --issue $D/issue --watch")
+                      + "; sleep 60");
+        const std::string article = tmux.Path("issue/articles/01.txt");
+        ASSERT_TRUE(tmux.WaitForText("Enter your password")) << tmux.Capture();
+        tmux.Keys("Enter");
+        ASSERT_TRUE(tmux.WaitForText("contents")) << tmux.Capture();
+        Edit(article, "title: | Welcome|", "title: | " + std::string(60, 'x') + "|");
+        ASSERT_TRUE(WaitFor([&] { return Rows(tmux.Capture()).at(kNoticeRow).find(":5: ") != std::string::npos; }))
+            << tmux.Capture();
+        if (mended) {
+            Edit(article, "title: | " + std::string(60, 'x') + "|", "title: | Mended it|");
+            ASSERT_TRUE(tmux.WaitForText("Mended it")) << tmux.Capture();
+        }
+        EXPECT_EQ(tmux.Capture().find("not sound"), std::string::npos) << tmux.Capture();
+        tmux.Keys("Escape");
+        ASSERT_TRUE(tmux.WaitForExit()) << tmux.Capture();
+        EXPECT_EQ(tmux.ExitCode(), 0);
+        const std::string after = tmux.CaptureWithHistory();
+        EXPECT_EQ(after.find("not sound") != std::string::npos, !mended) << after;
+        EXPECT_EQ(after.find("articles/01.txt:5") != std::string::npos, !mended) << after;
+    }
+}

@@ -7,9 +7,13 @@
 # DEB_BUILD_OPTIONS=nocheck. The packaged program is stripped and still
 # ends with, shows and extracts the picture when run from another folder;
 # without vox1-window it says in one line where the window is, with it it
-# opens its window from the packaged module. Each package depends on the
-# packages of exactly the shared libraries its files link. The
-# autopkgtest's script passes on the packaged program.
+# opens its window from the packaged module. The third, vox1-web (for all
+# architectures), is the browser edition and the module that reads an
+# issue, under /usr/share/vox1: without it vox1 --web says in one line which
+# package it needs, with it the packaged program writes a browser folder
+# from a starter issue, every .gz and .br copy there its file's bytes. Each
+# package depends on the packages of exactly the shared libraries its files
+# link. The autopkgtest's script passes on the packaged program.
 #
 # Environment (from CTest): VOX1_SOURCE, VOX1_PICTURE, VOX1_APP_ID.
 source "$(dirname "$0")/checks.sh"
@@ -22,8 +26,9 @@ version=$(dpkg-parsechangelog -l "$VOX1_SOURCE/debian/changelog" -S Version)
 arch=$(dpkg-architecture -qDEB_HOST_ARCH)
 deb=$out/vox1_${version}_$arch.deb
 window_deb=$out/vox1-window_${version}_$arch.deb
-[[ $(tail -n 2 "$log") == "$deb"$'\n'"$window_deb" && -f $deb && -f $window_deb ]] ||
-  fail "build.sh deb did not end with the packages' paths: $(tail -n 2 "$log")"
+web_deb=$out/vox1-web_${version}_all.deb
+[[ $(tail -n 3 "$log") == "$deb"$'\n'"$window_deb"$'\n'"$web_deb" && -f $deb && -f $window_deb && -f $web_deb ]] ||
+  fail "build.sh deb did not end with the packages' paths: $(tail -n 3 "$log")"
 rm -f "$log"
 
 # The build-time tests ran, and only those that need no display.
@@ -77,6 +82,51 @@ for file in "$module" "${desktop_files[@]}" usr/share/doc/vox1-window/copyright;
 done
 check_window_run "$program"
 
+# Without vox1-web: --web says which package has the browser edition.
+[[ -e $root/usr/share/vox1 ]] && fail "in vox1 or vox1-window, not in vox1-web: usr/share/vox1"
+web_work=$(mktemp -d)
+"$program" --new-issue "$web_work/issue" >/dev/null || fail "the packaged vox1 --new-issue failed"
+status=0
+err=$(cd "$web_work" && "$program" --issue issue --web site 2>&1 >/dev/null) || status=$?
+[[ $status == 2 && $err == "vox1: --web needs the browser edition, which is not installed here (Debian's package vox1-web has it); in a source tree, ./build.sh web builds it" ]] ||
+  fail "vox1 --web without vox1-web ended with $status: $err"
+[[ -e $web_work/site ]] && fail "vox1 --web without vox1-web wrote a folder"
+
+# With vox1-web: the browser edition as plain data files, without
+# precompressed copies (--web makes its own), and the module that reads an
+# issue, ending with the picture as the program does.
+dpkg-deb -x "$web_deb" "$root"
+web=usr/share/vox1/web
+for file in $web/{index.html,page.js,page.css,edition.js,sw.js,manifest.webmanifest,favicon.png,vox1.js,vox1.wasm,vox1.inline.js} \
+            usr/share/vox1/web-issue/{vox1.js,vox1.wasm,vox1.inline.js} usr/share/doc/vox1-web/copyright; do
+  [[ -s $root/$file ]] || fail "not in vox1-web: $file"
+done
+[[ -n $(find "$root/usr/share/vox1" -name '*.gz' -o -name '*.br') ]] && fail "vox1-web carries precompressed copies"
+[[ -n $(find "$root/usr/share/vox1" -type f -perm /111) ]] && fail "vox1-web has executable files"
+tail -c 65078 "$root/usr/share/vox1/web-issue/vox1.wasm" | cmp -s - "$VOX1_PICTURE" ||
+  fail "vox1-web's web-issue/vox1.wasm does not end with the picture"
+[[ $(dpkg-deb -f "$web_deb" Architecture) == all ]] || fail "vox1-web is not for all architectures"
+[[ $(dpkg-deb -f "$web_deb" Depends) == "vox1 (= $version)" ]] ||
+  fail "vox1-web depends on $(dpkg-deb -f "$web_deb" Depends), not vox1 (= $version)"
+# The packaged program, run from elsewhere, finds it beside itself.
+out_line=$(cd "$web_work" && "$program" --issue issue --web site 2>&1) ||
+  fail "the packaged vox1 --issue issue --web site failed: $out_line"
+for file in index.html issue.js sw.js page.js vox1.js vox1.wasm vox1.inline.js; do
+  [[ -s $web_work/site/$file ]] || fail "vox1 --web wrote no $file"
+done
+cmp -s "$web_work/site/vox1.wasm" "$root/usr/share/vox1/web-issue/vox1.wasm" || fail "vox1 --web's vox1.wasm is not web-issue's"
+grep -q '<script src="issue.js"></script>' "$web_work/site/index.html" || fail "vox1 --web's index.html does not load issue.js"
+for file in index.html issue.js sw.js page.js vox1.js vox1.wasm; do
+  [[ -f $web_work/site/$file.gz && -f $web_work/site/$file.br ]] || fail "vox1 --web wrote no copies of $file"
+done
+for copy in "$web_work"/site/*.gz; do
+  gzip -dc "$copy" | cmp -s - "${copy%.gz}" || fail "$(basename "$copy") is not ${copy%.gz}'s bytes"
+done
+for copy in "$web_work"/site/*.br; do
+  brotli -dc "$copy" | cmp -s - "${copy%.br}" || fail "$(basename "$copy") is not ${copy%.br}'s bytes"
+done
+rm -rf "$web_work"
+
 # Depends: one package for each library in the NEEDED entries of each
 # package's files, and nothing else; SDL2 only for the module; vox1-window
 # on this very vox1, which only suggests it.
@@ -96,8 +146,8 @@ readelf -d "$program" | grep -q 'NEEDED.*libSDL2' && fail "the packaged program 
 [[ $(depends_of "$window_deb") == "$( (echo vox1; needed_packages "$root/$module") | sort -u)" ]] ||
   fail "vox1-window depends on $(depends_of "$window_deb" | xargs), the module links $(needed_packages "$root/$module" | xargs)"
 dpkg-deb -f "$window_deb" Depends | grep -q "vox1 (= $version)" || fail "vox1-window does not depend on vox1 (= $version)"
-[[ $(dpkg-deb -f "$deb" Suggests) == vox1-window && -z $(dpkg-deb -f "$deb" Recommends) ]] ||
-  fail "vox1 does not merely suggest vox1-window"
+[[ $(dpkg-deb -f "$deb" Suggests) == "vox1-window, vox1-web" && -z $(dpkg-deb -f "$deb" Recommends) ]] ||
+  fail "vox1 does not merely suggest vox1-window and vox1-web"
 dpkg-deb -f "$deb" Depends | grep -qi sdl && fail "vox1 depends on SDL"
 
 finish
