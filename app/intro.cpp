@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "content/issue.h"
+#include "content/layout.h"
 #include "effects/font.h"
 #include "effects/palette.h"
 #include "effects/textfx.h"
@@ -137,19 +138,15 @@ void ShowCredits()
 {
     const CreditsNames& names = CurrentEdition().introCredits;
     const CreditsLabels& labels = CurrentEdition().creditsLabels;
-    const Piece row1[] = {{14, "*** "}, {15, CurrentEdition().creditsTitle}, {10, names.intro}};
-    const Piece row2[] = {{9, "*** "},
-                          {15, labels.passwordBy},
-                          {10, names.passwordBy},
-                          {5, " & "},
-                          {5, names.passwordAnd},
-                          {7, labels.disabledBy},
-                          {10, names.disabledBy},
-                          {7, " )"}};
-    const Piece row3[] = {{9, "*** "}, {15, labels.logoBy}, {5, names.logoBy}};
-    const Piece row4[] = {{9, "*** "}, {15, labels.fadeBy}, {5, names.fadeBy}};
-    const Piece row5[] = {{9, "*** "}, {15, labels.scrollBy}, {5, names.scrollBy}, {5, " & "}, {10, names.scrollAnd}};
+    const Piece row1[] = {{14, layout::kCreditsMark}, {15, CurrentEdition().creditsTitle}, {10, names.intro}};
+    const Piece row2[] = {{9, layout::kCreditsMark}, {15, labels.passwordBy}, {10, names.passwordBy}, {5, " & "},
+                          {5, names.passwordAnd},    {7, labels.disabledBy},  {10, names.disabledBy}, {7, " )"}};
+    const Piece row3[] = {{9, layout::kCreditsMark}, {15, labels.logoBy}, {5, names.logoBy}};
+    const Piece row4[] = {{9, layout::kCreditsMark}, {15, labels.fadeBy}, {5, names.fadeBy}};
+    const Piece row5[]
+        = {{9, layout::kCreditsMark}, {15, labels.scrollBy}, {5, names.scrollBy}, {5, " & "}, {10, names.scrollAnd}};
     const std::span<const Piece> rows[] = {row1, row2, row3, row4, row5};
+    static_assert(std::size(rows) == layout::kCreditsRows);
 
     for (size_t row = 0; row < std::size(rows); ++row) {
         MoveCursor(1, static_cast<int>(row) + 1);

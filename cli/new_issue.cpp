@@ -141,6 +141,11 @@ enlarge: |Please enlarge the terminal to at least %s (it is %s now).|
 # The names of the links above and below an exported article.
 export-nav-top: |navigation above the article|
 export-nav-bottom: |navigation below the article|
+
+# What the picture shows, in words, for readers who cannot see it (up to 255
+# characters; optional: without it the picture is only named). Describe
+# your picture.png or picture.bmp once you have one:
+# picture-description: |Three balls on a checkerboard under a cloudy sky.|
 )vox1"},
     {"articles/01.txt", R"vox1(# articles/01.txt - an article: what the menu shows of it, then its pages.
 # Articles are 01.txt, 02.txt, ... in menu order, 1 to 15 of them.

@@ -117,6 +117,7 @@ struct Edition {
     std::string_view enlargeRequest;
     std::string_view exportNavTop;   // the name of the links above an exported article
     std::string_view exportNavBottom;   // ... and of those below it
+    std::string_view pictureDescription;   // what the picture shows, in words; empty if the issue gives none
 
     // Where things are, read off the issue's files.
     std::string_view prompt;   // the intro's prompt, 20 characters, the end of introTickerText

@@ -126,4 +126,9 @@ inline constexpr int kIntroTickerLeadBlanks = 34;
 inline constexpr uint8_t kIntroTickerMark = 0xFE;   // ■
 inline constexpr int kPromptLength = 20;
 
+// The credits, once the letters have fallen: rows 1-5 from column 1, each
+// opening with the mark.
+inline constexpr int kCreditsRows = 5;
+inline constexpr std::string_view kCreditsMark = "*** ";
+
 }   // namespace layout

@@ -103,10 +103,10 @@ private:
         for (size_t i = 0; i < kCreditKeys.size(); ++i) *credits[i] = Keep(in.credits[i]);
         ed.outroBanner = Keep(in.outroBanner);
 
-        std::string_view* labels[]
-            = {&ed.pageLabel,      &ed.keyHint,     &ed.copyingText,    &ed.savedMessage, &ed.exportContents,
-               &ed.exportPrevious, &ed.exportNext,  &ed.exportAuthor,   &ed.exportPage,   &ed.exportPicture,
-               &ed.exportTextFile, &ed.pageCountOf, &ed.enlargeRequest, &ed.exportNavTop, &ed.exportNavBottom};
+        std::string_view* labels[] = {&ed.pageLabel,      &ed.keyHint,        &ed.copyingText,     &ed.savedMessage,
+                                      &ed.exportContents, &ed.exportPrevious, &ed.exportNext,      &ed.exportAuthor,
+                                      &ed.exportPage,     &ed.exportPicture,  &ed.exportTextFile,  &ed.pageCountOf,
+                                      &ed.enlargeRequest, &ed.exportNavTop,   &ed.exportNavBottom, &ed.pictureDescription};
         static_assert(std::size(labels) == kLabelKeys.size());
         for (size_t i = 0; i < kLabelKeys.size(); ++i) *labels[i] = Keep(e.labels.texts[i]);
 

@@ -224,6 +224,8 @@ IssueText ReadIssue()
     issue.words = {TextUtf8(edition.exportContents), TextUtf8(edition.exportPrevious), TextUtf8(edition.exportNext),
                    TextUtf8(edition.exportAuthor),   TextUtf8(edition.exportPage),     TextUtf8(edition.exportPicture),
                    TextUtf8(edition.exportTextFile), TextUtf8(edition.exportNavTop),   TextUtf8(edition.exportNavBottom)};
+    // The picture said in words where the issue describes it, else named.
+    if (!edition.pictureDescription.empty()) issue.words.picture = TextUtf8(edition.pictureDescription);
     issue.title = Trimmed(TextUtf8(edition.shortTitle));
     const size_t year = issue.title.rfind(" '");
     issue.name = issue.title.substr(0, year);

@@ -48,7 +48,7 @@ struct ExportWords {
     std::string next;   // ... to the article after
     std::string author;   // before ": " and an author's name
     std::string page;   // before " n/m"
-    std::string picture;   // the picture's alternative text
+    std::string picture;   // the picture's alternative text: its description, else its name
     std::string textFile;   // what issue.txt is, after the issue's name
     std::string navTop;   // the name of the links above an article
     std::string navBottom;   // ... and below it

@@ -4,10 +4,11 @@
 
 Serves the folder on 127.0.0.1 as a static host that sends the
 precompressed copies (FILE.br, else FILE.gz, when the browser accepts them),
-runs Lighthouse's mobile audit `runs` times (5 unless given) with Debian's
-Chromium and prints each category's median with the Performance metrics of
-the median run, then axe-core's violations on the page in a phone's
-viewport with touch. NODE_MODULES is a folder where
+runs Lighthouse's mobile audit and its desktop one (--preset=desktop) `runs`
+times each (5 unless given) with Debian's Chromium and prints each
+category's median with the Performance metrics of the median run, then
+axe-core's violations on the page in a phone's viewport with touch and in a
+1280x800 window. NODE_MODULES is a folder where
 
     npm i -E lighthouse@12.2.3 axe-core@4.10.2
 
@@ -76,10 +77,11 @@ def serve(folder):
     return server, 'http://127.0.0.1:%d/' % server.server_address[1]
 
 
-def lighthouse(modules, url):
+def lighthouse(modules, url, form):
     out = tempfile.mktemp(suffix='.json')
     flags = '--headless --disable-gpu' + (' --no-sandbox' if os.geteuid() == 0 else '')
-    subprocess.run([os.path.join(modules, '.bin', 'lighthouse'), url, '--form-factor=mobile', '--quiet',
+    subprocess.run([os.path.join(modules, '.bin', 'lighthouse'), url,
+                    '--preset=desktop' if form == 'desktop' else '--form-factor=mobile', '--quiet',
                     '--only-categories=performance,accessibility,best-practices,seo',
                     '--chrome-flags=' + flags, '--output=json', '--output-path=' + out],
                    check=True, env={**os.environ, 'CHROME_PATH': '/usr/bin/chromium'})
@@ -93,10 +95,13 @@ def lighthouse(modules, url):
     return scores, metrics
 
 
-def axe(modules, url):
+def axe(modules, url, form):
     b = browser.Browser()
     try:
-        b.emulate_phone()
+        if form == 'mobile':
+            b.emulate_phone()
+        else:
+            b.driver.set_window_size(1280, 800)
         b.open(url)
         b.wait_for('the prompt', lambda: 'Podaj' in b.js("return document.getElementById('mirror').textContent;"))
         with open(os.path.join(modules, 'axe-core', 'axe.min.js'), encoding='utf-8') as f:
@@ -115,18 +120,23 @@ def main():
     runs = int(sys.argv[3]) if len(sys.argv) > 3 else 5
     server, url = serve(folder)
     try:
-        results = [lighthouse(modules, url) for _ in range(runs)]
-        for category in results[0][0]:
-            values = [scores[category] for scores, _ in results]
-            print('%-15s median %d (runs: %s)' % (category, statistics.median(values), ', '.join(map(str, values))))
-        performance = [scores['performance'] for scores, _ in results]
-        median_run = results[performance.index(sorted(performance)[len(performance) // 2])][1]
-        print('metrics of the median run: ' + ', '.join('%s %.3g' % item for item in median_run.items()))
-        violations, passes, incomplete = axe(modules, url)
-        print('axe-core: %d violations (%d rules passed)%s' % (len(violations), passes,
-              '; for review: ' + ', '.join(incomplete) if incomplete else ''))
-        for line in violations:
-            print('  ' + line)
+        for form in ('mobile', 'desktop'):
+            print('load average %.2f, Lighthouse %s:' % (os.getloadavg()[0], form))
+            results = [lighthouse(modules, url, form) for _ in range(runs)]
+            for category in results[0][0]:
+                values = [scores[category] for scores, _ in results]
+                print('  %-15s median %d (runs: %s)' % (category, statistics.median(values), ', '.join(map(str, values))))
+            shifts = [metrics['cumulative-layout-shift'] for _, metrics in results]
+            print('  %-15s median %.3g (runs: %s)' % ('CLS', statistics.median(shifts), ', '.join('%.3g' % v for v in shifts)))
+            performance = [scores['performance'] for scores, _ in results]
+            median_run = results[performance.index(sorted(performance)[len(performance) // 2])][1]
+            print('  metrics of the median run: ' + ', '.join('%s %.3g' % item for item in median_run.items()))
+        for form in ('mobile', 'desktop'):
+            violations, passes, incomplete = axe(modules, url, form)
+            print('axe-core, %s: %d violations (%d rules passed)%s' % (form, len(violations), passes,
+                  '; for review: ' + ', '.join(incomplete) if incomplete else ''))
+            for line in violations:
+                print('  ' + line)
     finally:
         server.shutdown()
 

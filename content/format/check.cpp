@@ -296,6 +296,7 @@ void CheckLabels(const LabelsSource& labels, Problems& problems)
 {
     for (size_t i = 0; i < kLabelKeys.size(); ++i) {
         const LabelKey& key = kLabelKeys[i];
+        if (key.optional && !labels.texts[i]) continue;
         Collect(problems,
                 [&] { Length(Need(labels.texts[i], labels.file, key.key), labels.file, key.key, key.shortest, key.longest); });
     }

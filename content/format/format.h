@@ -196,12 +196,14 @@ struct IntroSource {
 
 // The words the program itself writes around the texts: the page's
 // status line, the picture copy's box and the exported pages' links. Each
-// is a one-line value of labels.txt with a length in [shortest, longest].
+// is a one-line value of labels.txt with a length in [shortest, longest];
+// an optional one may be left out (it is then empty).
 struct LabelKey {
     const char* key;
     int shortest, longest;
+    bool optional = false;
 };
-inline constexpr std::array<LabelKey, 15> kLabelKeys = {{
+inline constexpr std::array<LabelKey, 16> kLabelKeys = {{
     {"page-label", 1, layout::kPageLabelLongest},   // " STRONA: " before "n/m", all within columns 1-12
     {"key-hint", 1, layout::kKeyHintLongest},   // the status line's key hint
     {"copying", 27, 27},   // between the box's left side and the bracket
@@ -217,6 +219,7 @@ inline constexpr std::array<LabelKey, 15> kLabelKeys = {{
     {"enlarge", 4, 200},   // a terminal too small asked to grow: %s the size needed, %s the size it has
     {"export-nav-top", 1, 60},   // the name of the links above an article
     {"export-nav-bottom", 1, 60},   // ... and below it
+    {"picture-description", 1, 255, true},   // what the picture shows, for a screen reader
 }};
 
 struct LabelsSource {

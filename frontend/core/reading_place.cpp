@@ -98,6 +98,12 @@ ReadingPlace PageShown(const std::vector<std::string>& rows)
     return {};
 }
 
+// The credits' first row: the stars and the edition's title of the credits.
+bool CreditsShown(const std::vector<std::string>& rows)
+{
+    return ShowsAt(rows, 1, 1, std::string(layout::kCreditsMark) + std::string(CurrentEdition().creditsTitle));
+}
+
 ReadingPlace MenuShown(const std::vector<std::string>& rows)
 {
     if (rows[kHeadingRow].find(Trimmed(CurrentEdition().menuHeaderText)) == std::string::npos) return {};
@@ -107,7 +113,8 @@ ReadingPlace MenuShown(const std::vector<std::string>& rows)
         for (int row = 0; row < kTextRows; ++row) {
             const size_t at = rows[static_cast<size_t>(row)].find(title);
             if (at == std::string::npos) continue;
-            if ((CellAt(static_cast<int>(at), row).attribute & layout::kBackgroundBits) != 0) return {ReadingPlace::Menu, k, 0, 0};
+            if ((CellAt(static_cast<int>(at), row).attribute & layout::kBackgroundBits) != 0)
+                return {ReadingPlace::Menu, k, 0, 0};
         }
     }
     return {ReadingPlace::Menu, 0, 0, 0};
@@ -123,6 +130,7 @@ ReadingPlace ReadPlace()
     for (int row = 0; row < kTextRows; ++row) rows.push_back(RowBytes(row));
     if (const ReadingPlace page = PageShown(rows); page.kind != ReadingPlace::Other) return page;
     if (const ReadingPlace menu = MenuShown(rows); menu.kind != ReadingPlace::Other) return menu;
+    if (CreditsShown(rows)) return {ReadingPlace::Credits, 0, 0, 0};
     const std::string prompt = PagePromptBytes();
     for (const std::string& row : rows) {
         if (row.find(prompt) != std::string::npos) return {ReadingPlace::Prompt, 0, 0, 0};
@@ -172,10 +180,7 @@ std::string ArticleTitle(int k) { return Spoken(CatalogueArticle(k).title); }
 namespace {
 
 // "n of m" in the edition's words.
-std::string OutOf(int n, int m)
-{
-    return std::to_string(n) + std::string(CurrentEdition().pageCountOf) + std::to_string(m);
-}
+std::string OutOf(int n, int m) { return std::to_string(n) + std::string(CurrentEdition().pageCountOf) + std::to_string(m); }
 
 std::string Capitalised(std::string words)
 {
@@ -190,7 +195,19 @@ std::string ReaderText(const ReadingPlace& place)
     const Edition& edition = CurrentEdition();
     switch (place.kind) {
     case ReadingPlace::Prompt: return Spoken(PagePromptBytes());
-    case ReadingPlace::Picture: return Capitalised(Spoken(edition.exportPicture)) + ".";
+    case ReadingPlace::Picture: {
+        std::string text = Capitalised(Spoken(edition.exportPicture)) + ".";
+        if (!edition.pictureDescription.empty()) text += " " + Spoken(edition.pictureDescription);
+        return text;
+    }
+    case ReadingPlace::Credits: {
+        // Their rows only, without the stars that open each: the intro's
+        // letters lie fallen in the rows below.
+        std::string text;
+        for (int row = 0; row < layout::kCreditsRows; ++row)
+            text += Spoken(RowBytes(row).substr(layout::kCreditsMark.size())) + '\n';
+        return text;
+    }
     case ReadingPlace::Menu: {
         std::string text = Spoken(edition.menuHeaderText) + ".";
         if (place.article == 0) return text;

@@ -7,7 +7,8 @@
 // functions read the screen against the issue's catalogue to do that.
 //
 //   ReadPlace()          after each presented frame: menu (and its
-//                        highlighted entry), page k/n, the password prompt
+//                        highlighted entry), page k/n, the password prompt,
+//                        the intro's credits
 //   PlaceFragment()      the address fragment of a place: "k/n" or ""
 //   ParsePageFragment()  a fragment back into k/n, or nothing if it names no page
 //   KeysToPage()         the keys a reader presses from the intro to page k/n
@@ -22,7 +23,7 @@
 #include "platform/keyboard.h"
 
 struct ReadingPlace {
-    enum Kind { Other, Prompt, Menu, Page, Picture } kind = Other;
+    enum Kind { Other, Prompt, Menu, Page, Picture, Credits } kind = Other;
     int article = 0;   // the menu's highlighted entry, or the page's article (1-15)
     int page = 0;   // the page (from 1) and how many the article has
     int pages = 0;
@@ -30,7 +31,7 @@ struct ReadingPlace {
 };
 
 // Reads the current screen. A screen that is neither the prompt, the menu,
-// an article's page nor the picture is Other.
+// an article's page, the picture nor the intro's credits is Other.
 ReadingPlace ReadPlace();
 
 // "k/n" on a page, "" anywhere else (the menu's address has no fragment).
@@ -53,6 +54,8 @@ std::string ArticleTitle(int k);
 
 // The screen as a reader hears it, in UTF-8: the highlighted entry of the
 // menu (number, title, author, summary), a page's words and "strona n z m",
-// the prompt alone, the picture named; any other screen its words without
-// box lines and blocks. The menu's ticker is never in it.
+// the prompt alone, the picture named and described (where the issue says
+// what it shows), the credits' rows without the letters fallen under them;
+// any other screen its words without box lines and blocks. The menu's
+// ticker is never in it.
 std::string ReaderText(const ReadingPlace& place);

@@ -41,6 +41,9 @@ const VoxPage = (() => {
   const sound = document.getElementById('sound');
   const words = document.getElementById('words');
   const edition = window.vox1Edition ? window.vox1Edition.code : 'pl';
+  // An issue of one's own carries its own name; the compiled one is VOX #1.
+  const ownName = window.vox1Edition ? window.vox1Edition.name : null;
+  const magazine = ownName || "VOX #1 '96";
   const keys = [];
   let screenWidth = 720, screenHeight = 400;
   let image = new ImageData(screenWidth, screenHeight);   // the PC's pixels, RGBA
@@ -66,8 +69,17 @@ const VoxPage = (() => {
       reload: 'Wczytaj ją',
       anyPassword: 'Każde hasło otwiera magazyn: wpisz cokolwiek albo nic i naciśnij Enter.',
       typed: (n) => 'Wpisane znaki: ' + n + '.',
-      description: (articles, pages) => 'Magazyn VOX #1 z 1996 roku w przeglądarce: intro, menu ' + articles +
-                                         ' artykułów, ' + pages + ' stron i obrazek numeru.',
+      description: (articles, pages) => (ownName ? 'Magazyn dyskowy ' + ownName + ' w przeglądarce: intro, menu ' +
+                                                     articles + ' artykułów i ' + pages + ' stron.' :
+                                          'Magazyn VOX #1 z 1996 roku w przeglądarce: intro, menu ' + articles +
+                                         ' artykułów, ' + pages + ' stron i obrazek numeru.'),
+      screen: (name) => 'Ekran magazynu ' + name,
+      pictureFault: {
+        damaged: 'Obrazek numeru w pliku vox1.wasm jest uszkodzony: w i z na stronie z obrazkiem pokażą go i zapiszą ' +
+                 'takim, jaki jest.',
+        missing: 'W pliku vox1.wasm brakuje obrazka numeru: w i z na stronie z obrazkiem zakończą program błędem 100 ' +
+                 '(runtime error 100).',
+      },
     },
     en: {
       exit: (code) => 'The program ended with exit code ' + code + '.',
@@ -77,11 +89,21 @@ const VoxPage = (() => {
       reload: 'Load it',
       anyPassword: 'Any password opens the magazine: type anything, or nothing, and press Enter.',
       typed: (n) => 'Characters typed: ' + n + '.',
-      description: (articles, pages) => 'The VOX #1 disk magazine of 1996 in the browser: intro, a menu of ' + articles +
-                                         ' articles, ' + pages + ' pages and the issue\'s picture.',
+      description: (articles, pages) => (ownName ? 'The disk magazine ' + ownName + ' in the browser: intro, a menu of ' +
+                                                     articles + ' articles and ' + pages + ' pages.' :
+                                          'The VOX #1 disk magazine of 1996 in the browser: intro, a menu of ' + articles +
+                                         ' articles, ' + pages + ' pages and the issue\'s picture.'),
+      screen: (name) => 'The screen of ' + name,
+      pictureFault: {
+        damaged: 'The issue\'s picture in vox1.wasm is damaged: w and z on the picture page show and save it as it is.',
+        missing: 'vox1.wasm holds no picture of the issue: w and z on the picture page stop the program with ' +
+                 'runtime error 100.',
+      },
     },
   };
-  const say = WORDS[edition] || WORDS.pl;
+  // An issue of one's own in a language the page has no words for gets
+  // the English ones (as its labels do, from data-en).
+  const say = WORDS[edition] || WORDS.en;
 
   // The labels written in the page in Polish carry their English in data-en.
   function speakEdition() {
@@ -103,7 +125,7 @@ const VoxPage = (() => {
       span.textContent = text;
       return span;
     });
-    if (edition === 'en') spans.reverse();
+    if (edition !== 'pl') spans.reverse();
     messageBox.replaceChildren(...spans);
     messageBox.hidden = false;
     document.body.dataset.failed = 'true';
@@ -338,11 +360,12 @@ const VoxPage = (() => {
 
   // ---- Where the reader is -------------------------------------------------
 
-  const PLACES = ['other', 'prompt', 'menu', 'page', 'picture'];
+  const PLACES = ['other', 'prompt', 'menu', 'page', 'picture', 'credits'];
   let where = { kind: 0, article: 0, page: 0, pages: 0, picture: false };
   let menuLayout = { firstEntryRow: 8, entries: 15, columns: 80, rows: 25, pages: null };
   let pageWords = null;         // the page's words for the reading view
   let screenText = '';          // the mirror's text as the module gives it
+  let heard = false;            // whether the module has given it yet
   let typedCount = 0;
   let promptText = null;        // what the module said for the password prompt
   let walk = null;              // {article, page, fromHistory, since}: keys on their way to an address
@@ -358,6 +381,7 @@ const VoxPage = (() => {
       page: ['Escape'].concat(where.page > 1 ? ['ArrowUp'] : [], where.page < where.pages ? ['ArrowDown'] : [],
                               where.picture ? ['KeyW', 'KeyZ'] : []),
       picture: ['Escape'],
+      credits: ['Enter', 'Escape'],
     }[place]);
     for (const button of keybar.querySelectorAll('button')) {
       const idle = !useful.has(button.dataset.code || button.id);
@@ -513,6 +537,7 @@ const VoxPage = (() => {
   // colours; anywhere else what the screen reader is told.
   function showReading() {
     reading.hidden = !words.checked;
+    reading.classList.add('chosen');
     if (reading.hidden) return;
     const parts = [];
     if (pageWords) {
@@ -536,6 +561,9 @@ const VoxPage = (() => {
       status.textContent = pageWords.status;
       parts.push(status);
     } else {
+      // Until the program has said something, the page's own word on the
+      // password stays (it is in the page, so the view is never empty).
+      if (!heard) return;
       reading.style.background = '';
       for (const line of mirrorBox.textContent.split('\n')) {
         if (!line.trim()) continue;
@@ -588,6 +616,12 @@ const VoxPage = (() => {
 
   function start() {
     speakEdition();
+    if (ownName) {
+      document.title = ownName;
+      const heading = document.querySelector('h1');
+      if (heading) heading.textContent = ownName;
+      view.setAttribute('aria-label', say.screen(ownName));
+    }
     if (embedded) {
       document.body.classList.add('embed');
       document.documentElement.classList.add('embed');
@@ -784,16 +818,16 @@ const VoxPage = (() => {
         damage = null;
         whole = true;
       }
-      const out = image.data;
+      // A pixel at a time, as a word: 0x00RRGGBB in, R, G, B, 255 out (in
+      // memory, which is little-endian in every browser: 0xFFBBGGRR).
+      const out = new Uint32Array(image.data.buffer);
       for (let r = 0; r < rects.length; r += 4) {
         const x = rects[r], y = rects[r + 1], w = rects[r + 2], h = rects[r + 3];
         for (let row = y; row < y + h; ++row) {
-          let i = (row * width + x) * 4;
-          for (const end = i + w * 4; i < end; i += 4) {   // 0x00RRGGBB, little-endian
-            out[i] = pixels[i + 2];
-            out[i + 1] = pixels[i + 1];
-            out[i + 2] = pixels[i];
-            out[i + 3] = 255;
+          let i = row * width + x;
+          for (const end = i + w; i < end; ++i) {
+            const p = pixels[i];
+            out[i] = 0xFF000000 | (p & 0xFF) << 16 | p & 0xFF00 | p >>> 16 & 0xFF;
           }
         }
         if (!damage) damage = { x0: x, y0: y, x1: x + w, y1: y + h };
@@ -834,6 +868,7 @@ const VoxPage = (() => {
     },
     mirror(text) {
       screenText = text;
+      heard = true;
       showMirror();
     },
     typed(count) {
@@ -867,7 +902,7 @@ const VoxPage = (() => {
     place(fragment, title) {
       const shown = location.hash.replace(/^#/, '');
       if (!(walk && walk.fromHistory)) setHistory(fragment, fragment !== shown);
-      document.title = title ? title + " - VOX #1 '96" : "VOX #1 '96";
+      document.title = title ? title + ' - ' + magazine : magazine;
       if (!remembered('passed', false)) {
         remember('passed', true);
         guide.open = false;
@@ -875,6 +910,12 @@ const VoxPage = (() => {
     },
     fragment() {
       return location.hash.replace(/^#/, '');
+    },
+    // The picture at the module's end is not whole: said to the reader in
+    // the page's words, and the program's own sentence to the console.
+    pictureFault(kind, detail) {
+      console.warn('vox1: ' + detail);
+      if (say.pictureFault[kind]) api.notice(say.pictureFault[kind]);
     },
     notice(sentence, ...more) {
       const notice = document.getElementById('notice');

@@ -37,7 +37,7 @@
 // The page's side of the seam. Pointers are byte offsets into the module's memory.
 // clang-format off
 EM_JS(void, PagePresent, (const uint32_t* pixels, int width, int height, const int* rects, int count), {
-    VoxPage.present(HEAPU8.subarray(pixels, pixels + width * height * 4), width, height,
+    VoxPage.present(HEAPU32.subarray(pixels >> 2, (pixels >> 2) + width * height), width, height,
                     HEAP32.slice(rects >> 2, (rects >> 2) + count * 4));
 });
 // The next queued key: its KeyboardEvent.code into `code`; gives
@@ -51,7 +51,12 @@ EM_JS(int, PageNextKey, (char* code, int size), {
 // Sleeps `ms` milliseconds (below 0: until a key), ending early for a key.
 EM_ASYNC_JS(void, PageSleep, (double ms), { await VoxPage.sleep(ms); });
 EM_JS(void, PageMirror, (const char* text), { VoxPage.mirror(UTF8ToString(text)); });
-EM_JS(void, PageNotice, (const char* sentence), { VoxPage.notice(UTF8ToString(sentence)); });
+// The picture at the end of the module is not whole ("damaged": its bytes,
+// "missing": its header): the page says so in the edition's words, and
+// gives `detail` to the console.
+EM_JS(void, PagePictureFault, (const char* kind, const char* detail), {
+    VoxPage.pictureFault(UTF8ToString(kind), UTF8ToString(detail));
+});
 EM_JS(void, PageEnd, (int code, const char* out, const char* err), {
     VoxPage.end(code, UTF8ToString(out), UTF8ToString(err));
 });
@@ -276,6 +281,14 @@ private:
             const int stars = TypedStars(ReaderText(place));
             if (stars != typed_) PageTyped(typed_ = stars);
         }
+        // Between the password and the credits the intro's letters fall:
+        // scrambled words, never read; the prompt's words stand till the credits.
+        if (place.kind != ReadingPlace::Other) falling_ = place.kind == ReadingPlace::Prompt;
+        if (falling_ && place.kind == ReadingPlace::Other) {
+            pendingSinceNs_ = kNever;
+            pendingText_ = mirrored_;
+            return;
+        }
         std::string text = OneStop(ReaderText(place));
         // The picture's copy ends with its message over the page.
         const std::string_view saved = CurrentEdition().savedMessage;
@@ -299,6 +312,7 @@ private:
 
     ReadingPlace addressed_, where_;
     int typed_ = 0;
+    bool falling_ = false;   // the last place read was the prompt
     std::string pendingText_, mirrored_;
     static constexpr int64_t kSettleNs = 700'000'000;
     int64_t pendingSinceNs_ = kNever;
@@ -312,10 +326,9 @@ void CheckExecutable()
     std::string fault;
     switch (ReadPictureBlock(PictureSourcePath(), "the module vox1.wasm", block, fault)) {
     case PictureState::Intact: return;
-    case PictureState::Damaged: fault += "; w and z on the picture page show and save it as it is."; break;
-    case PictureState::Missing: fault += "; w and z on the picture page stop with runtime error 100."; break;
+    case PictureState::Damaged: PagePictureFault("damaged", fault.c_str()); return;
+    case PictureState::Missing: PagePictureFault("missing", fault.c_str()); return;
     }
-    PageNotice(fault.c_str());
 }
 
 // Opened at a page's address (#k/n), the program keys its way there on the

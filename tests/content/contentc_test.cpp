@@ -186,6 +186,10 @@ const Fault kFaults[] = {
      "key-hint is 16 characters; it must be 1 to 15"},
     {"MissingLabel", "labels.txt", Edit::Replace, "export-next:", "# export-next:", 1, "no 'export-next:' line"},
     {"UnknownLabel", "labels.txt", Edit::Append, "", "export-title: |x|\n", -1, "unknown key 'export-title:'"},
+    {"PictureDescriptionOf256", "labels.txt", Edit::Append, "", "picture-description: |" + Repeat('x', 256) + "|\n", -1,
+     "picture-description is 256 characters; it must be 1 to 255"},
+    {"EmptyPictureDescription", "labels.txt", Edit::Append, "", "picture-description: ||\n", -1,
+     "picture-description is 0 characters; it must be 1 to 255"},
     // The English edition: the same rules, its own files named.
     {"EnglishTitleWithoutBlank", "en/articles/01.txt", Edit::Replace, "| Od redakcji|", "|Od redakcji|", -1,
      "the title must begin with a blank"},
@@ -265,7 +269,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, BrokenIssue, testing::ValuesIn(kFaults),
 // The limits themselves are allowed: a 76-character line from column 3, the
 // longest heading from column 3, code 9 at the start of a line, every code
 // above 127 a page may show, a ticker of
-// 255, a title of 54, an author of 10, and column 78 for a one-character line.
+// 255, a title of 54, an author of 10, column 78 for a one-character line,
+// and a description of the picture of 255.
 TEST(Contentc, AcceptsTheLimitsAndWritesTheTables)
 {
     fs::path issue = CopyFixture("limits");
@@ -285,6 +290,7 @@ TEST(Contentc, AcceptsTheLimitsAndWritesTheTables)
     edit("menu.txt", "Tekst 254. ", "Tekst 254. -");
     edit("menu.txt", "ticker: 254", "ticker: 255");
     edit("articles/05.txt", "credit: |Nowak|", "hint-column: 13\ncredit: |Nowak|");
+    edit("labels.txt", "export-nav-bottom:", "picture-description: |" + Repeat('d', 255) + "|\nexport-nav-bottom:");
 
     fs::path output = issue.parent_path() / "tables.cpp";
     Result run = Contentc(issue, output);

@@ -105,6 +105,8 @@ TEST(FixtureTables, EditionsInFolderOrderWithTheirOwnTexts)
     EXPECT_EQ(editions[0].pageLabel, " STRONA: "sv);
     EXPECT_EQ(editions[0].exportPrevious, "\xAE poprzedni"sv);
     EXPECT_EQ(editions[0].savedMessage, " Plik zapisany pod nazw\x86 \"TD.BMP\""sv);
+    // A label an issue may leave out is empty where it is left out.
+    EXPECT_EQ(editions[0].pictureDescription, ""sv);
     // Each edition has tables of its own, not the first one's again.
     EXPECT_NE(editions[0].articles.data(), editions[1].articles.data());
 

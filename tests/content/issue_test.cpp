@@ -286,6 +286,9 @@ TEST(Issue, ThePolishEditionsWordsAroundTheTexts)
     EXPECT_EQ(pl.keyHint, "D\xA3\x9C/ESCAPE/G\xA3RA");
     EXPECT_EQ(pl.copyingText, "        Trwa zgrywanie...  ");
     EXPECT_EQ(pl.savedMessage, " Plik zapisany pod nazw\x86 \"TD.BMP\"");
+    // The picture said in words, in each edition's.
+    EXPECT_EQ(pl.pictureDescription.substr(0, 23), "Chromowane litery VOX 1");
+    EXPECT_EQ(Editions()[1].pictureDescription.substr(0, 20), "Chrome letters VOX 1");
 }
 
 TEST(Issue, TheEnglishEditionIsChosenByItsCode)

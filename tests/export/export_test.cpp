@@ -429,6 +429,8 @@ TEST_F(Export, TitlesAndTheLookOfPictureAndBoxes)
                   std::string::npos)
             << name;
         EXPECT_EQ(html.find("<img"), html.rfind("<img")) << name;
+        // Said in words for those who cannot see it, not only named.
+        EXPECT_NE(html.find("height=\"200\" alt=\"Chromowane litery VOX 1"), std::string::npos) << name;
     }
     EXPECT_NE(rule("pre").find("line-height: 1;"), std::string::npos) << css;
     EXPECT_NE(rule("pre").find("overflow-x: auto;"), std::string::npos) << css;

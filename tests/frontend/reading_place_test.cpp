@@ -3,6 +3,7 @@
 
 #include "app/program.h"
 #include "content/issue.h"
+#include "content/picture_block.h"
 #include "frontend/core/jump_host.h"
 #include "frontend/core/reading_place.h"
 #include "frontend/core/run.h"
@@ -28,9 +29,18 @@ struct StopAtFirstLook final : VirtualClockHost {
     }
 };
 
-Jump JumpTo(std::vector<KeyCode> keys)
+// The live host for a run that stops once the intro shows its credits.
+struct StopAtTheCredits final : VirtualClockHost {
+    void WaitUntil(int64_t deadlineNs) override
+    {
+        if (ReadPlace().kind == ReadingPlace::Credits) throw ProgramExit{kNoKeyWillCome};
+        VirtualClockHost::WaitUntil(deadlineNs);
+    }
+};
+
+template <class Live = StopAtFirstLook> Jump JumpTo(std::vector<KeyCode> keys)
 {
-    StopAtFirstLook live;
+    Live live;
     Jump jump;
     JumpHost host(live, std::move(keys), [&](int64_t nowNs) {
         jump.handedOverAtNs = nowNs;
@@ -153,6 +163,46 @@ TEST(ReaderText, ReadsLikeAReader)
               std::string::npos);
     // The first page's heading is mostly box lines: the words stay, one blank apart.
     EXPECT_EQ(ReaderText(JumpTo(KeysToPage({1, 1})).place).substr(0, 47), "VOX #1 polski zin dyskowy '96 witamy na pokład");
+}
+
+// The credits once, their rows alone: the letters that fell under them are
+// scrambled words.
+TEST(ReaderText, TheCreditsWithoutTheFallenLetters)
+{
+    const Jump credits = JumpTo<StopAtTheCredits>({*PcKeyFor(PcKey::Enter)});
+    ASSERT_EQ(credits.place, (ReadingPlace{ReadingPlace::Credits, 0, 0, 0}));
+    EXPECT_EQ(ReaderText(credits.place),
+              "VOX #1 v1.01 PL, intro by Gacek\n"
+              "PASSWORD CHECKING by Kabel & Ryś ( Disabled by Lutek )\n"
+              "LOGO & POLISH LETTERS by Farba\n"
+              "TEXT FADE OUT by Mak\n"
+              "SCROOL TEXT by Ryś & Kabel\n");
+    // The fallen letters are there, in the bottom rows.
+    EXPECT_NE(credits.screen.rows[24].find_first_not_of(' '), std::string::npos) << credits.screen.rows[24];
+    // No other screen is taken for the credits.
+    EXPECT_NE(JumpTo({}).place.kind, ReadingPlace::Credits);
+    EXPECT_NE(JumpTo({*PcKeyFor(PcKey::Enter)}).place.kind, ReadingPlace::Credits);
+}
+
+TEST(ReaderText, ThePictureNamedAndSaidInWords)
+{
+    std::vector<KeyCode> keys = KeysToPage({PictureArticle(), CurrentEdition().picturePage});
+    keys.push_back(*PcCharKey('w'));
+    OverridePictureSource(VOX1_PROGRAM);   // the program carries the picture; this test does not
+    const Jump picture = JumpTo(keys);
+    OverridePictureSource("");
+    ASSERT_EQ(picture.place.kind, ReadingPlace::Picture);
+    const std::string text = ReaderText(picture.place);
+    EXPECT_TRUE(text.starts_with("Obrazek numeru. Chromowane litery VOX 1 ")) << text;
+    EXPECT_TRUE(text.ends_with(" FARBA'96.")) << text;
+
+    // An issue that does not say what its picture shows only names it.
+    const std::span<const Edition> compiled = Editions();
+    Edition plain = compiled[0];
+    plain.pictureDescription = {};
+    UseIssue(std::span(&plain, 1), nullptr, nullptr);
+    EXPECT_EQ(ReaderText(picture.place), "Obrazek numeru.");
+    UseIssue(compiled, nullptr, nullptr);
 }
 
 }   // namespace

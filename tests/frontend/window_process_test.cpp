@@ -400,7 +400,8 @@ TEST(WindowProcess, OnXvfbTheWindowComesBackAsItWasLeft)
         return geometry;
     };
     const auto setting = [&](const std::string& line) {
-        const std::string text = ReadFile(file);
+        // A line of the file, the first one too.
+        const std::string text = "\n" + ReadFile(file);
         return text.find("\n" + line + "\n") != std::string::npos;
     };
 

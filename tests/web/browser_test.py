@@ -77,6 +77,15 @@ class BrowserCase(unittest.TestCase):
     def mirror(self):
         return self.browser.js("return document.getElementById('mirror').textContent;")
 
+    def watch_mirror(self):
+        """From now on said() lists every text the mirror is given."""
+        self.browser.js("window.voxSaid = []; const m = document.getElementById('mirror');"
+                        "new MutationObserver(() => window.voxSaid.push(m.textContent))"
+                        ".observe(m, {childList: true, characterData: true, subtree: true});")
+
+    def said(self):
+        return self.browser.js('return window.voxSaid;')
+
     def exit_code(self):
         return self.browser.js('return document.body.dataset.exitCode || null;')
 
@@ -121,9 +130,13 @@ class Reading(BrowserCase):
         self.press('KeyW')
         self.shows('the picture', picture)
         self.assertEqual(self.browser.canvas_size(), (320, 200))
+        # Named and said in words, from the issue's labels.
+        self.browser.wait_for('the picture in the mirror', lambda: self.mirror().startswith('Obrazek numeru. '))
+        self.assertIn('Chromowane litery VOX 1', self.mirror())
         self.press('Enter')
         self.shows('the picture page again', page)
 
+        self.watch_mirror()
         self.press('KeyZ')
         bmp = os.path.join(self.browser.downloads, 'td.bmp')
         self.browser.wait_for('td.bmp to download', lambda: os.path.exists(bmp) and os.path.getsize(bmp) == PICTURE_BYTES)
@@ -136,6 +149,9 @@ class Reading(BrowserCase):
         self.assertEqual(self.browser.js('return document.body.dataset.firstBell || null;'), 'running')
 
         self.shows('the page repainted after the extraction', repainted)
+        # The copy's message was read while it stood over the page.
+        self.assertTrue([text for text in self.said() if text.endswith('\nPlik zapisany pod nazwą "TD.BMP"')],
+                        self.said())
         self.press('Escape')
         self.shows('the menu again', menu, ignore_rows=TICKER_ROW)
         self.press('Escape')
@@ -399,8 +415,19 @@ class Addresses(BrowserCase):
         self.open()
         self.browser.wait_for('the prompt', lambda: self.mirror().split('\n')[0] == 'Podaj Hasło do zina:')
         self.assertIn('Każde hasło otwiera magazyn', self.mirror())
+        self.press('KeyW', 'KeyZ')
+        self.browser.wait_for('the typed count', lambda: 'Wpisane znaki: 2.' in self.mirror())
+        self.watch_mirror()
         self.press('Enter')
         self.browser.wait_for('the menu', lambda: '1 z 15: Witamy!' in self.mirror())
+        self.assertNotIn('Witamy!.', self.mirror())   # one stop after "!"
+        # The letters falling after the password are never read; the credits once.
+        said = [text for text in self.said() if text and 'spis treści' not in text]
+        self.assertEqual(said, ['VOX #1 v1.01 PL, intro by Gacek\n'
+                                'PASSWORD CHECKING by Kabel & Ryś ( Disabled by Lutek )\n'
+                                'LOGO & POLISH LETTERS by Farba\n'
+                                'TEXT FADE OUT by Mak\n'
+                                'SCROOL TEXT by Ryś & Kabel\n'])
         self.press('ArrowDown')
         self.browser.wait_for('the second entry', lambda: '2 z 15: Redakcja ma głos. Autor: ' in self.mirror())
         self.assertIsNone(BOX_DRAWING.search(self.mirror()))
@@ -665,9 +692,16 @@ class Faults(BrowserCase):
 
         self.served.close()
         self.served = browser.Site(folder)
+        # Said in the edition's words.
+        notice = lambda: self.browser.js("const n = document.getElementById('notice'); return n.hidden ? '' : n.textContent;")
+        self.browser.open(self.served.url + '?lang=en')
+        self.browser.wait_for('the English notice', notice)
+        self.assertIn('runtime error 100', notice())
+        self.assertIn('holds no picture of the issue', notice())
         self.open()
-        self.browser.wait_for('the notice', lambda: not self.browser.js("return document.getElementById('notice').hidden;"))
-        self.assertIn('runtime error 100', self.browser.js("return document.getElementById('notice').textContent;"))
+        self.browser.wait_for('the notice', notice)
+        self.assertIn('runtime error 100', notice())
+        self.assertIn('brakuje obrazka numeru', notice())
         self.browser.wait_for('the password prompt', lambda: 'Podaj' in self.mirror())
         self.press('Enter')
         self.browser.wait_for('the menu', lambda: 'spis treści' in self.mirror())
@@ -692,11 +726,28 @@ class OwnIssue(BrowserCase):
             title = re.search(r'^title: \|(.*)\|$', f.read(), re.M).group(1).strip()
         menu = headless_screens(self.work, 'Enter wait:3000 snap', ('--issue', issue))[0]
 
-        self.browser.open('file://' + os.path.join(site, 'index.html'))
-        self.browser.wait_for('the prompt', lambda: 'password' in self.mirror())
+        # The starter is one English edition: the page is English, with no
+        # switch to an edition it does not have, whatever the address asks.
+        for query in ('', '?lang=pl'):
+            self.browser.open('file://' + os.path.join(site, 'index.html') + query)
+            self.browser.wait_for('the prompt', lambda: 'password' in self.mirror())
+            self.assertEqual(self.browser.js('return document.documentElement.lang;'), 'en', query)
+            self.assertEqual(self.browser.js("const nav = document.getElementById('editions');"
+                                             "return [nav.hidden, nav.querySelectorAll('a, strong').length];"),
+                             [True, 0], query)
+            self.assertEqual(self.browser.js("return document.getElementById('fullscreen').textContent;"),
+                             'Full screen', query)
+            # Named by its intro's short title, nowhere by the compiled issue's name.
+            named = self.browser.js("return [document.title, document.querySelector('h1').textContent,"
+                                    " document.getElementById('view').getAttribute('aria-label')];")
+            self.assertEqual(named, ['MY ZINE #1', 'MY ZINE #1', 'The screen of MY ZINE #1'], query)
         self.press('Enter')
         self.shows("the issue's menu", menu, ignore_rows=TICKER_ROW)
         self.assertIn(title, self.mirror())
+        self.browser.wait_for('the description', lambda: 'MY ZINE' in self.browser.js(
+            "return document.querySelector('meta[name=\"description\"]').content;"))
+        self.assertNotIn('VOX', self.browser.js("return document.title + document.querySelector("
+                                                "'meta[name=\"description\"]').content;"))
         self.assertEqual(self.browser.console_errors(), [])
 
     def test_served_once_it_runs_offline(self):

@@ -133,7 +133,7 @@ void EmitEdition(std::ostringstream& o, const EditionSource& edition, size_t e)
     o << "     },\n";
     o << "     " << Literal(in.outroBanner->bytes) << ",\n";
 
-    for (const std::optional<Text>& label : edition.labels.texts) o << "     " << Literal(label->bytes) << ",\n";
+    for (const std::optional<Text>& label : edition.labels.texts) o << "     " << Literal(label ? label->bytes : "") << ",\n";
     const PicturePlace picture = PictureOf(edition);
     o << "     " << Literal(in.prompt->bytes) << ", " << picture.article << ", " << picture.page << ",\n     {\n";
     for (const std::optional<Text>& label : in.creditLabels) o << "         " << Literal(label->bytes) << ",\n";
