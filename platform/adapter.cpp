@@ -176,11 +176,14 @@ void StampCells(uint32_t first, uint64_t count)
     const uint64_t stamp = vga.changes;
     if (count >= 0x10000) {
         vga.cellWrites.fill(stamp);
+        vga.blockWrites.fill(stamp);
         return;
     }
     const uint32_t last = (first + static_cast<uint32_t>(count) - 1) & 0xFFFF;
     const auto fill = [stamp](uint32_t from, uint32_t to) {   // byte offsets, inclusive
         std::fill(vga.cellWrites.begin() + (from >> 1), vga.cellWrites.begin() + (to >> 1) + 1, stamp);
+        for (uint32_t block = (from >> 1) / kCellWriteBlock; block <= (to >> 1) / kCellWriteBlock; ++block)
+            vga.blockWrites[block] = stamp;
     };
     if (last >= first) {
         fill(first, last);

@@ -42,6 +42,8 @@
 
 #include "platform/display.h"   // the frame model's timing
 
+inline constexpr int kCellWriteBlock = 64;   // words; 32K is a whole number of them
+
 struct Adapter {
     std::array<std::array<uint8_t, 0x10000>, 4> planes{};
 
@@ -71,6 +73,9 @@ struct Adapter {
     // the change count of the last write that reached it: how a front end
     // finds the cells a step wrote without looking at the others.
     std::array<uint64_t, 0x8000> cellWrites{};
+    // The same for each block of kCellWriteBlock words: the last write that
+    // reached any of them, so that a block nothing wrote is passed over whole.
+    std::array<uint64_t, 0x8000 / kCellWriteBlock> blockWrites{};
 };
 
 // The one adapter of this PC.

@@ -1,6 +1,8 @@
 // display.cpp - reading the adapter as the monitor sees it.
 #include "platform/display.h"
 
+#include <algorithm>
+
 #include "platform/adapter.h"
 
 namespace {
@@ -42,10 +44,21 @@ bool TextCellsWrittenSince(uint64_t since, std::array<bool, kTextColumns * kText
 {
     const int start = StartAddress();
     bool any = false;
-    for (int i = 0; i < kTextColumns * kTextRows; ++i) {
-        const bool w = vga.cellWrites[static_cast<size_t>((start + i) & 0x7FFF)] > since;
-        written[static_cast<size_t>(i)] = w;
-        any = any || w;
+    constexpr int kCells = kTextColumns * kTextRows;
+    for (int i = 0; i < kCells;) {
+        // The screen's words in one block (no block reaches over the wrap).
+        const int word = (start + i) & 0x7FFF;
+        const int run = std::min(kCells - i, kCellWriteBlock - word % kCellWriteBlock);
+        if (vga.blockWrites[static_cast<size_t>(word / kCellWriteBlock)] <= since) {
+            std::fill_n(written.begin() + i, run, false);
+        } else {
+            for (int k = 0; k < run; ++k) {
+                const bool w = vga.cellWrites[static_cast<size_t>(word + k)] > since;
+                written[static_cast<size_t>(i + k)] = w;
+                any = any || w;
+            }
+        }
+        i += run;
     }
     return any;
 }

@@ -23,6 +23,7 @@ void PowerOn()
     vga = Adapter{};
     vga.changes = changes + 1;
     vga.cellWrites.fill(vga.changes);
+    vga.blockWrites.fill(vga.changes);
     std::memset(biosDataArea, 0, sizeof biosDataArea);
     ResetKeyboard();
     ResetSpeaker();

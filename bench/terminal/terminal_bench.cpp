@@ -5,7 +5,8 @@
 // Starts `vox1 --terminal` on a pseudo-terminal of 100x30 or the size given
 // (COLORTERM truecolor), and reports:
 //   - the time from the start of the process to its first frame on the
-//     terminal, and the bytes of that first frame;
+//     terminal, and the bytes of that first frame, and of its blank part
+//     (the set-up and the erases before the first cell written);
 //   - after Enter has taken it to the menu: CPU time and bytes written over
 //     SECONDS (10 by default) while the menu waits with its ticker running,
 //     and the bytes per ticker step (each step deletes one character, ESC [ P);
@@ -18,6 +19,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -68,6 +70,30 @@ size_t Count(const std::string& s, const std::string& what, size_t from)
     size_t n = 0;
     for (size_t at = s.find(what, from); at != std::string::npos; at = s.find(what, at + 1)) ++n;
     return n;
+}
+
+// The blank part of the first frame: the bytes up to the end of the last
+// erase (ED, EL, ECH) before the first character written to a cell, which
+// are the screen's set-up, the tab stops and the erases.
+size_t BlankPart(const std::string& s)
+{
+    size_t i = 0, erased = 0;
+    while (i < s.size()) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        if (b == 0x1B && i + 1 < s.size() && s[i + 1] == '[') {
+            i += 2;
+            while (i < s.size() && (static_cast<unsigned char>(s[i]) < 0x40 || static_cast<unsigned char>(s[i]) > 0x7E)) ++i;
+            if (i < s.size() && (s[i] == 'J' || s[i] == 'K' || s[i] == 'X')) erased = i + 1;
+            ++i;
+        } else if (b == 0x1B) {
+            i += 2;
+        } else if (b < 0x20) {
+            ++i;
+        } else {
+            break;
+        }
+    }
+    return erased;
 }
 
 }   // namespace
@@ -146,6 +172,8 @@ int main(int argc, char** argv)
 
     std::printf("first frame after start     %.1f ms\n", firstFrameMs);
     std::printf("first frame bytes           %zu (with the screen's set-up)\n", firstFrameBytes);
+    std::printf("blank part of it            %zu (the set-up, the tab stops, the erase)\n",
+                BlankPart(out.substr(0, firstFrameBytes)));
     std::printf("menu waiting, %.1f s:        CPU %.3f s = %.2f%% of one core\n", wall, cpu, 100 * cpu / wall);
     std::printf("bytes written               %zu (%.0f per second)\n", bytes, static_cast<double>(bytes) / wall);
     std::printf("ticker steps                %zu, %.1f bytes per step\n", steps,

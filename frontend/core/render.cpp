@@ -156,17 +156,26 @@ bool TextLooks::Update(int64_t frame)
         if (!valid_) blinkingCells_ = 0;
         for (size_t i = 0; i < looks_.size(); ++i) Look(i, !valid_);
     } else {
-        TextCellsWrittenSince(seen_, candidates_);
-        if (now.blinkOn != before.blinkOn) {
+        bool any = TextCellsWrittenSince(seen_, candidates_);
+        // Only a blinking cell looks different in the other blink phase.
+        if (now.blinkOn != before.blinkOn && blinkingCells_ > 0) {
             for (size_t i = 0; i < looks_.size(); ++i) candidates_[i] = candidates_[i] || looks_[i].blinks;
+            any = true;
         }
         if (now.blinkOn != before.blinkOn || !sameCursor(now.cursor, before.cursor)) {
             for (const CursorView* cursor : {&before.cursor, &now.cursor}) {
-                if (cursor->visible) candidates_[Index(cursor->column, cursor->row)] = true;
+                if (!cursor->visible) continue;
+                candidates_[Index(cursor->column, cursor->row)] = true;
+                any = true;
             }
         }
-        for (size_t i = 0; i < looks_.size(); ++i) {
-            if (candidates_[i]) Look(i, false);
+        // Row by row, passing over the rows without a cell to look at.
+        for (int row = 0; any && row < kTextRows; ++row) {
+            const bool* first = &candidates_[Index(0, row)];
+            if (std::find(first, first + kTextColumns, true) == first + kTextColumns) continue;
+            for (int column = 0; column < kTextColumns; ++column) {
+                if (first[column]) Look(Index(column, row), false);
+            }
         }
     }
     valid_ = true;

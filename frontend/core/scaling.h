@@ -119,30 +119,82 @@ inline TargetRect SharpOnto(const PixelTarget& out, const TargetRect& target, co
         && out.greenShift == 8 && out.blueShift == 0;
     const auto convert
         = [&out, sameLayout](uint32_t p) { return sameLayout ? (p & 0xFFFFFFu) | out.alpha : scaling_detail::Convert(out, p); };
-    // Output column x shows picture column x alone (the window is as wide
-    // as the picture, scaled only in height): nothing to mix across.
-    bool columnsAsIs = sx.out == sx.in;
-    for (int x = x0; columnsAsIs && x < x1; ++x) {
+    // Where no output column mixes two picture columns (the window is a
+    // whole multiple of the picture wide) a picture pixel's colour is worked
+    // out once for the run of columns that repeats it; where the window is
+    // as wide as the picture there is no run at all.
+    bool columnsAsIs = sx.out == sx.in, columnsUnmixed = true;
+    for (int x = x0; x < x1; ++x) {
         const auto xi = static_cast<size_t>(x);
-        columnsAsIs = sx.a[xi] == x && sx.weight[xi] == 0;
+        columnsAsIs = columnsAsIs && sx.a[xi] == x && sx.weight[xi] == 0;
+        columnsUnmixed = columnsUnmixed && sx.weight[xi] == 0;
     }
+    std::vector<uint32_t> mixedRows[2];
+    int mixedRowOf[2] = {-1, -1};
+    // Picture row `r` (its pixels `in`) mixed across columns over [x0, x1),
+    // made once while it stays in one of two slots; `keep` is a row whose
+    // slot is not to be reused for it.
+    const auto acrossColumns = [&](int r, const uint32_t* in, int keep = -1) -> const uint32_t* {
+        for (int slot = 0; slot < 2; ++slot) {
+            if (mixedRowOf[slot] == r) return mixedRows[slot].data();
+        }
+        const int slot = mixedRowOf[0] == keep ? 1 : 0;
+        std::vector<uint32_t>& mixed = mixedRows[slot];
+        mixed.resize(static_cast<size_t>(x1 - x0));
+        for (int x = x0; x < x1; ++x) {
+            const auto xi = static_cast<size_t>(x);
+            mixed[static_cast<size_t>(x - x0)] = mix(in[sx.a[xi]], in[sx.b[xi]], sx.weight[xi]);
+        }
+        mixedRowOf[slot] = r;
+        return mixed.data();
+    };
+    const uint32_t* lastUpper = nullptr;
+    const uint32_t* lastLower = nullptr;
+    int lastWeight = -1;
+    const uint32_t* lastRow = nullptr;
     for (int y = y0; y < y1; ++y) {
         const auto yi = static_cast<size_t>(y);
         const uint32_t* upper = &picture.pixels[static_cast<size_t>(sy.a[yi]) * static_cast<size_t>(picture.width)];
         const uint32_t* lower = &picture.pixels[static_cast<size_t>(sy.b[yi]) * static_cast<size_t>(picture.width)];
         const int wy = sy.weight[yi];
         uint32_t* row = scaling_detail::Row(out, target, y);
+        // A row made of the same picture rows in the same shares as the one
+        // above it is that row again (most rows, when the view is taller
+        // than the picture by a whole multiple or more).
+        if (lastRow != nullptr && upper == lastUpper && (wy == 0 ? lastWeight == 0 : lower == lastLower && wy == lastWeight)) {
+            std::memcpy(row + x0, lastRow + x0, static_cast<size_t>(x1 - x0) * 4);
+            continue;
+        }
+        lastUpper = upper;
+        lastLower = lower;
+        lastWeight = wy;
+        lastRow = row;
         if (columnsAsIs) {
             for (int x = x0; x < x1; ++x) row[x] = convert(wy == 0 ? upper[x] : mix(upper[x], lower[x], wy));
             continue;
         }
-        for (int x = x0; x < x1; ++x) {
-            const auto xi = static_cast<size_t>(x);
-            const int a = sx.a[xi], b = sx.b[xi], w = sx.weight[xi];
-            uint32_t p = mix(upper[a], upper[b], w);
-            if (wy != 0) p = mix(p, mix(lower[a], lower[b], w), wy);
-            row[x] = convert(p);
+        if (columnsUnmixed) {
+            int column = -1;
+            uint32_t colour = 0;
+            for (int x = x0; x < x1; ++x) {
+                const int a = sx.a[static_cast<size_t>(x)];
+                if (a != column) {
+                    column = a;
+                    colour = convert(wy == 0 ? upper[a] : mix(upper[a], lower[a], wy));
+                }
+                row[x] = colour;
+            }
+            continue;
         }
+        // Mixed across columns, each picture row is the same for every
+        // output row that reads it: kept for the two rows read last.
+        const uint32_t* upperAcross = acrossColumns(sy.a[yi], upper);
+        if (wy == 0) {
+            for (int x = x0; x < x1; ++x) row[x] = convert(upperAcross[x - x0]);
+            continue;
+        }
+        const uint32_t* lowerAcross = acrossColumns(sy.b[yi], lower, sy.a[yi]);
+        for (int x = x0; x < x1; ++x) row[x] = convert(mix(upperAcross[x - x0], lowerAcross[x - x0], wy));
     }
     return {target.x + x0, target.y + y0, x1 - x0, y1 - y0};
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "content/issue.h"
 #include "frontend/terminal/rows.h"
@@ -326,6 +327,7 @@ void TerminalPainter::Cleared()
 {
     Invalidate();
     blank_ = true;
+    marginBackground_ = kDefaultColour;
 }
 
 uint32_t TerminalPainter::Nearest(uint32_t colour, bool background) const
@@ -533,7 +535,7 @@ bool TerminalPainter::ShiftLeft(std::string& out, const TerminalFrame& next, int
     MoveTo(out, shown_.left + first, row, next);
     out += "\x1b[P";
     for (int i = first; i < width - 1; ++i) shown_.Cell(i, y) = shown_.Cell(i + 1, y);
-    shown_.Cell(width - 1, y) = rightMargin ? TerminalCell{} : kUnknownCell;
+    shown_.Cell(width - 1, y) = rightMargin ? TerminalCell{' ', kDefaultColour, marginBackground_} : kUnknownCell;
     if (shown_.left + last < shown_.columns - 1) {
         MoveTo(out, shown_.left + last, row, next);
         out += "\x1b[@";
@@ -543,23 +545,28 @@ bool TerminalPainter::ShiftLeft(std::string& out, const TerminalFrame& next, int
     return true;
 }
 
-// Where the terminal starts from: its colours reset, blank around the drawn
-// part (the terminal's own erase, where it was not just cleared), the tab
-// stops at the screen's edges, and an erase in the most common background
-// of blanks where that paints them all at once; else blanks in the
-// terminal's own colours after a clear, or nothing known.
+// Where the terminal starts from: its colours reset, the tab stops at the
+// screen's edges, and where the terminal erases in the colour in effect
+// (bce), one erase of all of it in the most common background of the drawn
+// part's blanks, margin included, as a monitor shows black around its
+// picture; else blank around the drawn part in the terminal's own colours
+// (its erase, where it was not just cleared) and blanks in them after a
+// clear, or nothing known.
 void TerminalPainter::Start(std::string& out, const TerminalFrame& next)
 {
     out += "\x1b[0m";
     coloursKnown_ = false;
     blink_ = false;
+    const std::optional<uint32_t> background = ErasingBackground(next);
     const bool margins = next.width < next.columns || next.height < next.rows;
-    if (margins && !blank_) {
+    if (margins && !blank_ && !background) {
         out += "\x1b[2J";
         blank_ = true;
+        ++wholeErases_;
     }
     shown_.Place(next.columns, next.rows, next.left, next.top, next.width, next.height);
     shown_.cells.assign(next.cells.size(), blank_ ? TerminalCell{} : kUnknownCell);
+    if (margins && blank_) marginBackground_ = kDefaultColour;
     valid_ = true;
     stops_.clear();
     if (abilities_.tabStops && next.columns >= kTextColumns) {
@@ -573,18 +580,27 @@ void TerminalPainter::Start(std::string& out, const TerminalFrame& next)
             stops_.push_back(stop);
         }
     }
-    if (abilities_.eraseInColour && abilities_.colours != TerminalAbilities::Colours::None) EraseArea(out, next);
+    if (background) {
+        out += "\x1b[";
+        AppendColour(out, true, *background);
+        out += "m\x1b[2J";
+        fg_ = kDefaultColour;
+        bg_ = *background;
+        coloursKnown_ = true;
+        shown_.cells.assign(next.cells.size(), TerminalCell{' ', kDefaultColour, *background});
+        marginBackground_ = *background;
+        ++wholeErases_;
+    }
     blank_ = false;
 }
 
-// The drawn part erased in the most common background of its blanks, where
-// there are enough of them: the whole terminal at once where the part is
-// all of it; else the whole terminal and then the margins above and below
-// back in the terminal's own colours, where the part is as wide as the
-// terminal; else the part's rows one by one (ECH), which leaves the margins
-// as they are. With bce each erase paints in the colour in effect.
-void TerminalPainter::EraseArea(std::string& out, const TerminalFrame& next)
+// The background to erase the whole terminal in before drawing `next`: the
+// most common one of the drawn part's blanks, where there are enough of them
+// to be worth it and the terminal's erase paints in the colour in effect;
+// nothing where a clear in the terminal's own colours left it so already.
+std::optional<uint32_t> TerminalPainter::ErasingBackground(const TerminalFrame& next) const
 {
+    if (!abilities_.eraseInColour || abilities_.colours == TerminalAbilities::Colours::None) return std::nullopt;
     uint32_t background = kDefaultColour;
     size_t most = 0;
     std::vector<std::pair<uint32_t, size_t>> counts;
@@ -598,38 +614,8 @@ void TerminalPainter::EraseArea(std::string& out, const TerminalFrame& next)
         }
     }
     constexpr size_t kWorthErasing = 32;
-    if (most < kWorthErasing || (blank_ && background == kDefaultColour)) return;
-    out += "\x1b[";
-    AppendColour(out, true, background);
-    out += 'm';
-    fg_ = kDefaultColour;
-    bg_ = background;
-    blink_ = false;
-    coloursKnown_ = true;
-    if (next.width == next.columns) {
-        out += "\x1b[2J";
-        if (next.height < next.rows) {
-            // The margins above and below back in the terminal's colours.
-            out += "\x1b[49m";
-            bg_ = kDefaultColour;
-            if (next.top > 0) {
-                MoveTo(out, next.columns - 1, next.top - 1, next);
-                out += "\x1b[1J";
-            }
-            if (next.top + next.height < next.rows) {
-                MoveTo(out, 0, next.top + next.height, next);
-                out += "\x1b[J";
-            }
-        }
-    } else {
-        for (int y = 0; y < next.height; ++y) {
-            MoveTo(out, next.left, next.top + y, next);
-            out += "\x1b[";
-            AppendNumber(out, next.width);
-            out += 'X';
-        }
-    }
-    shown_.cells.assign(next.cells.size(), TerminalCell{' ', kDefaultColour, background});
+    if (most < kWorthErasing || (blank_ && background == kDefaultColour)) return std::nullopt;
+    return background;
 }
 
 // Row `y` of the drawn part of `frame` in the colours the terminal shows, so

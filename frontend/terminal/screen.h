@@ -7,15 +7,17 @@
 // remembers what the terminal shows and writes only the cells that differ.
 // A frame holds cells only for what is drawn (the 80x25 screen, the
 // picture, the request to enlarge the terminal); around it is the margin,
-// blank in the terminal's own colours, which the terminal's own erase
-// paints once. Colours are resolved through the attribute palette and the
-// DAC before the comparison, so a DAC change recolours exactly the cells
+// blank, which the terminal's own erase paints once (in the screen's
+// background where the terminal erases in the colour in effect, else in
+// its own colours) and nothing writes again. Colours are resolved through
+// the attribute palette and the DAC before the comparison, so a DAC change recolours exactly the cells
 // that use that entry, and blinking is a plain change of colours unless the
 // terminal blinks the cells itself.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,7 +54,7 @@ struct TerminalFrame {
     int columns = 0, rows = 0;   // the terminal's size
     // The drawn part, `width` x `height` cells from column `left`, row
     // `top`: the cells are its alone, row by row. Everything around it is
-    // the margin: blank, in the terminal's own colours.
+    // the margin: blank (in the colour the painter erased it in).
     int left = 0, top = 0, width = 0, height = 0;
     std::vector<TerminalCell> cells;
     TerminalCursor cursor;
@@ -175,6 +177,13 @@ public:
     uint32_t Nearest(uint32_t colour, bool background) const;
     // The tab stops set, columns from 0.
     const std::vector<int>& TabStops() const { return stops_; }
+    // The background the margin around the drawn part shows, as the colour
+    // the terminal shows (Nearest): the one the last erase of the whole
+    // terminal painted it in, kDefaultColour for the terminal's own.
+    uint32_t MarginBackground() const { return marginBackground_; }
+    // How many times the painter has erased the whole terminal: anything
+    // written past it (a line beside the screen) is gone after each.
+    uint64_t WholeErases() const { return wholeErases_; }
 
 private:
     void MoveTo(std::string& out, int column, int row, const TerminalFrame& next);
@@ -185,7 +194,7 @@ private:
     bool BoldFor(uint32_t fg) const;
     int TabsTo(int from, int to) const;
     void Start(std::string& out, const TerminalFrame& next);
-    void EraseArea(std::string& out, const TerminalFrame& next);
+    std::optional<uint32_t> ErasingBackground(const TerminalFrame& next) const;
     void Nearer(const TerminalFrame& frame, int y);
 
     TerminalAbilities abilities_;
@@ -199,6 +208,8 @@ private:
     uint32_t fg_ = 0, bg_ = 0;   // the colours in effect
     bool blink_ = false;   // and whether text blinks
     bool coloursKnown_ = false;
+    uint32_t marginBackground_ = kDefaultColour;
+    uint64_t wholeErases_ = 0;
     TerminalCursor cursorShown_;
     bool cursorKnown_ = false;
 };

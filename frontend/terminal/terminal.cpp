@@ -444,9 +444,10 @@ private:
     void PutIssueNotice()
     {
         const std::array<int, 6> place{frame_.columns, frame_.rows, frame_.left, frame_.top, frame_.width, frame_.height};
-        if (place != noticePlace_) {
+        if (place != noticePlace_ || painter_.WholeErases() != noticeErases_) {
             // The painter drew the terminal anew: nothing of an old notice is left.
             noticePlace_ = place;
+            noticeErases_ = painter_.WholeErases();
             noticeShown_.clear();
         }
         const int row = frame_.top + frame_.height;
@@ -456,6 +457,12 @@ private:
         std::string out = "\x1b"
                           "7\x1b["
             + std::to_string(row + 1) + ";" + std::to_string(frame_.left + 1) + "H\x1b[0m";
+        // On the margin's background, which the painter's erase gave it.
+        if (painter_.MarginBackground() != kDefaultColour) {
+            out += "\x1b[";
+            painter_.AppendColour(out, true, painter_.MarginBackground());
+            out += 'm';
+        }
         out += want;
         out += "\x1b[K\x1b"
                "8";
@@ -513,6 +520,7 @@ private:
     std::string issueNotice_;   // --watch: what the last change not taken said (escaped UTF-8)
     std::string noticeShown_;   // what the terminal shows of it, in its own set
     std::array<int, 6> noticePlace_{};   // the frame's size and place when it was written
+    uint64_t noticeErases_ = 0;   // and the painter's count of whole erases
     SpeakerRinger ringer_;
 };
 

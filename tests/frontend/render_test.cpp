@@ -9,6 +9,7 @@
 #include <random>
 
 #include "frontend/core/render.h"
+#include "frontend/core/scaling.h"
 #include "platform/adapter.h"
 #include "platform/bios.h"
 #include "platform/display.h"
@@ -244,6 +245,88 @@ TEST_F(Render, IncrementalRenderReportsOnlyTheRowsThatChanged)
     // the cells that show it.
     vga.planes[2][('X' * 32) + 4] ^= 0x18;
     EXPECT_EQ(renderer.Render(4), (std::vector<PixelRect>{{5 * 9, 3 * 16, 9, 16}}));
+}
+
+// The sharp view, pixel by pixel as its sampling tables say: each output
+// pixel mixes its two picture columns, (c * (256 - w) + d * w + 128) >> 8 a
+// channel, in its upper and its lower picture row, and then those two. The
+// shortcuts for rows that repeat the row above and for columns that repeat
+// one picture column give exactly that, at the window's sizes (as wide as
+// the picture, whole multiples, neither), whole and a rectangle at a time,
+// in the surface's layout and another.
+TEST(SharpView, EveryPixelIsItsTwoRowsAndColumnsMixed)
+{
+    std::mt19937 random(43);
+    const auto mix = [](uint32_t p, uint32_t q, int w) {
+        uint32_t out = 0;
+        for (int shift = 0; shift <= 16; shift += 8) {
+            const uint32_t c = p >> shift & 0xFF, d = q >> shift & 0xFF;
+            out |= ((c * static_cast<uint32_t>(256 - w) + d * static_cast<uint32_t>(w) + 128) >> 8) << shift;
+        }
+        return out;
+    };
+    struct Case {
+        int pictureWidth, pictureHeight, width, height;
+    };
+    const Case cases[] = {{720, 400, 720, 540}, {720, 400, 640, 480}, {720, 400, 1440, 1080}, {720, 400, 2880, 2160},
+                          {720, 400, 760, 570}, {320, 200, 720, 540}, {320, 200, 1280, 960},  {320, 200, 2880, 2160}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pictureWidth) + "x" + std::to_string(c.pictureHeight) + " at " + std::to_string(c.width)
+                     + "x" + std::to_string(c.height));
+        // A few colours in runs, as text and pictures have them.
+        Image picture;
+        picture.width = c.pictureWidth;
+        picture.height = c.pictureHeight;
+        const uint32_t colours[] = {0x000000, 0xAAAAAA, 0xFFFF55, 0x0000AA, 0x123456};
+        uint32_t colour = 0;
+        for (int i = 0; i < c.pictureWidth * c.pictureHeight; ++i) {
+            if (random() % 5 == 0) colour = colours[random() % 5];
+            picture.pixels.push_back(colour);
+        }
+        const SharpAxis sx = SharpAxisFor(c.pictureWidth, c.width), sy = SharpAxisFor(c.pictureHeight, c.height);
+        for (const bool swapped : {false, true}) {
+            PixelTarget target;
+            target.alpha = 0xFF000000;
+            if (swapped) std::swap(target.redShift, target.blueShift);
+            const auto shown = [&](uint32_t p) {
+                return swapped ? (p & 0xFF) << 16 | (p & 0xFF00) | (p >> 16 & 0xFF) | 0xFF000000 : p | 0xFF000000;
+            };
+            std::vector<uint32_t> whole(static_cast<size_t>(c.width) * static_cast<size_t>(c.height));
+            std::vector<uint32_t> byRects(whole.size(), 0x77777777);
+            const TargetRect all{0, 0, c.width, c.height};
+            const auto onto = [&](std::vector<uint32_t>& pixels) {
+                PixelTarget t = target;
+                t.pixels = reinterpret_cast<uint8_t*>(pixels.data());
+                t.pitch = c.width * 4;
+                return t;
+            };
+            EXPECT_EQ(SharpOnto(onto(whole), all, picture, {0, 0, c.pictureWidth, c.pictureHeight}, sx, sy), all);
+            size_t wrong = 0;
+            for (int y = 0; y < c.height; ++y) {
+                const auto yi = static_cast<size_t>(y);
+                const uint32_t* upper = &picture.pixels[static_cast<size_t>(sy.a[yi] * c.pictureWidth)];
+                const uint32_t* lower = &picture.pixels[static_cast<size_t>(sy.b[yi] * c.pictureWidth)];
+                for (int x = 0; x < c.width; ++x) {
+                    const auto xi = static_cast<size_t>(x);
+                    const int a = sx.a[xi], b = sx.b[xi], w = sx.weight[xi];
+                    const uint32_t want = mix(mix(upper[a], upper[b], w), mix(lower[a], lower[b], w), sy.weight[yi]);
+                    wrong += whole[yi * static_cast<size_t>(c.width) + xi] == shown(want) ? 0 : 1;
+                }
+            }
+            EXPECT_EQ(wrong, 0u);
+            // Rectangles of every shape, tiling the picture: the same pixels.
+            for (int top = 0; top < c.pictureHeight;) {
+                const int rows = std::min(c.pictureHeight - top, 1 + static_cast<int>(random() % 40));
+                for (int left = 0; left < c.pictureWidth;) {
+                    const int columns = std::min(c.pictureWidth - left, 1 + static_cast<int>(random() % 200));
+                    SharpOnto(onto(byRects), all, picture, {left, top, columns, rows}, sx, sy);
+                    left += columns;
+                }
+                top += rows;
+            }
+            EXPECT_TRUE(byRects == whole);
+        }
+    }
 }
 
 }   // namespace

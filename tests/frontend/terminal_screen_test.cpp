@@ -731,7 +731,10 @@ void ExpectShowsNearest(TestTerminal& terminal, const TerminalFrame& frame, cons
             if (want.code != ' ') {
                 ASSERT_EQ(got.fg, painter.Nearest(want.fg, false)) << "cell " << c << "," << r;
             }
-            ASSERT_EQ(got.bg, painter.Nearest(want.bg, true)) << "cell " << c << "," << r;
+            // The margin in the colour the terminal was erased in: the
+            // screen's background where it erases in colour.
+            const uint32_t paper = frame.Inside(c, r) ? painter.Nearest(want.bg, true) : painter.MarginBackground();
+            ASSERT_EQ(got.bg, paper) << "cell " << c << "," << r;
         }
     }
 }
@@ -888,7 +891,10 @@ TEST(TerminalPainter, TickerStepWithTabStops)
 }
 
 // A blank first frame: an erase in its background colour where the
-// terminal erases in the colour in effect (bce), the spaces otherwise.
+// terminal erases in the colour in effect (bce), the spaces otherwise. In a
+// larger terminal the screen sits in the middle, and the one erase paints
+// the margin around it in the same background, as a monitor shows black
+// around its picture: the frame costs the same at every size.
 TEST(TerminalPainter, BlankFirstFrameIsAnEraseWhereTheTerminalHasBce)
 {
     struct Case {
@@ -896,23 +902,36 @@ TEST(TerminalPainter, BlankFirstFrameIsAnEraseWhereTheTerminalHasBce)
         size_t most, least;
     };
     for (const Case& c : {Case{"xterm-256color", 100, 0}, Case{"linux", 100, 0}, Case{"screen-256color", 100000, 2000}}) {
-        SCOPED_TRACE(c.term);
-        TerminalPainter painter(TerminalAbilitiesOf(c.term, nullptr));
-        painter.Cleared();
-        TestTerminal terminal(80, 25);
-        const TerminalFrame frame = Filled(80, 25, 0xAAAAAA, 0x000000);
-        const std::string bytes = painter.Update(frame);
-        terminal.Play(bytes);
-        ExpectShowsNearest(terminal, frame, painter);
-        EXPECT_LE(bytes.size(), c.most);
-        EXPECT_GE(bytes.size(), c.least);
-        // Text on it afterwards costs what it costs on any screen.
-        TerminalFrame next = frame;
-        next.At(5, 5) = {'A', 0xAAAAAA, 0x000000};
-        const std::string more = painter.Update(next);
-        terminal.Play(more);
-        ExpectShowsNearest(terminal, next, painter);
-        EXPECT_LE(more.size(), 20u) << testing::PrintToString(more);
+        for (const auto& [columns, rows] : {std::pair{80, 25}, std::pair{100, 30}, std::pair{200, 60}, std::pair{400, 120}}) {
+            SCOPED_TRACE(std::string(c.term) + " " + std::to_string(columns) + "x" + std::to_string(rows));
+            const TerminalAbilities abilities = TerminalAbilitiesOf(c.term, nullptr);
+            TerminalPainter painter(abilities);
+            painter.Cleared();
+            TestTerminal terminal(columns, rows);
+            TerminalFrame frame;
+            frame.Place(columns, rows, (columns - 80) / 2, (rows - 25) / 2, 80, 25);
+            for (TerminalCell& cell : frame.cells) cell = {' ', 0xAAAAAA, 0x000000};
+            const std::string bytes = painter.Update(frame);
+            terminal.Play(bytes);
+            ExpectShowsNearest(terminal, frame, painter);
+            EXPECT_LE(bytes.size(), c.most) << testing::PrintToString(bytes);
+            EXPECT_GE(bytes.size(), c.least);
+            if (columns > 80) {
+                const uint32_t margin = abilities.eraseInColour ? painter.Nearest(0x000000, true) : kDefaultColour;
+                EXPECT_EQ(terminal.At(0, 0).bg, margin);
+                EXPECT_EQ(terminal.At(columns - 1, rows - 1).bg, margin);
+            }
+            // Text on it afterwards costs what it costs on any screen, and
+            // the margin is never written again.
+            TerminalFrame next = frame;
+            next.At(frame.left + 5, frame.top + 5) = {'A', 0xAAAAAA, 0x000000};
+            const std::string more = painter.Update(next);
+            terminal.Play(more);
+            ExpectShowsNearest(terminal, next, painter);
+            // (Where the screen is further in, the move to it has more digits.)
+            const size_t digits = std::to_string(frame.left + 6).size() + std::to_string(frame.top + 6).size() - 2;
+            EXPECT_LE(more.size(), 20u + digits) << testing::PrintToString(more);
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 // The adapter through its ports and memory windows, and the video BIOS.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -307,6 +309,59 @@ TEST_F(AdapterTest, BlockStoresEqualByteStoresInEveryMemoryMode)
         const Adapter cellsInABlock = cellsAfter([&] { PokeCells(c.segment, c.offset, data.data(), cells, 0x1E); });
         EXPECT_EQ(cellsInABlock.planes, cellsOneByOne.planes);
         EXPECT_EQ(cellsInABlock.changes, cellsOneByOne.changes);
+    }
+}
+
+// The cells on screen written since a change count, found through the
+// stamps of whole blocks of words first: exactly the cells each store
+// reached, whatever the start address (a block's edge inside a row, the
+// screen running past the end of the 32K words and round to the start),
+// none of the cells off screen, none before the count.
+TEST_F(AdapterTest, CellsWrittenSinceAreTheCellsTheStoresReached)
+{
+    struct Case {
+        const char* what;
+        uint16_t start;   // CRTC start address, in words
+        std::vector<int> cells;   // word addresses written, one by one or as a run
+        int run;   // a PokeCells run of this many from the first, else one PokeW each
+    };
+    const Case cases[] = {
+        {"nothing written", 0, {}, 0},
+        {"one cell at each edge of a block", 0, {63, 64, 127, 1999}, 0},
+        {"a row's run from the middle of a block", 37, {37 + 23 * 80 + 2}, 76},
+        {"off screen only", 0, {2000, 5000, 0x7FFF}, 0},
+        {"the screen round the end of the words", 0x7F00, {0x7F00, 0x7FFF, 0, 1743}, 0},
+        {"a run up to the end of the words", 0x7F00, {0x7FD8}, 40},
+    };
+    std::array<bool, 2000> written{};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PowerOn();
+        // All 64K of each plane in the window from A000h, odd/even as text is.
+        OutW(kPortGraphics, static_cast<uint16_t>(0x02 << 8 | 6));
+        OutW(kPortCrtc, static_cast<uint16_t>((c.start >> 8) << 8 | 0x0C));
+        OutW(kPortCrtc, static_cast<uint16_t>((c.start & 0xFF) << 8 | 0x0D));
+        const uint64_t since = AdapterChanges();
+        std::vector<bool> want(2000, false);
+        const auto mark = [&](int word) {
+            const int cell = (word - c.start) & 0x7FFF;
+            if (cell < 2000) want[static_cast<size_t>(cell)] = true;
+        };
+        if (c.run > 0) {
+            std::vector<uint8_t> text(static_cast<size_t>(c.run), 'x');
+            PokeCells(0xA000, static_cast<uint16_t>(c.cells[0] * 2), text.data(), text.size(), 0x1E);
+            for (int i = 0; i < c.run; ++i) mark((c.cells[0] + i) & 0x7FFF);
+        } else {
+            for (const int word : c.cells) {
+                PokeW(0xA000, static_cast<uint16_t>(word * 2), 0x1E41);
+                mark(word);
+            }
+        }
+        const bool any = TextCellsWrittenSince(since, written);
+        EXPECT_EQ(any, std::find(want.begin(), want.end(), true) != want.end());
+        for (size_t i = 0; i < want.size(); ++i) ASSERT_EQ(written[i], want[i]) << "cell " << i;
+        // And nothing since now.
+        EXPECT_FALSE(TextCellsWrittenSince(AdapterChanges(), written));
     }
 }
 
