@@ -36,6 +36,7 @@
 #include "base/shown.h"
 #include "base/staged_file.h"
 #include "cli/precompressed.h"
+#include "content/picture_block.h"
 #include "content/picture_png.h"
 
 namespace fs = std::filesystem;
@@ -75,15 +76,15 @@ bool TakenElsewhere(const std::string& name)
 
 }   // namespace
 
-// Beside the installed program (<prefix>/bin/vox1 and <prefix>/share/vox1/web),
-// where it was installed, or where ./build.sh web writes it in this
-// program's build tree.
+// Beside the installed program (<prefix>/bin/vox1 and <prefix>/share/vox1/web,
+// the program found as the picture and the window's module find it, /proc
+// or not), where it was installed, or where ./build.sh web writes it in
+// this program's build tree.
 std::vector<std::string> WebEditionPlaces()
 {
     std::vector<std::string> places;
-    std::error_code failure;
-    const fs::path self = fs::read_symlink("/proc/self/exe", failure);
-    if (!failure) places.push_back((self.parent_path().parent_path() / "share/vox1/web").string());
+    const std::string self = ExecutablePath();
+    if (!self.empty()) places.push_back((fs::path(self).parent_path().parent_path() / "share/vox1/web").string());
     places.emplace_back(VOX1_WEB_INSTALLED);
     places.emplace_back(VOX1_WEB_BUILT);
     return places;
