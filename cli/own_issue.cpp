@@ -31,14 +31,21 @@ struct OwnIssue {
     IssueSummary summary;
 };
 
-// Reads and checks the issue in `dir` into `read`: no value when it is
-// sound, else the exit status after its faults went to `err`.
+// Reads and checks the issue in `dir` into `read`: false when it is not
+// sound, its faults in `problems`.
+bool ReadChecked(const std::string& dir, OwnIssue& read, Problems& problems)
+{
+    read.summary = {};
+    read.issue = CheckIssueFrom(DiskFiles(dir), problems, &read.summary);
+    return static_cast<bool>(read.issue);
+}
+
+// As ReadChecked: no value when the issue is sound, else the exit status
+// after its faults went to `err`.
 std::optional<int> Read(const std::string& dir, std::ostream& err, OwnIssue& read)
 {
     Problems problems;
-    read.summary = {};
-    read.issue = CheckIssueFrom(DiskFiles(dir), problems, &read.summary);
-    if (read.issue) return std::nullopt;
+    if (ReadChecked(dir, read, problems)) return std::nullopt;
     ListProblems(problems, err);
     return kExitBadContent;
 }
@@ -127,11 +134,9 @@ const IssueWatch& WatchOwnIssue(const std::string& dir, const std::string& lang)
     watch.dir = dir;
     watch.check = [dir, lang](IssueFaults& faults) {
         Problems problems;
-        pending.summary = {};
-        pending.issue = CheckIssueFrom(DiskFiles(dir), problems, &pending.summary);
         // The edition the command line asked for is gone: taking the issue
         // would show another one, which is not what the author is looking at.
-        if (pending.issue && !HasEdition(pending.summary, lang)) {
+        if (ReadChecked(dir, pending, problems) && !HasEdition(pending.summary, lang)) {
             problems.push_back({ShownValue(dir, kShownPathBytes), 0, 0,
                                 "--lang " + Quoted(lang) + " names no edition of the issue any more: it has "
                                     + EditionChoices(pending.summary) + "; put it back, or start vox1 again without --lang"});
