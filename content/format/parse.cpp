@@ -74,11 +74,13 @@ std::vector<std::string> ReadLines(const IssueFiles& files, const std::string& p
     return lines;
 }
 
-std::string TrimRight(std::string s)
+std::string_view TrimmedRight(std::string_view s)
 {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
     return s;
 }
+
+std::string TrimRight(const std::string& s) { return std::string(TrimmedRight(s)); }
 
 std::string TrimLeft(const std::string& s)
 {
@@ -576,8 +578,7 @@ FontSource ReadFont(const IssueFiles& files, const std::string& path)
     f.lastLine = static_cast<int>(lines.size());
     for (size_t i = 0; i < lines.size(); ++i) {
         const int n = static_cast<int>(i) + 1;
-        std::string_view s(lines[i]);   // 17 lines a glyph: no copies
-        while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+        const std::string_view s = TrimmedRight(lines[i]);   // 17 lines a glyph: no copies
         if (s.empty()) continue;
         bool open = !f.glyphs.empty() && f.glyphs.back().rows.size() < 16;
         bool rowChars = s.find_first_not_of("#.") == std::string::npos;
