@@ -15,6 +15,11 @@
 'use strict';
 
 (() => {
+  // A file of issue.js as text: its bytes are base64, the text UTF-8.
+  function textOf(base64) {
+    return new TextDecoder().decode(Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
+  }
+
   function editionsOf(issue) {
     if (!issue || !Array.isArray(issue.files)) return ['pl', 'en'];
     let own = null;
@@ -24,7 +29,7 @@
       if (folder) translations.add(folder[1]);
       if (path !== 'labels.txt') continue;
       try {
-        const text = new TextDecoder().decode(Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
+        const text = textOf(base64);
         const lang = /^lang:[ \t]*([a-z]{2})[ \t]*(#.*)?\r?$/m.exec(text);
         if (lang) own = lang[1];
       } catch (error) {
@@ -46,7 +51,7 @@
       const file = issue.files.find(([name]) => name === path);
       if (!file) continue;
       try {
-        const text = new TextDecoder().decode(Uint8Array.from(atob(file[1]), (c) => c.charCodeAt(0)));
+        const text = textOf(file[1]);
         const title = /^short-title:[ \t]*\|(.*)\|/m.exec(text);
         const name = title && title[1].trim();
         if (name) return name;
